@@ -1,0 +1,87 @@
+#pragma once
+// The conversation's view of the serial line: the device name, open/write/close,
+// the reply text (upper-case hex of every byte received since the last clear)
+// and the wait that keeps processing events. Production: SerialLink (Comm1 on
+// QSerialPort). Tests: a link on virtual time that talks to the simulated radio.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <stdexcept>
+
+namespace pw {
+
+// Raised by Link::open when the port cannot be opened (missing, held by another
+// program, already open, not a serial port). Exchanges turn it into "串口已经被使用!".
+class LinkError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Link : public QObject {
+  Q_OBJECT
+ public:
+  explicit Link(QObject* parent = nullptr) : QObject(parent) {}
+  ~Link() override = default;
+
+  virtual void setDeviceName(const QString& name) = 0;
+  virtual QString deviceName() const = 0;
+  // Throws LinkError on failure; the link then stays closed.
+  virtual void open() = 0;
+  virtual bool isOpen() const = 0;
+  // Queues the bytes and returns at once. A closed link or empty data sends nothing.
+  virtual void write(const QByteArray& bytes) = 0;
+  // Closing a closed link does nothing.
+  virtual void close() = 0;
+
+  // ReplyHex: two upper-case hex digits per byte received since the last clear.
+  virtual QByteArray replyHex() const = 0;
+  virtual void clearReply() = 0;
+
+  // Waits at least `ms` milliseconds while events keep being processed; at least
+  // one turn of event processing even for ms <= 0.
+  virtual void pumpDelay(int ms) = 0;
+
+  // One exchange at a time on the one link. Windows watch busyChanged to keep
+  // their exchange buttons out of reach while another exchange runs.
+  bool isBusy() const { return busy_; }
+  bool tryAcquire() {
+    if (busy_) return false;
+    busy_ = true;
+    emit busyChanged(true);
+    return true;
+  }
+  void release() {
+    if (!busy_) return;
+    busy_ = false;
+    emit busyChanged(false);
+  }
+
+ signals:
+  void busyChanged(bool busy);
+  // Every chunk as it arrives (for traces); ReplyHex is already updated.
+  void received(const QByteArray& chunk);
+  // Every write that was actually queued (for traces).
+  void sent(const QByteArray& bytes);
+
+ private:
+  bool busy_ = false;
+};
+
+// Holds the link for the lifetime of an exchange; releases it on every path.
+class ExchangeLock {
+ public:
+  explicit ExchangeLock(Link& link) : link_(link), held_(link.tryAcquire()) {}
+  ~ExchangeLock() {
+    if (held_) link_.release();
+  }
+  ExchangeLock(const ExchangeLock&) = delete;
+  ExchangeLock& operator=(const ExchangeLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  Link& link_;
+  bool held_;
+};
+
+}  // namespace pw

@@ -1,0 +1,58 @@
+#pragma once
+// The simulated radio: 256 bytes of configuration memory (0xFF when new), the
+// dealer password that unlocks it (the count and text stored at 0x0048), and its
+// answers. It sees one command at a time; transports decide where a command ends
+// (the real radio tells commands apart by the silence between them).
+
+#include <QByteArray>
+#include <cstdint>
+
+namespace pw::sim {
+
+struct Faults {
+  bool silent = false;           // answers nothing at all
+  bool wrongLoginReply = false;  // answers a good login with 0x15 instead of 0x06
+  bool doubleAck = false;        // answers 0x06 0x06 wherever it would answer 0x06
+  bool echo = false;             // echoes every command before its answer
+  int delayMs = 0;               // the transport delays every answer by this much
+  int readLengthDelta = 0;       // read replies carry this many bytes more (or fewer)
+  bool withholdWriteAck = false; // stores write frames but never acknowledges them
+  int hangUpAfter = -1;          // hangs up after this many commands (-1: never)
+};
+
+class Radio {
+ public:
+  static constexpr int kMemorySize = 256;
+  static constexpr std::uint16_t kPasswordAddress = 0x0048;
+
+  // Factory state: every byte 0xFF, dealer password "708219" at 0x0048.
+  Radio();
+
+  // Handles one whole command and returns the bytes the radio sends back.
+  QByteArray command(const QByteArray& bytes);
+  // The link was closed: programming mode ends.
+  void linkClosed();
+
+  QByteArray& memory() { return memory_; }
+  const QByteArray& memory() const { return memory_; }
+  void setDealerPassword(const QByteArray& password);  // writes count + text at 0x0048
+  QByteArray dealerPassword() const;
+
+  Faults& faults() { return faults_; }
+  bool loggedIn() const { return loggedIn_; }
+  bool hungUp() const { return hungUp_; }
+  int commandCount() const { return commands_; }
+
+ private:
+  QByteArray ack() const;
+  QByteArray answer(const QByteArray& bytes);
+
+  QByteArray memory_;
+  Faults faults_;
+  bool echoOn_ = false;
+  bool loggedIn_ = false;
+  bool hungUp_ = false;
+  int commands_ = 0;
+};
+
+}  // namespace pw::sim

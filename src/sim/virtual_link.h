@@ -1,0 +1,74 @@
+#pragma once
+// A Link on virtual time that hands every write to an in-process simulated
+// radio. An answer arrives `latency` + the radio's own delay + 100 ms (the
+// silence that ends a receive chunk) after its command; pumpDelay advances the
+// clock, delivers what has arrived by then and processes pending Qt events, so a
+// three-attempt failure costs milliseconds of real time.
+
+#include <QList>
+#include <functional>
+
+#include "link/link.h"
+#include "sim/radio.h"
+
+namespace pw::sim {
+
+class VirtualLink : public Link {
+  Q_OBJECT
+ public:
+  struct Event {
+    enum Kind { Open, OpenFailed, Write, Wait, Clear, Close };
+    Kind kind;
+    qint64 at;       // virtual milliseconds
+    QByteArray bytes;  // Write: the bytes sent
+    int ms = 0;        // Wait: the wait asked for
+  };
+
+  explicit VirtualLink(Radio& radio, QObject* parent = nullptr);
+
+  void setDeviceName(const QString& name) override { name_ = name; }
+  QString deviceName() const override { return name_; }
+  void open() override;
+  bool isOpen() const override { return open_; }
+  void write(const QByteArray& bytes) override;
+  void close() override;
+  QByteArray replyHex() const override { return reply_; }
+  void clearReply() override;
+  void pumpDelay(int ms) override;
+
+  // Test controls.
+  void setLatency(int ms) { latency_ = ms; }
+  void setOpenError(const QString& error) { openError_ = error; }  // empty: opens
+  void setRadioAttached(bool attached) { attached_ = attached; }   // false: no radio on the cable
+  // Called once per turn of pumpDelay with the virtual time, after events were processed.
+  std::function<void(qint64)> onTurn;
+
+  qint64 now() const { return now_; }
+  const QList<Event>& events() const { return events_; }
+  QList<QByteArray> writes() const;
+  QList<int> waits() const;
+  // Sum of all waits asked for, in virtual milliseconds.
+  qint64 waited() const;
+  int opens() const;
+  void clearEvents() { events_.clear(); }
+
+ private:
+  struct Pending {
+    qint64 at;
+    QByteArray bytes;
+  };
+  void deliverUntil(qint64 t);
+
+  Radio& radio_;
+  QString name_;
+  QString openError_;
+  bool attached_ = true;
+  bool open_ = false;
+  int latency_ = 10;
+  qint64 now_ = 0;
+  QByteArray reply_;
+  QList<Pending> pending_;
+  QList<Event> events_;
+};
+
+}  // namespace pw::sim
