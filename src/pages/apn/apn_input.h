@@ -1,0 +1,14 @@
+#pragma once
+// Typing rules of the APN fields. Limits are cp936 byte counts of the radio's
+// fields: 31 for the name, 15 for the password.
+
+#include "pages/common/key_filter.h"
+
+namespace pw::apn {
+
+// t1: typing stops at 31 bytes and the next key hands the focus to t2.
+KeyDecision NameKey(const QString& text, const QString& selected, const QString& typed);
+// t2: typing stops at 15 bytes; the focus stays.
+KeyDecision PasswordKey(const QString& text, const QString& selected, const QString& typed);
+
+}  // namespace pw::apn

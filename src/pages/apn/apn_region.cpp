@@ -1,0 +1,45 @@
+#include "pages/apn/apn_region.h"
+
+#include "link/cp936.h"
+#include "link/fields.h"
+#include "link/text_field.h"
+
+namespace pw::apn {
+namespace {
+
+// Character positions in the reply and field widths (count byte included).
+constexpr int kNamePos = 9, kNameWidth = 32;
+constexpr int kPasswordPos = 73, kPasswordWidth = 16;
+
+DecodedField Name(const QByteArray& reply) {
+  return DecodeCountedField(reply, kNamePos, kNameWidth, 1, kNameMaxBytes);
+}
+DecodedField Password(const QByteArray& reply) {
+  return DecodeCountedField(reply, kPasswordPos, kPasswordWidth, 1, kPasswordMaxBytes);
+}
+
+}  // namespace
+
+QByteArray NameData(const ApnValues& v) {
+  return CountedText(FieldBytes(v.name, QStringLiteral("APN名称"), kNameMaxBytes));
+}
+
+QByteArray PasswordData(const ApnValues& v) {
+  return CountedText(FieldBytes(v.password, QStringLiteral("APN密码"), kPasswordMaxBytes));
+}
+
+QString VerifyApnReply(const QByteArray& reply, const ApnValues& screen) {
+  if (reply.size() != kReplyLength) return QStringLiteral("11");
+  bool mismatch = false;
+  const DecodedField name = Name(reply);
+  if (!name.accepted || !SameBytes(name.text, screen.name)) mismatch = true;
+  const DecodedField password = Password(reply);
+  if (!password.accepted || !SameBytes(password.text, screen.password)) mismatch = true;
+  return mismatch ? QStringLiteral("11") : QString();
+}
+
+ApnDisplay ShowApnReply(const QByteArray& reply) {
+  return {cp936::decode(Name(reply).text), cp936::decode(Password(reply).text)};
+}
+
+}  // namespace pw::apn

@@ -1,0 +1,59 @@
+#pragma once
+// Typing rules of the settings windows. A rule is a pure decision over the
+// edit's text, its selection and the typed character; KeyFilter applies it to
+// a QLineEdit. Rules act on typing only: a paste is judged when it is written.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QKeyEvent;
+class QLineEdit;
+
+namespace pw {
+
+enum class KeyAction {
+  Accept,     // the character goes into the edit
+  Swallow,    // the character is dropped
+  Backspace,  // the character becomes a backspace (deletes the selection)
+};
+
+struct KeyDecision {
+  KeyAction action = KeyAction::Accept;
+  bool moveFocus = false;  // the keyboard focus goes on to the next field
+
+  bool operator==(const KeyDecision& o) const {
+    return action == o.action && moveFocus == o.moveFocus;
+  }
+};
+
+inline constexpr QChar kBackspaceChar = QChar(8);
+inline constexpr QChar kReturnChar = QChar(13);
+
+// Bytes of the cp936 form. A character cp936 cannot hold counts two, so a
+// limit is never underestimated; such a text is refused when it is written.
+int TypedBytes(const QString& text);
+
+// The character a key press types: backspace as "\b", Enter as "\r", printable
+// text as it is; empty for keys that type nothing (arrows, Delete, Tab, Escape,
+// shortcuts such as Ctrl+V).
+QString TypedText(const QKeyEvent& event);
+
+using KeyRule = std::function<KeyDecision(const QString& text, const QString& selected,
+                                          const QString& typed)>;
+
+// Applies `rule` to every character typed into `edit`, from the keyboard or as
+// the text an input method commits. A swallowed character never reaches the
+// edit; moveFocus hands the keyboard focus to `next`.
+class KeyFilter : public QObject {
+ public:
+  KeyFilter(QLineEdit* edit, KeyRule rule, QWidget* next = nullptr);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QLineEdit* edit_;
+  KeyRule rule_;
+  QWidget* next_;
+};
+
+}  // namespace pw
