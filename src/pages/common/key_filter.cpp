@@ -16,6 +16,37 @@ int TypedBytes(const QString& text) {
   return count;
 }
 
+KeyDecision ByteLimitedKey(const QString& text, const QString& selected, const QString& typed,
+                           int limit, bool focusWhenFull) {
+  if (typed == QString(kBackspaceChar)) return {KeyAction::Accept, false};
+  const int bytes = TypedBytes(text);
+  const int selectedBytes = TypedBytes(selected);
+  const int typedBytes = TypedBytes(typed);
+  // The radio would keep half of a two-byte character.
+  const bool crosses = bytes - selectedBytes + typedBytes > limit && typedBytes > selectedBytes;
+  if (selectedBytes >= 1 && selectedBytes <= limit)
+    return {crosses ? KeyAction::Swallow : KeyAction::Accept, false};
+  if (bytes >= limit) return {KeyAction::Swallow, focusWhenFull};
+  return {crosses ? KeyAction::Swallow : KeyAction::Accept, false};
+}
+
+bool AllDigits(const QString& typed) {
+  if (typed.isEmpty()) return false;
+  for (const QChar c : typed)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return true;
+}
+
+bool AllDigitsOrLetters(const QString& typed) {
+  if (typed.isEmpty()) return false;
+  for (const QChar c : typed) {
+    const bool letter = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                        (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+    if (!letter && !AllDigits(QString(c))) return false;
+  }
+  return true;
+}
+
 QString TypedText(const QKeyEvent& event) {
   switch (event.key()) {
     case Qt::Key_Backspace:

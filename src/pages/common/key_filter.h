@@ -39,6 +39,17 @@ int TypedBytes(const QString& text);
 // shortcuts such as Ctrl+V).
 QString TypedText(const QKeyEvent& event);
 
+// A field limited to `limit` bytes: a selection of 1..limit bytes is replaced
+// by the key, backspace always works, a full field swallows the key (and hands
+// the focus on when focusWhenFull), and a key that would carry the text past
+// the limit (a two-byte character with one byte left) is refused whole.
+KeyDecision ByteLimitedKey(const QString& text, const QString& selected, const QString& typed,
+                           int limit, bool focusWhenFull);
+
+// Every character of `typed` is an ASCII digit / an ASCII digit or letter.
+bool AllDigits(const QString& typed);
+bool AllDigitsOrLetters(const QString& typed);
+
 using KeyRule = std::function<KeyDecision(const QString& text, const QString& selected,
                                           const QString& typed)>;
 

@@ -1,0 +1,99 @@
+#include "pages/gps/gps_region.h"
+
+#include "link/cp936.h"
+#include "link/fields.h"
+#include "link/frames.h"
+#include "link/text_field.h"
+
+namespace pw::gps {
+namespace {
+
+// Character positions in the reply and field widths (count byte included).
+constexpr int kAddressPortPos = 9, kAddressPortWidth = 32;
+constexpr int kDeviceIdPos = 73, kDeviceIdWidth = 13;
+constexpr int kTerminalIdPos = 105, kTerminalIdWidth = 8;
+
+QString AddressPortText(const GpsValues& v) { return v.address + QLatin1Char(',') + v.port; }
+
+DecodedField AddressPort(const QByteArray& reply) {
+  return DecodeCountedField(reply, kAddressPortPos, kAddressPortWidth, 1, kAddressPortMaxBytes);
+}
+DecodedField DeviceId(const QByteArray& reply) {
+  return DecodeCountedField(reply, kDeviceIdPos, kDeviceIdWidth, 1, kDeviceIdLength);
+}
+DecodedField TerminalId(const QByteArray& reply) {
+  return DecodeCountedField(reply, kTerminalIdPos, kTerminalIdWidth, 1, kTerminalIdMaxBytes);
+}
+
+}  // namespace
+
+QByteArray AtData() { return frames::EchoOff(); }
+
+QByteArray AddressPortData(const GpsValues& v) {
+  return CountedText(
+      FieldBytes(AddressPortText(v), QStringLiteral("GPS服务器地址和端口"), kAddressPortMaxBytes));
+}
+
+QByteArray PaddedDeviceId(const QByteArray& id) {
+  return QByteArray(qMax(0, kDeviceIdLength - int(id.size())), '0') + id;
+}
+
+QByteArray DeviceIdData(const GpsValues& v) {
+  const QByteArray id = FieldBytes(v.deviceId, QStringLiteral("终端手机号(设备ID)"), kDeviceIdLength);
+  return char(kDeviceIdLength) + PaddedDeviceId(id);
+}
+
+QByteArray TerminalIdData(const GpsValues& v) {
+  const QByteArray id = FieldBytes(v.terminalId, QStringLiteral("终端注册(终端ID)"), kTerminalIdMaxBytes);
+  // The radio takes the terminal ID as a frame of 8 data bytes; the bytes after
+  // a shorter ID are filled so that the frame carries what its count says.
+  QByteArray data = CountedText(id);
+  data.append(kTerminalIdFrameCount - data.size(), char(0xFF));
+  return data;
+}
+
+QString VerifyGpsReply(const QByteArray& reply, const GpsValues& screen) {
+  if (reply.size() != kReplyLength) return QStringLiteral("11");
+  bool mismatch = false;
+
+  const DecodedField addressPort = AddressPort(reply);
+  if (!addressPort.accepted) {
+    mismatch = true;
+  } else {
+    const QList<QByteArray> items = SplitItems(addressPort.text, ',');
+    if (items.size() < 2 || !SameBytes(items[0], screen.address) ||
+        !SameBytes(items[1], screen.port))
+      mismatch = true;
+  }
+
+  // The whole stored ID against the padded field: a shorter ID inside the
+  // stored one (such as "1" in "000000012345") is not a match.
+  const DecodedField deviceId = DeviceId(reply);
+  const auto screenId = cp936::encode(screen.deviceId);
+  if (!deviceId.accepted || !screenId || screenId->size() > kDeviceIdLength ||
+      deviceId.text != PaddedDeviceId(*screenId))
+    mismatch = true;
+
+  const DecodedField terminalId = TerminalId(reply);
+  if (!terminalId.accepted || !SameBytes(terminalId.text, screen.terminalId)) mismatch = true;
+
+  return mismatch ? QStringLiteral("11") : QString();
+}
+
+GpsDisplay ShowGpsReply(const QByteArray& reply) {
+  GpsDisplay d;
+  const DecodedField addressPort = AddressPort(reply);
+  if (addressPort.accepted && addressPort.text.contains(',')) {
+    const QList<QByteArray> items = SplitItems(addressPort.text, ',');
+    if (!items.isEmpty()) d.address = cp936::decode(items[0]);
+    if (items.size() > 1) d.port = cp936::decode(items[1]);
+  }
+  QByteArray id = DeviceId(reply).text;
+  int zeros = 0;
+  while (zeros < id.size() && id[zeros] == '0') ++zeros;
+  d.deviceId = cp936::decode(id.mid(zeros));
+  d.terminalId = cp936::decode(TerminalId(reply).text);
+  return d;
+}
+
+}  // namespace pw::gps
