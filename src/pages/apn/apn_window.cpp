@@ -11,6 +11,7 @@ namespace pw {
 TForm4::TForm4(const PageContext& context, QWidget* parent)
     : PageDialog(context, parent), ui_(std::make_unique<Ui::TForm4>()) {
   ui_->setupUi(this);
+  ShowPasswordStars(ui_->t2);
   new KeyFilter(ui_->t1, apn::NameKey, ui_->t2);
   new KeyFilter(ui_->t2, apn::PasswordKey);
   connect(ui_->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);

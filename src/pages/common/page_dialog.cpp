@@ -1,6 +1,9 @@
 #include "pages/common/page_dialog.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
 #include <QPalette>
 
 namespace pw {
@@ -10,6 +13,12 @@ void PaintPageBackground(QWidget* window) {
   palette.setColor(QPalette::Window, QColor(91, 246, 60));
   window->setPalette(palette);
   window->setAutoFillBackground(true);
+}
+
+void ShowPasswordStars(QLineEdit* edit) {
+  edit->ensurePolished();
+  QEvent styleChange(QEvent::StyleChange);
+  QCoreApplication::sendEvent(edit, &styleChange);
 }
 
 PageDialog::PageDialog(const PageContext& context, QWidget* parent)

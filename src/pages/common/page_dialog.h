@@ -11,11 +11,17 @@
 #include "pages/page_context.h"
 
 class QAbstractButton;
+class QLineEdit;
 
 namespace pw {
 
 // RGB 91, 246, 60.
 void PaintPageBackground(QWidget* window);
+
+// A password edit shows "*" through its style sheet. Qt reads the character
+// only when the edit is created or its style changes, and misses the edit's
+// own sheet when an ancestor already has one: read it again now.
+void ShowPasswordStars(QLineEdit* edit);
 
 class PageDialog : public QDialog {
   Q_OBJECT

@@ -1,6 +1,13 @@
 #pragma once
 #include <QDialog>
 #include <functional>
+#include <memory>
+
+#include "link/messages.h"
+
+namespace Ui {
+class TForm3;
+}
 
 namespace pw {
 
@@ -11,10 +18,26 @@ class TForm3 : public QDialog {
  public:
   TForm3(std::function<void(const QString&)> setMainCaption, const QString& programDir,
          QWidget* parent = nullptr);
+  ~TForm3() override;
+
+  // Where refusals go; without one a box titled "写码" is shown.
+  void setMessageSink(MessageSink* messages) { messages_ = messages; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private slots:
+  void Button1Click();
+  void Button2Click();
 
  private:
+  void FormShow();
+  void tell(const QString& text);
+
+  std::unique_ptr<Ui::TForm3> ui_;
   std::function<void(const QString&)> setMainCaption_;
   QString programDir_;
+  MessageSink* messages_ = nullptr;
 };
 
 }  // namespace pw

@@ -11,6 +11,8 @@ namespace pw {
 TForm2::TForm2(const PageContext& context, QWidget* parent)
     : PageDialog(context, parent), ui_(std::make_unique<Ui::TForm2>()) {
   ui_->setupUi(this);
+  ShowPasswordStars(ui_->Edit1);
+  ShowPasswordStars(ui_->Edit2);
   new KeyFilter(ui_->Edit1, dealer::PasswordKey, ui_->Edit2);
   new KeyFilter(ui_->Edit2, dealer::PasswordKey, ui_->Edit2);
   connect(ui_->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
