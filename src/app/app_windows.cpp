@@ -1,0 +1,33 @@
+#include "app/app_windows.h"
+
+#include "pages/apn/apn_window.h"
+#include "pages/boot/boot_window.h"
+#include "pages/company/company_window.h"
+#include "pages/dealer/dealer_window.h"
+#include "pages/gps/gps_window.h"
+
+namespace pw {
+
+AppWindows CreateWindows(const AppServices& services,
+                         const std::function<void(QWidget*)>& created) {
+  const auto made = [&](auto* window) {
+    if (created) created(window);
+    return window;
+  };
+  AppWindows w;
+  w.Form1 = std::make_unique<TForm1>(services.link, services.messages, services.ports,
+                                     *services.settings);
+  made(w.Form1.get());
+  TForm1* form1 = w.Form1.get();
+  const PageContext context = form1->pageContext();
+  w.Form2 = made(new TForm2(context, form1));
+  w.Form3 = made(new TForm3([form1](const QString& caption) { form1->setWindowTitle(caption); },
+                            services.programDir, form1));
+  w.Form4 = made(new TForm4(context, form1));
+  w.Form5 = made(new TForm5(context, form1));
+  w.Form6 = made(new TForm6(context, form1));
+  form1->setPageWindows(w.Form2, w.Form4, w.Form5, w.Form6);
+  return w;
+}
+
+}  // namespace pw

@@ -1,0 +1,14 @@
+#pragma once
+// The window's two typefaces. The layout was drawn for SimSun ("宋体") and
+// YouYuan ("幼圆"), whose Latin characters are exactly half as wide as their
+// Chinese ones, so the blanks in the labels line up the colons. Where those
+// fonts are missing, a monospaced CJK face keeps that property.
+
+#include <QFont>
+
+namespace pw::app {
+
+QFont SongFont(int pixelSize);     // "宋体": edit fields, port list, the window's base font
+QFont YouYuanFont(int pixelSize);  // "幼圆": labels and buttons
+
+}  // namespace pw::app

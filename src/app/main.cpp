@@ -1,0 +1,58 @@
+// Start-up: the application titled "写码", its six windows, the main one shown.
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <cstdio>
+#include <memory>
+
+#include "app/app_resources.h"
+#include "app/app_windows.h"
+#include "app/message_box_sink.h"
+#include "app/ports/port_source.h"
+#include "app/settings.h"
+#include "app/start_options.h"
+#include "app/translations.h"
+#include "link/serial_link.h"
+#include "sim/pty_radio.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName(QLatin1String(pw::app::kOrganizationName));
+  QApplication::setApplicationName(QLatin1String(pw::app::kApplicationName));
+  QApplication::setApplicationDisplayName(pw::app::kMessageTitle);
+  QApplication::setWindowIcon(pw::app::AppIcon());
+  pw::app::InstallChineseTranslations(app);
+
+  const pw::app::StartOptions options = pw::app::ParseStartOptions(QApplication::arguments());
+
+  pw::app::PortOptions portOptions;
+  portOptions.extra = options.extraPorts;
+  std::unique_ptr<pw::sim::PtyRadio> demoRadio;
+  if (options.demo) {
+    demoRadio = std::make_unique<pw::sim::PtyRadio>();
+    QString error;
+    if (demoRadio->start(&error)) {
+      portOptions.first.append(demoRadio->devicePath());
+    } else {
+      std::fprintf(stderr, "%s\n",
+                   qPrintable(QStringLiteral("无法启动模拟对讲机：%1").arg(error)));
+      demoRadio.reset();
+    }
+  }
+
+  pw::SerialLink link;
+  pw::app::MessageBoxSink messages;
+  const std::unique_ptr<pw::app::PortSource> ports = pw::app::CreateSystemPortSource(portOptions);
+  const QSettings settings;
+
+  pw::AppServices services;
+  services.link = &link;
+  services.messages = &messages;
+  services.ports = ports.get();
+  services.settings = &settings;
+  services.programDir = QDir::toNativeSeparators(QApplication::applicationDirPath());
+  const pw::AppWindows windows = pw::CreateWindows(services);
+
+  windows.Form1->show();
+  return app.exec();
+}

@@ -1,0 +1,65 @@
+// Port list and device notices where there is no Windows registry: the serial
+// ports Qt enumerates, and a watch on /dev, where device nodes appear and
+// disappear as devices come and go. Works without a udev daemon.
+#include <QtGlobal>
+#ifndef Q_OS_WIN
+
+#include <QDir>
+#include <QFileSystemWatcher>
+#include <QSerialPortInfo>
+#include <QSet>
+
+#include "app/ports/port_order.h"
+#include "app/ports/port_source.h"
+
+namespace pw::app {
+namespace {
+
+const QString kDeviceDir = QStringLiteral("/dev");
+
+QSet<QString> DeviceNodes() {
+  const QStringList names =
+      QDir(kDeviceDir).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+  return QSet<QString>(names.begin(), names.end());
+}
+
+class PosixPortSource : public PortSource {
+ public:
+  explicit PosixPortSource(const PortOptions& options) : options_(options) {
+    nodes_ = DeviceNodes();
+    watcher_.addPath(kDeviceDir);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
+            [this] { NodesChanged(); });
+  }
+
+  void ListSerialPorts(QStringList& target) override {
+    QStringList system;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+      system.append(info.systemLocation());
+    target = ArrangePorts(options_.first, system, options_.extra);
+  }
+
+ private:
+  void NodesChanged() {
+    const QSet<QString> now = DeviceNodes();
+    const bool arrived = !(now - nodes_).isEmpty();
+    const bool removed = !(nodes_ - now).isEmpty();
+    nodes_ = now;
+    if (arrived) emit deviceChange(kDeviceArrival);
+    if (removed) emit deviceChange(kDeviceRemoveComplete);
+  }
+
+  PortOptions options_;
+  QFileSystemWatcher watcher_;
+  QSet<QString> nodes_;
+};
+
+}  // namespace
+
+std::unique_ptr<PortSource> CreateSystemPortSource(const PortOptions& options) {
+  return std::make_unique<PosixPortSource>(options);
+}
+
+}  // namespace pw::app
+
+#endif  // !Q_OS_WIN

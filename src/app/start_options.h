@@ -1,0 +1,17 @@
+#pragma once
+// The command line: extra serial devices to list (pseudo-terminals are never
+// enumerated) and a built-in simulated radio for trying the program out.
+
+#include <QStringList>
+
+namespace pw::app {
+
+struct StartOptions {
+  QStringList extraPorts;  // --extra-port PATH, repeatable
+  bool demo = false;       // --demo
+};
+
+// Exits the program for --help, --version and unknown options, as command lines do.
+StartOptions ParseStartOptions(const QStringList& arguments);
+
+}  // namespace pw::app

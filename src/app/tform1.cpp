@@ -1,0 +1,300 @@
+#include "app/tform1.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+
+#include "app/app_resources.h"
+#include "app/fonts.h"
+#include "app/ports/port_source.h"
+#include "app/settings.h"
+#include "app/typed_key.h"
+#include "ui_tform1.h"
+
+namespace pw {
+
+namespace {
+const QColor kBackground(91, 246, 60);
+}
+
+TForm1::TForm1(Link* link, MessageSink* messages, app::PortSource* ports,
+               const QSettings& settings, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      ui(std::make_unique<::Ui::TForm1>()),
+      link_(link),
+      messages_(messages),
+      ports_(ports) {
+  ui->setupUi(this);
+  setWindowIcon(app::AppIcon());
+  setFixedSize(488, 446);
+  move(504, 169);
+
+  // Fonts cannot be given as pixel sizes with fallbacks in the layout file.
+  setFont(app::SongFont(16));
+  for (QLabel* label : findChildren<QLabel*>()) label->setFont(app::YouYuanFont(21));
+  ui->Label10->setFont(app::YouYuanFont(24));
+  for (QLabel* dot : {ui->Label3, ui->Label4, ui->Label5}) dot->setFont(app::SongFont(19));
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setFont(app::YouYuanFont(19));
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setFont(app::SongFont(19));
+  ui->ComboBox1->setFont(app::SongFont(19));
+
+  // The GPS window is kept out of reach.
+  ui->Button6->setVisible(false);
+  ui->Edit1->setText(app::DefaultDealerPassword(settings));
+
+  connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+  connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  connect(ui->Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+  connect(ui->Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
+  connect(ui->Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
+  connect(ui->CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
+  for (QRadioButton* radio : {ui->RadioButton1, ui->RadioButton2})
+    connect(radio, &QRadioButton::toggled, this, &TForm1::SwitchTabStop);
+  SwitchTabStop();
+  connect(link_, &Link::busyChanged, this, &TForm1::LinkBusyChanged);
+  if (ports_) {
+    connect(ports_, &app::PortSource::deviceChange, this, &TForm1::GetChange);
+    ports_->watch(this);
+  }
+
+  keyHandlers_ = {
+      {ui->t1, {&TForm1::t1KeyPress, &TForm1::t1KeyUp}},
+      {ui->t2, {&TForm1::t2KeyPress, &TForm1::t2KeyUp}},
+      {ui->t3, {&TForm1::t3KeyPress, &TForm1::t3KeyUp}},
+      {ui->t4, {&TForm1::t4KeyPress, &TForm1::t4KeyUp}},
+      {ui->t5, {&TForm1::t5KeyPress, nullptr}},
+      {ui->t6, {&TForm1::t6KeyPress, nullptr}},
+      {ui->t7, {&TForm1::t7KeyPress, nullptr}},
+      {ui->Edit1, {&TForm1::Edit1KeyPress, nullptr}},
+  };
+  for (QObject* field : keyHandlers_.keys()) {
+    field->installEventFilter(this);
+    // Every character these fields take is ASCII; with the input method off,
+    // Chinese typed into them arrives as keys the rules refuse.
+    static_cast<QWidget*>(field)->setAttribute(Qt::WA_InputMethodEnabled, false);
+  }
+
+  FormCreate();
+  LinkBusyChanged(link_->isBusy());
+  ui->Button1->setFocus();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::setPageWindows(QDialog* form2, QDialog* form4, QDialog* form5, QDialog* form6) {
+  form2_ = form2;
+  form4_ = form4;
+  form5_ = form5;
+  form6_ = form6;
+}
+
+PageContext TForm1::pageContext() const {
+  PageContext context;
+  context.link = link_;
+  context.messages = messages_;
+  context.port = [this] { return ui->ComboBox1->currentText(); };
+  context.dealerPassword = [this] { return ui->Edit1->text(); };
+  return context;
+}
+
+void TForm1::FormCreate() {
+  FillPortList();
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, kBackground);
+  setPalette(palette);
+  setAutoFillBackground(true);
+}
+
+void TForm1::FillPortList() {
+  QStringList ports;
+  if (ports_) ports_->ListSerialPorts(ports);
+  ui->ComboBox1->addItems(ports);
+  if (ui->ComboBox1->count() > 0) ui->ComboBox1->setCurrentIndex(0);
+}
+
+void TForm1::GetChange(quint32 eventCode) {
+  if (eventCode != app::kDeviceArrival && eventCode != app::kDeviceRemoveComplete) return;
+  // The choice is not kept: the list is rebuilt and starts again at its first port.
+  ui->ComboBox1->clear();
+  FillPortList();
+}
+
+// Two exchanges must never share the one link: while any window's exchange
+// runs, neither of ours can be started.
+void TForm1::LinkBusyChanged(bool busy) {
+  ui->Button1->setEnabled(!busy);
+  ui->Button2->setEnabled(!busy);
+}
+
+// Tab enters the switch at the chosen radio button, as the system's own radio
+// groups do; Qt would otherwise stop at whichever one last had the focus.
+void TForm1::SwitchTabStop() {
+  for (QRadioButton* radio : {ui->RadioButton1, ui->RadioButton2}) {
+    const Qt::FocusPolicy policy = radio->focusPolicy();
+    radio->setFocusPolicy(radio->isChecked() ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                             : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+  }
+}
+
+mainpage::MainValues TForm1::Values() const {
+  mainpage::MainValues v;
+  v.ip = {ui->t1->text(), ui->t2->text(), ui->t3->text(), ui->t4->text()};
+  v.account = ui->t5->text();
+  v.password = ui->t6->text();
+  v.switchOn = ui->RadioButton1->isChecked();
+  v.switchOff = ui->RadioButton2->isChecked();
+  v.dealerPassword = ui->Edit1->text();
+  v.setNewDealerPassword = ui->CheckBox1->isChecked();
+  v.newDealerPassword = ui->t7->text();
+  return v;
+}
+
+mainpage::MainPageHooks TForm1::Hooks(QPushButton* pressed) {
+  mainpage::MainPageHooks hooks;
+  // Asked afresh for every frame and comparison: the user may type meanwhile.
+  hooks.values = [this] { return Values(); };
+  hooks.setGaugeMaximum = [this](int maximum) { ui->Gauge1->setMaximum(maximum); };
+  hooks.setProgress = [this](int progress) { ui->Gauge1->setValue(progress); };
+  hooks.show = [this](const mainpage::MainDisplay& display) { ShowReply(display); };
+  hooks.begin = [pressed] { pressed->setEnabled(false); };
+  hooks.end = [pressed] {
+    pressed->setEnabled(true);
+    pressed->setFocus();
+  };
+  return hooks;
+}
+
+void TForm1::ShowReply(const mainpage::MainDisplay& display) {
+  ui->t1->setText(display.ip[0]);
+  ui->t2->setText(display.ip[1]);
+  ui->t3->setText(display.ip[2]);
+  ui->t4->setText(display.ip[3]);
+  ui->t5->setText(display.account);
+  ui->t6->setText(display.password);
+  if (display.switchOn) (*display.switchOn ? ui->RadioButton1 : ui->RadioButton2)->setChecked(true);
+  if (display.dealerPassword != ui->Edit1->text()) ui->Edit1->setText(display.dealerPassword);
+}
+
+void TForm1::Button1Click() {
+  mainpage::WriteMain(*link_, *messages_, ui->ComboBox1->currentText(), Hooks(ui->Button1));
+}
+
+void TForm1::Button2Click() {
+  mainpage::ReadMain(*link_, *messages_, ui->ComboBox1->currentText(), Hooks(ui->Button2));
+}
+
+void TForm1::Button3Click() {
+  for (QLineEdit* field : {ui->t1, ui->t2, ui->t3, ui->t4, ui->t5, ui->t6, ui->t7, ui->Edit1})
+    field->clear();
+}
+
+void TForm1::Button4Click() {
+  if (form2_) form2_->exec();
+}
+
+void TForm1::Button5Click() {
+  if (form4_) form4_->exec();
+}
+
+void TForm1::Button6Click() {
+  if (form5_) form5_->exec();
+}
+
+void TForm1::Button7Click() {
+  if (form6_) form6_->exec();
+}
+
+void TForm1::CheckBox1Click() {
+  const bool ticked = ui->CheckBox1->isChecked();
+  ui->t7->setEnabled(ticked);
+  if (!ticked) ui->t7->clear();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  const auto handlers = keyHandlers_.constFind(watched);
+  if (handlers == keyHandlers_.constEnd()) return QWidget::eventFilter(watched, event);
+  auto* field = static_cast<QLineEdit*>(watched);
+
+  if (event->type() == QEvent::KeyPress) {
+    const std::optional<QChar> typed = app::TypedCharacter(*static_cast<QKeyEvent*>(event));
+    if (!typed) return false;
+    QChar key = *typed;
+    (this->*handlers->press)(key);
+    if (key == *typed) return false;
+    if (key.isNull()) return true;
+    field->backspace();  // a selection exists whenever a rule asks for this
+    return true;
+  }
+  if (event->type() == QEvent::KeyRelease && handlers->release) {
+    // Held keys repeat presses, not releases.
+    if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) (this->*handlers->release)();
+    return false;
+  }
+  return false;
+}
+
+void TForm1::FieldKeyPress(app::FieldKind kind, QLineEdit* field, QLineEdit* next, QChar& key) {
+  const app::KeyDecision decision =
+      app::DecideKeyPress(kind, field->text(), field->selectedText(), key);
+  if (decision.focusNext && next) MoveFocusTo(next);
+  switch (decision.action) {
+    case app::KeyAction::Accept:
+      break;
+    case app::KeyAction::Refuse:
+      key = QChar();
+      break;
+    case app::KeyAction::Backspace:
+      key = QChar(app::kBackspace);
+      break;
+  }
+}
+
+void TForm1::IpKeyUp(QLineEdit* field, QLineEdit* next) {
+  switch (app::DecideIpKeyRelease(field->text())) {
+    case app::ReleaseAction::Nothing:
+      break;
+    case app::ReleaseAction::OutOfRange:
+      messages_->show(app::kOutOfRangeMessage);
+      field->clear();
+      break;
+    case app::ReleaseAction::FocusNext:
+      MoveFocusTo(next);
+      break;
+  }
+}
+
+// As a Tab would: the field it lands on has its whole text selected.
+void TForm1::MoveFocusTo(QLineEdit* field) {
+  field->setFocus(Qt::TabFocusReason);
+  field->selectAll();
+}
+
+void TForm1::t1KeyPress(QChar& key) { FieldKeyPress(app::FieldKind::IpNumber, ui->t1, ui->t2, key); }
+void TForm1::t2KeyPress(QChar& key) { FieldKeyPress(app::FieldKind::IpNumber, ui->t2, ui->t3, key); }
+void TForm1::t3KeyPress(QChar& key) { FieldKeyPress(app::FieldKind::IpNumber, ui->t3, ui->t4, key); }
+void TForm1::t4KeyPress(QChar& key) { FieldKeyPress(app::FieldKind::IpNumber, ui->t4, ui->t5, key); }
+void TForm1::t5KeyPress(QChar& key) { FieldKeyPress(app::FieldKind::Account, ui->t5, ui->t6, key); }
+void TForm1::t6KeyPress(QChar& key) {
+  FieldKeyPress(app::FieldKind::AccountPassword, ui->t6, nullptr, key);
+}
+void TForm1::t7KeyPress(QChar& key) {
+  FieldKeyPress(app::FieldKind::DealerPassword, ui->t7, nullptr, key);
+}
+void TForm1::Edit1KeyPress(QChar& key) {
+  FieldKeyPress(app::FieldKind::DealerPassword, ui->Edit1, nullptr, key);
+}
+void TForm1::t1KeyUp() { IpKeyUp(ui->t1, ui->t2); }
+void TForm1::t2KeyUp() { IpKeyUp(ui->t2, ui->t3); }
+void TForm1::t3KeyUp() { IpKeyUp(ui->t3, ui->t4); }
+void TForm1::t4KeyUp() { IpKeyUp(ui->t4, ui->t5); }
+
+}  // namespace pw

@@ -1,0 +1,102 @@
+#pragma once
+// The main window TForm1: the port list and dealer password that every exchange
+// uses, the main settings and their write and read, and the buttons that open
+// the settings windows. It is given the link (Comm1 and ReplyHex live there),
+// where messages go, where ports come from and the settings, so a test can build
+// it alone.
+
+#include <QHash>
+#include <QWidget>
+#include <memory>
+
+#include "app/input_rules.h"
+#include "pages/main/main_exchange.h"
+#include "pages/page_context.h"
+
+class QDialog;
+class QLineEdit;
+class QPushButton;
+class QSettings;
+namespace Ui {
+class TForm1;
+}
+
+namespace pw {
+
+namespace app {
+class PortSource;
+}
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+ public:
+  TForm1(Link* link, MessageSink* messages, app::PortSource* ports, const QSettings& settings,
+         QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The windows that Button4, Button5, Button6 and Button7 show; they are
+  // created after this one.
+  void setPageWindows(QDialog* form2, QDialog* form4, QDialog* form5, QDialog* form6);
+
+  // What the settings windows are given of this one.
+  PageContext pageContext() const;
+
+ public slots:
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  void Button5Click();
+  void Button6Click();
+  void Button7Click();
+  void CheckBox1Click();
+  void GetChange(quint32 eventCode);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FillPortList();
+  void LinkBusyChanged(bool busy);
+  void SwitchTabStop();
+
+  mainpage::MainValues Values() const;
+  mainpage::MainPageHooks Hooks(QPushButton* pressed);
+  void ShowReply(const mainpage::MainDisplay& display);
+
+  // Each character handler may replace the typed key: with a null character to
+  // drop it, or with a backspace.
+  void t1KeyPress(QChar& key);
+  void t2KeyPress(QChar& key);
+  void t3KeyPress(QChar& key);
+  void t4KeyPress(QChar& key);
+  void t5KeyPress(QChar& key);
+  void t6KeyPress(QChar& key);
+  void t7KeyPress(QChar& key);
+  void Edit1KeyPress(QChar& key);
+  void t1KeyUp();
+  void t2KeyUp();
+  void t3KeyUp();
+  void t4KeyUp();
+  void FieldKeyPress(app::FieldKind kind, QLineEdit* field, QLineEdit* next, QChar& key);
+  void IpKeyUp(QLineEdit* field, QLineEdit* next);
+  void MoveFocusTo(QLineEdit* field);
+
+  std::unique_ptr<::Ui::TForm1> ui;
+  Link* link_;
+  MessageSink* messages_;
+  app::PortSource* ports_;
+  QDialog* form2_ = nullptr;
+  QDialog* form4_ = nullptr;
+  QDialog* form5_ = nullptr;
+  QDialog* form6_ = nullptr;
+
+  struct KeyHandlers {
+    void (TForm1::*press)(QChar&);
+    void (TForm1::*release)();  // may be null
+  };
+  QHash<QObject*, KeyHandlers> keyHandlers_;
+};
+
+}  // namespace pw

@@ -1,0 +1,20 @@
+#pragma once
+#include "app/ports/port_source.h"
+
+namespace pw::test {
+
+// Ports a test chooses; `failing` makes a listing fail (the target is left alone).
+class FakePortSource : public app::PortSource {
+ public:
+  void ListSerialPorts(QStringList& target) override {
+    ++listings;
+    if (!failing) target = names;
+  }
+  void notify(quint32 eventCode) { emit deviceChange(eventCode); }
+
+  QStringList names;
+  bool failing = false;
+  int listings = 0;
+};
+
+}  // namespace pw::test

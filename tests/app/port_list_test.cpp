@@ -1,0 +1,81 @@
+// The main window's port list: filled at creation, rebuilt on device arrival
+// and removal, and of no concern to an exchange already running.
+#include "app/ports/port_source.h"
+#include "main_window_fixture.h"
+
+namespace pw::test {
+namespace {
+
+QStringList Items(QComboBox* box) {
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+  return items;
+}
+
+TEST_F(MainWindowTest, PortListIsFilledAtCreationWithTheFirstChosen) {
+  auto* box = w<QComboBox>("ComboBox1");
+  EXPECT_EQ(Items(box), (QStringList{"COM3", "COM4"}));
+  EXPECT_EQ(box->currentIndex(), 0);
+  EXPECT_EQ(box->currentText(), "COM3");
+}
+
+TEST_F(MainWindowTest, WithoutPortsTheListIsEmptyAndShowsNoText) {
+  for (bool failing : {false, true}) {
+    ports.names = failing ? QStringList{"COM1"} : QStringList{};
+    ports.failing = failing;
+    Build();
+    EXPECT_EQ(w<QComboBox>("ComboBox1")->count(), 0) << failing;
+    EXPECT_EQ(w<QComboBox>("ComboBox1")->currentText(), "") << failing;
+  }
+}
+
+TEST_F(MainWindowTest, ArrivalOrRemovalRebuildsTheListFromItsFirstPort) {
+  auto* box = w<QComboBox>("ComboBox1");
+  for (quint32 code : {app::kDeviceArrival, app::kDeviceRemoveComplete}) {
+    ports.names = {"COM3", "COM4"};
+    Build();
+    box = w<QComboBox>("ComboBox1");
+    box->setCurrentIndex(1);
+    ports.names = {"COM1", "COM3", "COM4"};
+    ports.notify(code);
+    EXPECT_EQ(Items(box), (QStringList{"COM1", "COM3", "COM4"})) << code;
+    EXPECT_EQ(box->currentText(), "COM1") << "the earlier choice is not kept";
+  }
+}
+
+TEST_F(MainWindowTest, OtherDeviceChangesAreIgnored) {
+  auto* box = w<QComboBox>("ComboBox1");
+  box->setCurrentIndex(1);
+  const int listings = ports.listings;
+  ports.names = {"COM1"};
+  // Query before removal, removal pending, device tree changed, custom event.
+  for (quint32 code : {0x8001u, 0x8003u, 0x0007u, 0x8006u, 0u}) ports.notify(code);
+  EXPECT_EQ(ports.listings, listings);
+  EXPECT_EQ(Items(box), (QStringList{"COM3", "COM4"}));
+  EXPECT_EQ(box->currentText(), "COM4");
+}
+
+TEST_F(MainWindowTest, AFailedListingAfterAChangeLeavesTheListEmpty) {
+  ports.failing = true;
+  ports.notify(app::kDeviceRemoveComplete);
+  EXPECT_EQ(w<QComboBox>("ComboBox1")->count(), 0);
+  EXPECT_EQ(w<QComboBox>("ComboBox1")->currentText(), "");
+}
+
+TEST_F(MainWindowTest, ARefreshDuringAnExchangeDoesNotAffectIt) {
+  field("t6")->setText("pw");
+  bool refreshed = false;
+  link.onTurn = [&](qint64) {
+    if (refreshed) return;
+    refreshed = true;
+    ports.names = {"COM9"};
+    ports.notify(app::kDeviceArrival);
+  };
+  w<QPushButton>("Button1")->click();
+  EXPECT_EQ(sink.texts, QStringList{msg::kWriteOk});
+  EXPECT_EQ(link.deviceName(), "COM3");
+  EXPECT_EQ(w<QComboBox>("ComboBox1")->currentText(), "COM9");
+}
+
+}  // namespace
+}  // namespace pw::test

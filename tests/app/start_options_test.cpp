@@ -1,0 +1,20 @@
+#include "app/start_options.h"
+
+#include <gtest/gtest.h>
+
+namespace pw::app {
+namespace {
+
+TEST(StartOptions, ExtraPortsRepeatAndDemoIsAFlag) {
+  const StartOptions none = ParseStartOptions({"pocwriter"});
+  EXPECT_TRUE(none.extraPorts.isEmpty());
+  EXPECT_FALSE(none.demo);
+
+  const StartOptions some = ParseStartOptions(
+      {"pocwriter", "--extra-port", "/dev/pts/3", "--demo", "--extra-port=/dev/pts/4"});
+  EXPECT_EQ(some.extraPorts, (QStringList{"/dev/pts/3", "/dev/pts/4"}));
+  EXPECT_TRUE(some.demo);
+}
+
+}  // namespace
+}  // namespace pw::app

@@ -1,0 +1,195 @@
+// The typing rules as the user meets them: real key presses and releases on the
+// shown window, the focus moving along the IP fields, the 0~255 message.
+#include "app/input_rules.h"
+#include "main_window_fixture.h"
+
+namespace pw::test {
+namespace {
+
+class TypingTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    Activate();
+  }
+};
+
+TEST_F(TypingTest, AThirdDigitCarriesOnToTheNextNumberSelected) {
+  field("t2")->setText("168");
+  field("t1")->clear();
+  field("t1")->setFocus(Qt::MouseFocusReason);
+  Type("19");
+  EXPECT_EQ(focused(), field("t1"));
+  Type("2");
+  EXPECT_EQ(field("t1")->text(), "192");
+  EXPECT_EQ(focused(), field("t2"));
+  EXPECT_EQ(field("t2")->selectedText(), "168");
+  // The whole address in one go, on into the account.
+  Type("168" "1" "\r" "1" "\r");
+  EXPECT_EQ(field("t2")->text(), "168");
+  EXPECT_EQ(field("t3")->text(), "1");
+  EXPECT_EQ(field("t4")->text(), "1");
+  EXPECT_EQ(focused(), field("t5"));
+  EXPECT_TRUE(sink.texts.isEmpty());
+}
+
+TEST_F(TypingTest, ANumberAbove255IsToldThenEmptiedAndKeepsTheFocus) {
+  field("t1")->clear();
+  field("t1")->setFocus(Qt::MouseFocusReason);
+  QString shownWith;
+  sink.onShow = [&](const QString&) { shownWith = field("t1")->text(); };
+  Type("256");
+  EXPECT_EQ(sink.texts, QStringList{app::kOutOfRangeMessage});
+  EXPECT_EQ(shownWith, "256") << "emptied only after the message is closed";
+  EXPECT_EQ(field("t1")->text(), "");
+  EXPECT_EQ(focused(), field("t1"));
+}
+
+TEST_F(TypingTest, DotAndEnterMoveOn) {
+  field("t1")->clear();
+  field("t1")->setFocus(Qt::MouseFocusReason);
+  Type("10.");
+  EXPECT_EQ(field("t1")->text(), "10");
+  EXPECT_EQ(focused(), field("t2"));
+  EXPECT_EQ(field("t2")->selectedText(), "0");
+
+  field("t3")->setFocus(Qt::MouseFocusReason);
+  Type("\r");
+  EXPECT_EQ(focused(), field("t4"));
+  Type("\r");
+  EXPECT_EQ(focused(), field("t5"));
+}
+
+TEST_F(TypingTest, AWholeSelectedNumberIsTypedOverWithoutMovingOn) {
+  const struct {
+    const char* typed;
+    const char* after;
+  } cases[] = {{"7", "7"}, {"x", ""}, {".", "."}};
+  for (const auto& c : cases) {
+    field("t2")->setText("168");
+    field("t2")->setFocus(Qt::MouseFocusReason);
+    field("t2")->selectAll();
+    Type(c.typed);
+    EXPECT_EQ(field("t2")->text(), c.after) << c.typed;
+    EXPECT_EQ(focused(), field("t2")) << c.typed;
+  }
+}
+
+TEST_F(TypingTest, AFullNumberWithTheCaretRefusesAFourthDigitAndPassesTheFocusOn) {
+  field("t2")->setText("168");
+  field("t2")->setFocus(Qt::MouseFocusReason);
+  field("t2")->end(false);
+  EXPECT_EQ(field("t2")->selectedText(), "") << "a click places the caret";
+  Type("7");
+  EXPECT_EQ(field("t2")->text(), "168");
+  EXPECT_EQ(focused(), field("t3")) << "any release in a full number moves on";
+}
+
+TEST_F(TypingTest, TabbingIntoAFullNumberPassesStraightThrough) {
+  field("t2")->setText("168");
+  field("t1")->setFocus(Qt::MouseFocusReason);
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(focused(), field("t3"));
+  EXPECT_EQ(field("t3")->selectedText(), "0");
+}
+
+TEST_F(TypingTest, AccountFullRefusesAndJumpsToThePassword) {
+  field("t5")->setText(QString(15, u'a'));
+  field("t5")->setFocus(Qt::MouseFocusReason);
+  field("t5")->end(false);
+  Type("1");
+  EXPECT_EQ(field("t5")->text(), QString(15, u'a'));
+  EXPECT_EQ(focused(), field("t6"));
+  field("t5")->setFocus(Qt::MouseFocusReason);
+  field("t5")->end(false);
+  Type("\b");
+  EXPECT_EQ(field("t5")->text(), QString(14, u'a'));
+}
+
+TEST_F(TypingTest, PasswordsStopAtTheirLimits) {
+  field("t6")->setText(QString(15, u'x'));
+  field("t6")->setFocus(Qt::MouseFocusReason);
+  field("t6")->end(false);
+  Type("y");
+  EXPECT_EQ(field("t6")->text(), QString(15, u'x'));
+  EXPECT_EQ(focused(), field("t6"));
+
+  auto* edit1 = field("Edit1");
+  edit1->setText("708219");
+  edit1->setFocus(Qt::MouseFocusReason);
+  edit1->end(false);
+  Type("7");
+  EXPECT_EQ(edit1->text(), "708219");
+  edit1->selectAll();
+  Type("5");
+  EXPECT_EQ(edit1->text(), "5");
+  edit1->setText("708219");
+  edit1->selectAll();
+  Type("-");
+  EXPECT_EQ(edit1->text(), "");
+  EXPECT_EQ(focused(), edit1);
+}
+
+TEST_F(TypingTest, SpacesPunctuationAndChineseAreRefusedEverywhere) {
+  w<QCheckBox>("CheckBox1")->setChecked(true);
+  for (const char* name : {"t1", "t2", "t3", "t4", "t5", "t6", "t7", "Edit1"}) {
+    field(name)->setText("1");
+    field(name)->setFocus(Qt::MouseFocusReason);
+    field(name)->end(false);
+    Type(QStringLiteral(" ,中"));
+    EXPECT_EQ(field(name)->text(), "1") << name;
+  }
+}
+
+TEST_F(TypingTest, ShortcutsAndPastesAreNotTyping) {
+  auto* t1 = field("t1");
+  t1->setText("abc");  // as a paste would leave it
+  t1->setFocus(Qt::MouseFocusReason);
+  t1->end(false);
+  Key(Qt::Key_Left);
+  Key(Qt::Key_Shift);
+  EXPECT_EQ(t1->text(), "abc") << "a three-character non-number is left as it is";
+  EXPECT_EQ(focused(), t1);
+  EXPECT_TRUE(sink.texts.isEmpty());
+  QTest::keyClick(t1, Qt::Key_A, Qt::ControlModifier);  // select all: a shortcut, not a letter
+  EXPECT_EQ(t1->selectedText(), "abc");
+}
+
+TEST_F(TypingTest, TypingGoesOnWhileAnExchangeWaits) {
+  field("t6")->setText("pw");
+  field("t5")->setText("ab");
+  int turn = 0;
+  link.onTurn = [&](qint64) {
+    if (++turn != 1) return;
+    field("t5")->setFocus(Qt::MouseFocusReason);
+    field("t5")->end(false);
+    Type("c.");  // the "." is refused as ever
+  };
+  w<QPushButton>("Button1")->click();
+  EXPECT_EQ(field("t5")->text(), "abc");
+  EXPECT_EQ(sink.texts, QStringList{msg::kWriteOk});
+  // Typed before the frame was built: the frame carries it.
+  EXPECT_EQ(radio.memory().mid(0x20, 4), QByteArray("\x03" "abc", 4));
+}
+
+TEST_F(TypingTest, AFieldChangedDuringTheWriteIsWrittenAgainInTheNextAttempt) {
+  field("t6")->setText("pw");
+  field("t5")->setText("ab");
+  bool typed = false;
+  link.onTurn = [&](qint64) {
+    // Once the main write has gone out, before the read-back is compared.
+    if (typed || link.writes().isEmpty() || !link.writes().last().startsWith("W")) return;
+    typed = true;
+    field("t5")->setFocus(Qt::MouseFocusReason);
+    field("t5")->end(false);
+    Type("c");
+  };
+  w<QPushButton>("Button1")->click();
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(link.opens(), 2) << "the read-back no longer matched the screen";
+  EXPECT_EQ(sink.texts, QStringList{msg::kWriteOk});
+  EXPECT_EQ(radio.memory().mid(0x20, 4), QByteArray("\x03" "abc", 4));
+}
+
+}  // namespace
+}  // namespace pw::test
