@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -60,6 +61,9 @@ TEST_F(Windows, OpenEmptyGreenAndFixedInSize) {
     for (const QString& f : c.fields) edit(w.get(), qPrintable(f))->setText("left over");
     w->show();
     for (const QString& f : c.fields) EXPECT_TRUE(edit(w.get(), qPrintable(f))->text().isEmpty()) << c.title;
+    const QFont labelFont = w->findChild<QLabel*>()->font();
+    EXPECT_EQ(labelFont.families().value(0), QStringLiteral("宋体")) << c.title;
+    EXPECT_TRUE(labelFont.families().contains("WenQuanYi Micro Hei")) << c.title;
     EXPECT_EQ(background(w.get()), kGreen) << c.title;
     for (const QString& p : c.passwords) {
       QLineEdit* e = edit(w.get(), qPrintable(p));
