@@ -240,8 +240,7 @@ TEST(VerifyApnReply, JudgesBothFields) {
   for (const Case& c : cases) {
     const QByteArray reply = ReplyText(0x50, Region(c.name, c.password));
     ASSERT_EQ(reply.size(), 136);
-    EXPECT_EQ(VerifyApnReply(reply, screen).isEmpty(), c.ok) << c.what;
-    if (!c.ok) EXPECT_EQ(VerifyApnReply(reply, screen), "11") << c.what;
+    EXPECT_EQ(VerifyApnReply(reply, screen), c.ok ? "" : "11") << c.what;
   }
 }
 

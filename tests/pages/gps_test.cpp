@@ -92,8 +92,10 @@ TEST_F(GpsExchange, EveryFrameCarriesAsManyBytesAsItsCountSays) {
   }
   EXPECT_EQ(DeviceIdData(values).size(), 13);
   EXPECT_EQ(write(), Outcome::Ok);
-  for (const QByteArray& frame : link.writes())
-    if (frame[0] == 'W') EXPECT_EQ(frame.size(), 4 + static_cast<unsigned char>(frame[3])) << test::Spaced(frame).constData();
+  for (const QByteArray& frame : link.writes()) {
+    if (frame[0] != 'W') continue;
+    EXPECT_EQ(frame.size(), 4 + static_cast<unsigned char>(frame[3])) << test::Spaced(frame).constData();
+  }
 }
 
 TEST_F(GpsExchange, PreconditionsSendNothing) {
