@@ -1,0 +1,60 @@
+#pragma once
+// Comm: the serial port the radio's cable hangs on, at the fixed settings the
+// radio expects (57600 baud, 8N1, no flow control, DTR and RTS raised), with
+// received bytes handed out in chunks the way the programming conversation
+// expects them: a chunk ends after 100 ms of silence or at 2048 bytes, and
+// chunks arrive as signals on the owning thread in arrival order.
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QTimer>
+
+namespace pw {
+
+class Comm : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxChunk = 2048;
+  static constexpr int kChunkSilenceMs = 100;
+  static constexpr qint32 kBaudRate = 57600;
+
+  explicit Comm(QObject* parent = nullptr);
+  ~Comm() override;
+
+  // The device name as given to the system (a path on POSIX, COMn or \\.\COMnn on Windows).
+  void setCommName(const QString& name) { commName_ = name; }
+  QString commName() const { return commName_; }
+
+  // Opens the port for this program alone, applies the settings and discards
+  // whatever the driver still held. Throws LinkError (saying why) when the port
+  // is already open, missing, held by another program, not accessible or not a
+  // serial port; the port then stays closed.
+  void open();
+  bool isOpen() const { return port_.isOpen(); }
+  // Queues the bytes and returns at once. False, sending nothing, when the port
+  // is closed or the data is empty.
+  bool write(const QByteArray& bytes);
+  // Discards unsent bytes and the unfinished chunk. Closing a closed port does nothing.
+  void close();
+
+ signals:
+  // One received chunk of 1..kMaxChunk bytes.
+  void receiveData(const QByteArray& chunk);
+  // The device went away (cable pulled, the other end hung up); the port is closed.
+  void hungUp();
+
+ private:
+  void readAvailable();
+  void endChunk();
+  void handleError(QSerialPort::SerialPortError error);
+  [[noreturn]] void throwOpenFailure();
+
+  QSerialPort port_;
+  QTimer silence_;
+  QByteArray chunk_;
+  QString commName_;
+};
+
+}  // namespace pw

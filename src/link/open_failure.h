@@ -1,0 +1,19 @@
+#pragma once
+// Why a serial port would not open, in words for logs and the command line.
+// The exchanges never show these: they report "串口已经被使用!".
+
+#include <QSerialPort>
+#include <QString>
+
+namespace pw {
+
+enum class OpenFailure { AlreadyOpen, Missing, InUse, PermissionDenied, NotSerialPort, Other };
+
+// Tells the causes apart that QSerialPort lumps together (a lock held by another
+// program and a device the user may not open are both a PermissionError).
+OpenFailure ClassifyOpenFailure(const QString& device, QSerialPort::SerialPortError error);
+
+// `detail` is QSerialPort's own text, kept for the cases it explains best.
+QString DescribeOpenFailure(OpenFailure cause, const QString& device, const QString& detail);
+
+}  // namespace pw
