@@ -1,5 +1,7 @@
 #include "app/fonts.h"
 
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QStringList>
 
 namespace pw::app {
@@ -22,6 +24,16 @@ QFont Font(const QStringList& families, int pixelSize) {
 }
 
 }  // namespace
+
+void FitCaption(QLabel* label) {
+  QFont font = label->font();
+  const QString text = label->text();
+  const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
+  const qreal room = label->contentsRect().width();
+  if (text.size() < 2 || natural <= room) return;
+  font.setLetterSpacing(QFont::AbsoluteSpacing, (room - natural) / text.size());
+  label->setFont(font);
+}
 
 QFont SongFont(int pixelSize) {
   return Font({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun")},

@@ -41,6 +41,7 @@ TForm1::TForm1(Link* link, MessageSink* messages, app::PortSource* ports,
   for (QLabel* label : findChildren<QLabel*>()) label->setFont(app::YouYuanFont(21));
   ui->Label10->setFont(app::YouYuanFont(24));
   for (QLabel* dot : {ui->Label3, ui->Label4, ui->Label5}) dot->setFont(app::SongFont(19));
+  for (QLabel* label : findChildren<QLabel*>()) app::FitCaption(label);
   for (QPushButton* button : findChildren<QPushButton*>()) button->setFont(app::YouYuanFont(19));
   for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setFont(app::SongFont(19));
   ui->ComboBox1->setFont(app::SongFont(19));
