@@ -15,10 +15,14 @@ namespace pw::sim {
 class PtyRadio : public QObject {
   Q_OBJECT
  public:
+  // Silence that ends a command.
+  static constexpr int kCommandSilenceMs = 20;
+
   explicit PtyRadio(QObject* parent = nullptr);
   ~PtyRadio() override;
 
-  // Opens the pseudo-terminal. False with a reason when it cannot.
+  // Opens the pseudo-terminal. False with a reason when it cannot. Call it on
+  // the thread the PtyRadio belongs to.
   bool start(QString* error = nullptr);
   QString devicePath() const;
   Radio& radio();
@@ -26,6 +30,8 @@ class PtyRadio : public QObject {
  signals:
   // One whole command as the radio saw it, and what it answered.
   void commandHandled(const QByteArray& command, const QByteArray& answer);
+  // The radio hung up (its hang-up fault): the pseudo-terminal is gone.
+  void hungUp();
 
  private:
   struct Impl;
