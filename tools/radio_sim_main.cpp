@@ -1,0 +1,141 @@
+// pocwriter-radio-sim: a simulated radio on a pseudo-terminal. Prints the
+// device path as its first line; point the writer (or any serial tool) at it.
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstdio>
+
+#include "link/cp936.h"
+#include "quit_on_signal.h"
+#include "sim/pty_radio.h"
+
+namespace {
+
+using pw::sim::PtyRadio;
+using pw::sim::Radio;
+
+int Fail(const QString& text) {
+  std::fprintf(stderr, "pocwriter-radio-sim: %s\n", text.toLocal8Bit().constData());
+  return 2;
+}
+
+bool IntValue(const QCommandLineParser& parser, const QString& name, int lowest, int* out) {
+  bool ok = false;
+  const int value = parser.value(name).toInt(&ok);
+  if (!ok || value < lowest) return false;
+  *out = value;
+  return true;
+}
+
+bool SaveImage(const QString& path, const QByteArray& memory) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(memory);
+  return file.commit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("pocwriter-radio-sim"));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("在伪终端上模拟对讲机。第一行输出设备路径，写码软件打开该路径即可。"));
+  parser.addHelpOption();
+  parser.addOptions({
+      {QStringLiteral("load"), QStringLiteral("从文件载入 256 字节的存储器映像。"), QStringLiteral("FILE")},
+      {QStringLiteral("save"), QStringLiteral("每次写入后及退出时把存储器映像存入文件。"), QStringLiteral("FILE")},
+      {QStringLiteral("password"), QStringLiteral("经销商密码（1 到 7 字节，默认 708219）。"), QStringLiteral("TEXT")},
+      {QStringLiteral("silent"), QStringLiteral("什么都不回答。")},
+      {QStringLiteral("wrong-login-reply"), QStringLiteral("正确的登录回答 0x15 而不是 0x06。")},
+      {QStringLiteral("double-ack"), QStringLiteral("以 0x06 0x06 代替 0x06。")},
+      {QStringLiteral("echo"), QStringLiteral("回答前先回显命令。")},
+      {QStringLiteral("delay"), QStringLiteral("每个回答推迟 MS 毫秒。"), QStringLiteral("MS")},
+      {QStringLiteral("read-delta"), QStringLiteral("读回答多（或少）N 个字节。"), QStringLiteral("N")},
+      {QStringLiteral("withhold-write-ack"), QStringLiteral("保存写入但不应答。")},
+      {QStringLiteral("hangup-after"), QStringLiteral("处理 K 个命令后挂断并退出。"), QStringLiteral("K")},
+      {QStringLiteral("log"), QStringLiteral("在标准错误上以十六进制输出每个命令及回答。")},
+  });
+  parser.process(app);
+
+  PtyRadio pty;
+  Radio& radio = pty.radio();
+
+  const QString savePath = parser.value(QStringLiteral("save"));
+  if (parser.isSet(QStringLiteral("load"))) {
+    QFile file(parser.value(QStringLiteral("load")));
+    if (!file.open(QIODevice::ReadOnly))
+      return Fail(QStringLiteral("无法读取 %1：%2").arg(file.fileName(), file.errorString()));
+    const QByteArray image = file.readAll();
+    if (image.size() != Radio::kMemorySize)
+      return Fail(QStringLiteral("%1 有 %2 字节，存储器映像应为 %3 字节")
+                      .arg(file.fileName())
+                      .arg(image.size())
+                      .arg(Radio::kMemorySize));
+    radio.memory() = image;
+  }
+  if (parser.isSet(QStringLiteral("password"))) {
+    const auto password = pw::cp936::encode(parser.value(QStringLiteral("password")));
+    if (!password || password->isEmpty() || password->size() > 7)
+      return Fail(QStringLiteral("经销商密码须为 1 到 7 字节的 GBK 文本"));
+    radio.setDealerPassword(*password);
+  }
+
+  pw::sim::Faults& faults = radio.faults();
+  faults.silent = parser.isSet(QStringLiteral("silent"));
+  faults.wrongLoginReply = parser.isSet(QStringLiteral("wrong-login-reply"));
+  faults.doubleAck = parser.isSet(QStringLiteral("double-ack"));
+  faults.echo = parser.isSet(QStringLiteral("echo"));
+  faults.withholdWriteAck = parser.isSet(QStringLiteral("withhold-write-ack"));
+  if (parser.isSet(QStringLiteral("delay")) &&
+      !IntValue(parser, QStringLiteral("delay"), 0, &faults.delayMs))
+    return Fail(QStringLiteral("--delay 须为非负整数"));
+  if (parser.isSet(QStringLiteral("read-delta")) &&
+      !IntValue(parser, QStringLiteral("read-delta"), -255, &faults.readLengthDelta))
+    return Fail(QStringLiteral("--read-delta 须为整数"));
+  if (parser.isSet(QStringLiteral("hangup-after")) &&
+      !IntValue(parser, QStringLiteral("hangup-after"), 0, &faults.hangUpAfter))
+    return Fail(QStringLiteral("--hangup-after 须为非负整数"));
+
+  QString error;
+  if (!pty.start(&error)) return Fail(QStringLiteral("无法打开伪终端：%1").arg(error));
+
+  QByteArray saved = radio.memory();
+  const auto save = [&] {
+    if (savePath.isEmpty() || radio.memory() == saved) return;
+    if (SaveImage(savePath, radio.memory()))
+      saved = radio.memory();
+    else
+      Fail(QStringLiteral("无法写入 %1").arg(savePath));
+  };
+  if (!savePath.isEmpty() && !SaveImage(savePath, saved))
+    return Fail(QStringLiteral("无法写入 %1").arg(savePath));
+
+  const bool log = parser.isSet(QStringLiteral("log"));
+  QObject::connect(&pty, &PtyRadio::commandHandled, &pty,
+                   [&](const QByteArray& command, const QByteArray& answer) {
+                     if (log) {
+                       std::fprintf(stderr, "> %s\n< %s\n", command.toHex(' ').toUpper().constData(),
+                                    answer.toHex(' ').toUpper().constData());
+                       std::fflush(stderr);
+                     }
+                     save();
+                   });
+  QObject::connect(&pty, &PtyRadio::hungUp, &app, [&] {
+    if (log) std::fputs("挂断\n", stderr);
+    QCoreApplication::quit();
+  });
+  pw::tools::QuitOnTerminationSignals();
+
+  std::printf("%s\n", pty.devicePath().toLocal8Bit().constData());
+  std::fflush(stdout);
+
+  const int code = app.exec();
+  save();
+  return code;
+}
