@@ -1,0 +1,37 @@
+// The APN name and password through the APN window's exchange.
+#include "cli/page_ops.h"
+#include "pages/apn/apn_exchange.h"
+
+namespace pw::cli {
+namespace {
+
+const QString kName = QStringLiteral("name");
+const QString kPassword = QStringLiteral("password");
+
+apn::ApnValues Values(const FieldMap& values, const QString& dealerPassword) {
+  return {dealerPassword, values.value(kName), values.value(kPassword)};
+}
+
+}  // namespace
+
+PageOps ApnPageOps() {
+  PageOps ops;
+  ops.page = Page::Apn;
+  ops.check = [](const FieldMap&) { return QString(); };
+  ops.write = [](const ExchangeContext& c, const FieldMap& values) {
+    apn::ApnHooks hooks;
+    hooks.values = [&] { return Values(values, c.dealerPassword); };
+    return apn::WriteApn(c.link, c.messages, c.port, hooks);
+  };
+  ops.read = [](const ExchangeContext& c, Profile& into) {
+    apn::ApnHooks hooks;
+    hooks.values = [&] { return Values({}, c.dealerPassword); };
+    hooks.show = [&](const apn::ApnDisplay& shown) {
+      into.pages[Page::Apn] = {{kName, shown.name}, {kPassword, shown.password}};
+    };
+    return apn::ReadApn(c.link, c.messages, c.port, hooks);
+  };
+  return ops;
+}
+
+}  // namespace pw::cli

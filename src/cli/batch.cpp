@@ -1,0 +1,97 @@
+#include "cli/batch.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QThread>
+
+#include "cli/port_worker.h"
+#include "cli/progress.h"
+
+namespace pw::cli {
+namespace {
+
+struct Port {
+  QThread* thread;
+  PortWorker* worker;
+};
+
+QList<Port> StartPorts(const BatchOptions& options, const LinkFactory& links) {
+  QList<Port> ports;
+  for (const QString& name : options.ports) {
+    auto* thread = new QThread;
+    thread->setObjectName(name);
+    auto* worker = new PortWorker(name, links, options.trace);
+    worker->moveToThread(thread);
+    // The link is made and destroyed on the port's thread.
+    QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+    thread->start();
+    ports.append({thread, worker});
+  }
+  return ports;
+}
+
+void StopPorts(const QList<Port>& ports) {
+  for (const Port& p : ports) p.thread->quit();
+  for (const Port& p : ports) {
+    p.thread->wait();
+    delete p.thread;
+  }
+}
+
+}  // namespace
+
+QList<RowResult> RunBatch(const QList<BatchJob>& jobs, const BatchOptions& options, Io& io,
+                          const LinkFactory& links) {
+  QList<RowResult> results;
+  for (const BatchJob& job : jobs) results.append({job.row, QString(), kExitOk, QString(), QDateTime()});
+
+  ProgressBoard board(io, options.ports);
+  const QList<Port> ports = StartPorts(options, links);
+  QObject home;  // news from the ports is handled here, on the calling thread
+  const int perRound = ports.size();
+
+  for (int first = 0; first < jobs.size(); first += perRound) {
+    if (first > 0 && options.pauseBetweenRounds) {
+      board.close();
+      const int last = std::min(first + perRound, int(jobs.size()));
+      const auto answer = io.readLine(
+          QStringLiteral("请把各串口换上下一批对讲机（第%1–%2行），然后按回车；输入 q 结束: ")
+              .arg(jobs[first].row)
+              .arg(jobs[last - 1].row));
+      if (!answer || answer->trimmed().compare(QLatin1String("q"), Qt::CaseInsensitive) == 0) break;
+    }
+
+    QEventLoop loop;
+    int running = 0;
+    for (int i = 0; i < perRound && first + i < jobs.size(); ++i) {
+      const int index = first + i;
+      ++running;
+      PortWorker::Callbacks callbacks;
+      callbacks.status = [&home, &board, i](const QString& status, bool milestone) {
+        QMetaObject::invokeMethod(&home, [&board, i, status, milestone] { board.update(i, status, milestone); },
+                                  Qt::QueuedConnection);
+      };
+      callbacks.done = [&home, &results, &running, &loop, &options, index](const RowResult& result) {
+        QMetaObject::invokeMethod(
+            &home,
+            [&results, &running, &loop, &options, index, result] {
+              results[index] = result;
+              if (options.resultsChanged) options.resultsChanged(results);
+              if (--running == 0) loop.quit();
+            },
+            Qt::QueuedConnection);
+      };
+      const BatchJob job = jobs[index];
+      PortWorker* worker = ports[i].worker;
+      QMetaObject::invokeMethod(worker, [worker, job, callbacks] { worker->program(job, callbacks); },
+                                Qt::QueuedConnection);
+    }
+    loop.exec();
+  }
+
+  StopPorts(ports);
+  board.close();
+  return results;
+}
+
+}  // namespace pw::cli

@@ -1,0 +1,40 @@
+#pragma once
+// Runs a batch: one radio per plan row, the ports in parallel, one radio per
+// port at a time. Each port has a thread with its own link and event loop, so
+// every exchange stays the sequential conversation with fixed waits it is.
+// Rows go out in rounds of one row per port; between rounds the operator
+// swaps the radios (and says so on standard input), unless told not to wait.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "cli/io.h"
+#include "cli/link_factory.h"
+#include "cli/profile.h"
+#include "cli/report.h"
+
+namespace pw::cli {
+
+class TraceFile;
+
+struct BatchJob {
+  int row = 0;
+  Profile values;
+  QString dealerPassword;
+};
+
+struct BatchOptions {
+  QStringList ports;
+  bool pauseBetweenRounds = true;
+  TraceFile* trace = nullptr;
+  // Called on the calling thread whenever results change (to keep the report current).
+  std::function<void(const QList<RowResult>&)> resultsChanged;
+};
+
+// Returns one result per job, in job order; jobs never run are marked so.
+QList<RowResult> RunBatch(const QList<BatchJob>& jobs, const BatchOptions& options, Io& io,
+                          const LinkFactory& links);
+
+}  // namespace pw::cli

@@ -1,0 +1,16 @@
+#pragma once
+// pocwriter-cli: the settings pages from the command line. Every subcommand
+// runs the pages' own exchanges, so what a script writes is byte for byte what
+// the windows write.
+
+#include <QStringList>
+
+#include "cli/io.h"
+#include "cli/link_factory.h"
+
+namespace pw::cli {
+
+// `args` without the program's name. Returns the exit code (exit_codes.h).
+int RunCli(const QStringList& args, Io& io, const LinkFactory& links);
+
+}  // namespace pw::cli

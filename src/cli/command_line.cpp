@@ -1,0 +1,256 @@
+#include "cli/command_line.h"
+
+#include <QCommandLineParser>
+
+#include "cli/exit_codes.h"
+
+namespace pw::cli {
+namespace {
+
+using Command = CommandLine::Command;
+
+const QString kProgram = QStringLiteral("pocwriter-cli");
+
+QString FileOption(const QString& secret) { return secret + QStringLiteral("-file"); }
+QString AskOption(const QString& secret) { return QStringLiteral("ask-") + secret; }
+
+QString GeneralHelp() {
+  return QStringLiteral(
+             "pocwriter-cli：在命令行上读写对讲机的设置，与各窗口发送的数据完全相同。\n"
+             "\n"
+             "用法:\n"
+             "  pocwriter-cli ports [--extra-port 路径]...\n"
+             "  pocwriter-cli read main|apn|boot|gps --port 端口 [--json] [--with-passwords]\n"
+             "  pocwriter-cli read --all --port 端口 [-o 文件] [--with-passwords]\n"
+             "  pocwriter-cli write main|dealer|apn|boot|gps --port 端口 [--ip ...] [--account ...] ...\n"
+             "  pocwriter-cli write --profile 文件 --port 端口\n"
+             "  pocwriter-cli batch 计划.csv --ports 端口1,端口2,... [--profile 文件] [--report 文件]\n"
+             "\n"
+             "各子命令的选项：pocwriter-cli <子命令> --help\n"
+             "\n"
+             "登录用的经销商密码依次取自：--dealer-password-file 文件、--ask-dealer-password\n"
+             "（不回显地询问）、环境变量 POCWRITER_DEALER_PASSWORD、设置 dealer/defaultPassword。\n"
+             "密码从不写在命令行上：其他用户能在进程列表里看到命令行。\n"
+             "\n") +
+         ExitCodeHelp();
+}
+
+void AddExchangeOptions(QCommandLineParser& p) {
+  p.addOption({QStringLiteral("dealer-password-file"),
+               QStringLiteral("从文件的第一行读取登录用的经销商密码"), QStringLiteral("文件")});
+  p.addOption({QStringLiteral("ask-dealer-password"),
+               QStringLiteral("不回显地询问登录用的经销商密码")});
+  p.addOption({QStringLiteral("trace"),
+               QStringLiteral("把收发的每个字节以十六进制记入文件（密码已遮盖）"), QStringLiteral("文件")});
+}
+
+void AddFieldOptions(QCommandLineParser& p) {
+  for (const Field& f : Fields()) {
+    const QString where = QStringLiteral("（%1）").arg(PageName(f.page));
+    if (f.secret()) {
+      p.addOption({FileOption(f.option),
+                   QStringLiteral("从文件的第一行读取%1%2；也可用环境变量 %3").arg(f.label, where, f.env),
+                   QStringLiteral("文件")});
+      p.addOption({AskOption(f.option), QStringLiteral("不回显地询问%1%2").arg(f.label, where)});
+    } else {
+      const QString extra = f.option == QLatin1String("switch") ? QStringLiteral("：on 或 off") : QString();
+      p.addOption({f.option, f.label + extra + where, QStringLiteral("值")});
+    }
+  }
+  p.addOption({QStringLiteral("profile"), QStringLiteral("配置文件（由 read --all 保存）"),
+               QStringLiteral("文件")});
+}
+
+// Passwords on the command line are visible to every user in the process list;
+// say so instead of Qt's "unknown option".
+std::optional<QString> SecretOnCommandLine(const QStringList& unknown) {
+  for (const SecretSpec& s : SecretSpecs()) {
+    if (!unknown.contains(s.option)) continue;
+    return QStringLiteral(
+               "%1不能写在命令行上（其他用户能在进程列表里看到）。请用 --%2 文件、--%3 或环境变量 %4")
+        .arg(s.label, FileOption(s.option), AskOption(s.option), s.env);
+  }
+  return std::nullopt;
+}
+
+// Qt's help names the program by its path and speaks English in its headings.
+QString SubcommandHelp(QString text, const QString& command) {
+  const int lineEnd = text.indexOf(QLatin1Char('\n'));
+  const QString usage = text.left(lineEnd);
+  const int options = usage.indexOf(QLatin1String("[options]"));
+  const QString positional = options < 0 ? QString() : usage.mid(options + 9);
+  text.replace(0, lineEnd, QStringLiteral("用法: %1 %2 [选项]%3").arg(kProgram, command, positional));
+  text.replace(QLatin1String("\nOptions:\n"), QStringLiteral("\n选项:\n"));
+  text.replace(QLatin1String("\nArguments:\n"), QStringLiteral("\n参数:\n"));
+  return text;
+}
+
+UsageError Usage(const QString& message, const QString& command = QString()) {
+  const QString hint = command.isEmpty() ? QStringLiteral("pocwriter-cli --help")
+                                         : QStringLiteral("pocwriter-cli %1 --help").arg(command);
+  return {QStringLiteral("%1\n用法见 %2").arg(message, hint)};
+}
+
+std::variant<CommandLine, UsageError> Parse(const QString& command, const QStringList& rest) {
+  CommandLine cl;
+  QCommandLineParser p;
+  p.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("显示这个子命令的帮助")});
+  if (command == QLatin1String("ports")) {
+    cl.command = Command::Ports;
+    p.setApplicationDescription(QStringLiteral("列出串口，与主窗口的列表相同。"));
+    p.addOption({QStringLiteral("extra-port"), QStringLiteral("把这个路径也列出（可重复），例如伪终端"),
+                 QStringLiteral("路径")});
+  } else if (command == QLatin1String("read")) {
+    cl.command = Command::Read;
+    p.setApplicationDescription(QStringLiteral("读取对讲机的设置：消息写到标准错误，设置写到标准输出。"));
+    p.addPositionalArgument(QStringLiteral("页面"), QStringLiteral("main、apn、boot 或 gps"));
+    p.addOption({QStringLiteral("port"), QStringLiteral("串口，如主窗口的列表所示"), QStringLiteral("端口")});
+    p.addOption({QStringLiteral("all"),
+                 QStringLiteral("读取主设置、APN和开机信息，输出为配置文件（GPS设置与开机信息共用内存，需单独读取）")});
+    p.addOption({QStringLiteral("json"), QStringLiteral("以JSON（配置文件格式）输出")});
+    p.addOption({QStringLiteral("with-passwords"), QStringLiteral("输出中包含密码（默认遮盖或省略）")});
+    p.addOption({{QStringLiteral("o"), QStringLiteral("output")},
+                 QStringLiteral("写入文件（仅所有者可读）而不是标准输出"), QStringLiteral("文件")});
+    AddExchangeOptions(p);
+  } else if (command == QLatin1String("write")) {
+    cl.command = Command::Write;
+    p.setApplicationDescription(QStringLiteral(
+        "写入对讲机的设置并读回校验，与窗口发送的数据完全相同。\n"
+        "值依次取自：配置文件、环境变量（仅密码）、命令行选项与密码文件。"));
+    p.addPositionalArgument(QStringLiteral("页面"), QStringLiteral("main、dealer、apn、boot 或 gps；"
+                                                                 "省略时写入配置文件中的全部页面"));
+    p.addOption({QStringLiteral("port"), QStringLiteral("串口，如主窗口的列表所示"), QStringLiteral("端口")});
+    AddFieldOptions(p);
+    AddExchangeOptions(p);
+  } else if (command == QLatin1String("batch")) {
+    cl.command = Command::Batch;
+    p.setApplicationDescription(QStringLiteral(
+        "按计划文件写入多台对讲机，每行一台；各串口并行，每个串口一次一台。\n"
+        "行数多于串口时，每批写完后等待换机（按回车继续）。报告CSV列出每行的结果。"));
+    p.addPositionalArgument(QStringLiteral("计划.csv"),
+                            QStringLiteral("每行一台对讲机；首行为列名（字段选项名，如 account、password，"
+                                           "以及 dealer-password），非空单元格覆盖配置文件"));
+    p.addOption({QStringLiteral("ports"), QStringLiteral("并行使用的串口，用逗号隔开"),
+                 QStringLiteral("端口,...")});
+    p.addOption({QStringLiteral("report"), QStringLiteral("报告CSV（默认：计划文件名加 -report）"),
+                 QStringLiteral("文件")});
+    p.addOption({QStringLiteral("no-pause"),
+                 QStringLiteral("一批对讲机写完后不等待换机，直接继续下一批")});
+    AddFieldOptions(p);
+    AddExchangeOptions(p);
+  } else {
+    return Usage(QStringLiteral("未知的子命令“%1”").arg(command));
+  }
+
+  if (!p.parse(QStringList{kProgram + QLatin1Char(' ') + command} + rest)) {
+    if (const auto secret = SecretOnCommandLine(p.unknownOptionNames())) return Usage(*secret, command);
+    if (!p.unknownOptionNames().isEmpty())
+      return Usage(QStringLiteral("未知的选项 --%1").arg(p.unknownOptionNames().first()), command);
+    return Usage(QStringLiteral("命令行有误：%1").arg(p.errorText()), command);
+  }
+  if (p.isSet(QStringLiteral("help"))) {
+    cl.command = Command::Help;
+    cl.helpText = SubcommandHelp(p.helpText(), command);
+    return cl;
+  }
+
+  const QStringList positional = p.positionalArguments();
+  if (cl.command == Command::Ports) {
+    if (!positional.isEmpty()) return Usage(QStringLiteral("多余的参数“%1”").arg(positional.first()), command);
+    cl.extraPorts = p.values(QStringLiteral("extra-port"));
+    return cl;
+  }
+
+  // A page named first, so that options of other pages can be refused by name.
+  if (cl.command != Command::Batch) {
+    if (positional.size() > 1) return Usage(QStringLiteral("多余的参数“%1”").arg(positional.at(1)), command);
+    if (!positional.isEmpty()) {
+      cl.page = PageFromName(positional.first());
+      if (!cl.page) return Usage(QStringLiteral("未知的页面“%1”").arg(positional.first()), command);
+    }
+  }
+  auto notOfPage = [&](const Field& f) { return cl.page && f.page != *cl.page; };
+  auto notOfPageError = [&](const QString& option) {
+    return Usage(QStringLiteral("--%1 不属于 %2 页").arg(option, PageName(*cl.page)), command);
+  };
+
+  auto value = [&](const char* name) { return p.value(QLatin1String(name)); };
+  cl.tracePath = value("trace");
+  if (p.isSet(QStringLiteral("dealer-password-file")))
+    cl.secretFiles.insert(kDealerPasswordOption, value("dealer-password-file"));
+  if (p.isSet(QStringLiteral("ask-dealer-password"))) cl.askedSecrets.insert(kDealerPasswordOption);
+  if (cl.command != Command::Read) {
+    cl.profilePath = value("profile");
+    for (const Field& f : Fields()) {
+      if (f.secret()) {
+        for (const QString& option : {FileOption(f.option), AskOption(f.option)})
+          if (p.isSet(option) && notOfPage(f)) return notOfPageError(option);
+        if (p.isSet(FileOption(f.option))) cl.secretFiles.insert(f.option, p.value(FileOption(f.option)));
+        if (p.isSet(AskOption(f.option))) cl.askedSecrets.insert(f.option);
+      } else if (p.isSet(f.option)) {
+        if (notOfPage(f)) return notOfPageError(f.option);
+        cl.options.pages[f.page].insert(f.key, p.value(f.option));
+      }
+    }
+  }
+  for (const QString& secret : cl.askedSecrets)
+    if (cl.secretFiles.contains(secret))
+      return Usage(QStringLiteral("--%1 与 --%2 只能用一个").arg(FileOption(secret), AskOption(secret)),
+                   command);
+
+  if (cl.command == Command::Batch) {
+    if (positional.size() != 1) return Usage(QStringLiteral("需要一个计划文件（CSV）"), command);
+    cl.planPath = positional.first();
+    for (const QString& list : p.values(QStringLiteral("ports")))
+      for (const QString& port : list.split(QLatin1Char(',')))
+        if (!port.trimmed().isEmpty()) cl.ports.append(port.trimmed());
+    if (cl.ports.isEmpty()) return Usage(QStringLiteral("需要 --ports"), command);
+    for (int i = 0; i < cl.ports.size(); ++i)
+      if (cl.ports.indexOf(cl.ports[i]) != i)
+        return Usage(QStringLiteral("串口 %1 出现了两次：每个串口一次只接一台对讲机").arg(cl.ports[i]),
+                     command);
+    cl.reportPath = value("report");
+    cl.noPause = p.isSet(QStringLiteral("no-pause"));
+    return cl;
+  }
+
+  cl.port = value("port");
+  if (cl.port.isEmpty()) return Usage(QStringLiteral("需要 --port"), command);
+
+  if (cl.command == Command::Read) {
+    cl.all = p.isSet(QStringLiteral("all"));
+    cl.json = p.isSet(QStringLiteral("json")) || cl.all;
+    cl.withPasswords = p.isSet(QStringLiteral("with-passwords"));
+    cl.outputPath = value("output");
+    if (cl.all == cl.page.has_value()) return Usage(QStringLiteral("请给出一个页面，或 --all"), command);
+    if (cl.page == Page::Dealer)
+      return Usage(QStringLiteral("经销商密码页没有读取；read main 会读出对讲机中的经销商密码"), command);
+    return cl;
+  }
+
+  if (!cl.page && cl.profilePath.isEmpty())
+    return Usage(QStringLiteral("请给出一个页面，或 --profile"), command);
+  return cl;
+}
+
+}  // namespace
+
+QList<SecretSpec> SecretSpecs() {
+  QList<SecretSpec> specs{{kDealerPasswordOption, kDealerPasswordEnv, kDealerPasswordLabel, false}};
+  for (const Field& f : Fields())
+    if (f.secret()) specs.append({f.option, f.env, f.page == Page::Dealer ? QStringLiteral("经销商新密码") : f.label, true});
+  return specs;
+}
+
+std::variant<CommandLine, UsageError> ParseCommandLine(const QStringList& args) {
+  if (args.isEmpty()) return UsageError{GeneralHelp()};
+  const QString first = args.first();
+  if (first == QLatin1String("-h") || first == QLatin1String("--help") || first == QLatin1String("help")) {
+    CommandLine cl;
+    cl.helpText = GeneralHelp();
+    return cl;
+  }
+  return Parse(first, args.mid(1));
+}
+
+}  // namespace pw::cli

@@ -1,0 +1,60 @@
+#pragma once
+// The command line as the user typed it, parsed with QCommandLineParser into
+// what each subcommand needs. Nothing here reads a file or asks anything.
+
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <variant>
+
+#include "cli/fields.h"
+#include "cli/profile.h"
+
+namespace pw::cli {
+
+struct CommandLine {
+  enum class Command { Help, Ports, Read, Write, Batch };
+  Command command = Command::Help;
+  QString helpText;  // Help: what to print
+
+  std::optional<Page> page;  // read/write: the page named
+  bool all = false;          // read --all
+  QString port;              // read/write
+  QStringList ports;         // batch
+  QStringList extraPorts;    // ports
+  bool json = false;
+  bool withPasswords = false;
+  QString outputPath;   // read: -o
+  QString profilePath;  // write, batch
+  QString planPath;     // batch
+  QString reportPath;   // batch; empty: next to the plan
+  bool noPause = false;  // batch: go on with the next rows without waiting
+  QString tracePath;
+
+  Profile options;  // the field options given, by page
+  // Secrets: where the user said each comes from, by option name (the dealer
+  // password that logs in included).
+  QMap<QString, QString> secretFiles;
+  QSet<QString> askedSecrets;
+};
+
+struct UsageError {
+  QString message;
+};
+
+// `args` without the program's name.
+std::variant<CommandLine, UsageError> ParseCommandLine(const QStringList& args);
+
+// The secrets that may be given, by option name: the dealer password that logs
+// in and every secret field.
+struct SecretSpec {
+  QString option;  // "dealer-password", "password", ...
+  QString env;
+  QString label;
+  bool newValue;   // a value to be written (asked twice), not one that logs in
+};
+QList<SecretSpec> SecretSpecs();
+
+}  // namespace pw::cli

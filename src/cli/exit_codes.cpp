@@ -1,0 +1,47 @@
+#include "cli/exit_codes.h"
+
+namespace pw::cli {
+
+ExitCode ExitCodeFor(Outcome outcome, Direction direction) {
+  switch (outcome) {
+    case Outcome::Ok: return kExitOk;
+    case Outcome::Refused: return kExitRefused;
+    // Each port has a link of its own here, so a busy link is another program's doing.
+    case Outcome::PortError:
+    case Outcome::Busy: return kExitPortError;
+    case Outcome::LoginFailed: return kExitLoginFailed;
+    case Outcome::Failed: return direction == Direction::Write ? kExitWriteFailed : kExitReadFailed;
+  }
+  return kExitWriteFailed;
+}
+
+QString ResultWord(ExitCode code) {
+  switch (code) {
+    case kExitOk: return QStringLiteral("ok");
+    case kExitUsage: return QStringLiteral("usage");
+    case kExitRefused: return QStringLiteral("refused");
+    case kExitPortError: return QStringLiteral("port-error");
+    case kExitLoginFailed: return QStringLiteral("login-failed");
+    case kExitWriteFailed: return QStringLiteral("write-failed");
+    case kExitReadFailed: return QStringLiteral("read-failed");
+    case kExitFileError: return QStringLiteral("file-error");
+    case kExitBatchFailed: return QStringLiteral("batch-failed");
+  }
+  return QStringLiteral("failed");
+}
+
+QString ExitCodeHelp() {
+  return QStringLiteral(
+      "退出码:\n"
+      "  0  成功（写入已校验，或读取完成）\n"
+      "  2  命令行有误\n"
+      "  3  输入被拒绝，未发送任何数据\n"
+      "  4  串口无法打开\n"
+      "  5  登录失败（对讲机未连接或经销商密码错误）\n"
+      "  6  写入或校验失败\n"
+      "  7  读取失败\n"
+      "  8  文件无法读取或写入\n"
+      "  9  批量写入中有未成功的行（见报告）\n");
+}
+
+}  // namespace pw::cli

@@ -1,0 +1,33 @@
+#pragma once
+// The command line's exit codes. They are part of its interface: scripts test
+// them, so a code keeps its meaning once given out.
+
+#include <QString>
+
+#include "link/protocol.h"
+
+namespace pw::cli {
+
+enum ExitCode : int {
+  kExitOk = 0,             // written and verified, or read
+  kExitUsage = 2,          // the command line itself is wrong
+  kExitRefused = 3,        // a value the radio cannot take; nothing was sent
+  kExitPortError = 4,      // the port cannot be opened
+  kExitLoginFailed = 5,    // no radio answered, or it refused the dealer password
+  kExitWriteFailed = 6,    // a write was not acknowledged or did not read back the same
+  kExitReadFailed = 7,     // a read got no complete reply
+  kExitFileError = 8,      // a profile, plan, report, trace or password file
+  kExitBatchFailed = 9,    // a batch ran, and some rows did not end verified
+};
+
+enum class Direction { Write, Read };
+
+ExitCode ExitCodeFor(Outcome outcome, Direction direction);
+
+// The word a report's result column holds for the code: stable, for machines.
+QString ResultWord(ExitCode code);
+
+// One line per code for the help text.
+QString ExitCodeHelp();
+
+}  // namespace pw::cli

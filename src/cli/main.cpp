@@ -1,0 +1,16 @@
+// pocwriter-cli: the settings pages from the command line (see cli/cli.h).
+#include <QCoreApplication>
+
+#include "cli/cli.h"
+#include "cli/std_io.h"
+#include "cli/terminal.h"
+#include "link/serial_link.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("pocwriter-cli"));
+  pw::cli::terminal::PrepareConsole();
+  pw::cli::StdIo io;
+  return pw::cli::RunCli(QCoreApplication::arguments().mid(1), io,
+                         [](const QString&) { return std::make_unique<pw::SerialLink>(); });
+}

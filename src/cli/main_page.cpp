@@ -1,0 +1,98 @@
+// The main settings through the main window's exchange: IP address, account,
+// account password and switch, with the login's dealer password standing in
+// for the window's Edit1.
+#include <QRegularExpression>
+
+#include "cli/page_ops.h"
+#include "pages/main/main_exchange.h"
+
+namespace pw::cli {
+namespace {
+
+using mainpage::MainDisplay;
+using mainpage::MainValues;
+
+const QString kIp = QStringLiteral("ip");
+const QString kAccount = QStringLiteral("account");
+const QString kPassword = QStringLiteral("password");
+const QString kSwitch = QStringLiteral("switch");
+
+// The words a switch may be given as; the radio buttons are captioned 开 and 关.
+std::optional<bool> SwitchValue(const QString& text) {
+  const QString t = text.trimmed().toLower();
+  if (t == QLatin1String("on") || t == QStringLiteral("开")) return true;
+  if (t == QLatin1String("off") || t == QStringLiteral("关")) return false;
+  return std::nullopt;
+}
+
+// What the four IP fields would hold. The window only lets up to three digits
+// of 0..255 into each; the same rule holds here, so that a mistyped address is
+// refused rather than written.
+QString CheckIp(const QString& ip) {
+  if (ip.isEmpty()) return QString();  // the exchange refuses an empty field itself
+  static const QRegularExpression number(QStringLiteral("^[0-9]{1,3}$"));
+  const QStringList parts = ip.split(QLatin1Char('.'));
+  bool ok = parts.size() == 4;
+  for (const QString& part : parts)
+    ok = ok && number.match(part).hasMatch() && part.toInt() <= 255;
+  if (ok) return QString();
+  return QStringLiteral("IP地址“%1”不对：应是四个0~255的数，用“.”隔开，如 192.168.1.1").arg(ip);
+}
+
+QString Check(const FieldMap& values) {
+  const QString ip = CheckIp(values.value(kIp));
+  if (!ip.isEmpty()) return ip;
+  if (values.contains(kSwitch) && !SwitchValue(values.value(kSwitch)))
+    return QStringLiteral("电话开关“%1”不对：应是 on 或 off").arg(values.value(kSwitch));
+  return QString();
+}
+
+MainValues Values(const FieldMap& values, const QString& dealerPassword) {
+  MainValues v;
+  const QStringList parts = values.value(kIp).split(QLatin1Char('.'));
+  if (parts.size() == 4)
+    for (int i = 0; i < 4; ++i) v.ip[i] = parts[i];
+  v.account = values.value(kAccount);
+  v.password = values.value(kPassword);
+  // Unset, the switch is what the window starts with: "关".
+  v.switchOn = SwitchValue(values.value(kSwitch)).value_or(false);
+  v.switchOff = !v.switchOn;
+  v.dealerPassword = dealerPassword;
+  return v;
+}
+
+void Store(const MainDisplay& shown, Profile& into) {
+  FieldMap& main = into.pages[Page::Main];
+  const bool ipShown = !shown.ip[0].isEmpty() || !shown.ip[1].isEmpty() ||
+                       !shown.ip[2].isEmpty() || !shown.ip[3].isEmpty();
+  main.insert(kIp, ipShown ? QStringList(shown.ip.begin(), shown.ip.end()).join(QLatin1Char('.'))
+                           : QString());
+  main.insert(kAccount, shown.account);
+  main.insert(kPassword, shown.password);
+  // A stored byte other than 0 or 1 selects neither button: the switch is left out.
+  if (shown.switchOn) main.insert(kSwitch, *shown.switchOn ? QStringLiteral("on") : QStringLiteral("off"));
+  else main.remove(kSwitch);
+  into.pages[Page::Dealer].insert(kPassword, shown.dealerPassword);
+}
+
+}  // namespace
+
+PageOps MainPageOps() {
+  PageOps ops;
+  ops.page = Page::Main;
+  ops.check = Check;
+  ops.write = [](const ExchangeContext& c, const FieldMap& values) {
+    mainpage::MainPageHooks hooks;
+    hooks.values = [&] { return Values(values, c.dealerPassword); };
+    return mainpage::WriteMain(c.link, c.messages, c.port, hooks);
+  };
+  ops.read = [](const ExchangeContext& c, Profile& into) {
+    mainpage::MainPageHooks hooks;
+    hooks.values = [&] { return Values({}, c.dealerPassword); };
+    hooks.show = [&](const MainDisplay& shown) { Store(shown, into); };
+    return mainpage::ReadMain(c.link, c.messages, c.port, hooks);
+  };
+  return ops;
+}
+
+}  // namespace pw::cli

@@ -1,0 +1,41 @@
+#pragma once
+// One port of a batch, living on a thread of its own: makes the port's link
+// there, and programs one radio at a time on it.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "cli/batch.h"
+#include "cli/observed_link.h"
+
+namespace pw::cli {
+
+class PortWorker : public QObject {
+  Q_OBJECT
+ public:
+  struct Callbacks {
+    // Both are called on the worker's thread; they must pass the news on.
+    std::function<void(const QString& status, bool milestone)> status;
+    std::function<void(const RowResult&)> done;
+  };
+
+  PortWorker(const QString& port, LinkFactory links, TraceFile* trace);
+  ~PortWorker() override;
+
+  // Runs on the worker's thread.
+  void program(const BatchJob& job, const Callbacks& callbacks);
+
+ private:
+  ObservedLink& link();
+
+  QString port_;
+  LinkFactory links_;
+  TraceFile* trace_;
+  std::unique_ptr<ObservedLink> link_;
+  std::function<void(const QString&, bool)> status_;
+  int attempt_ = 0;
+};
+
+}  // namespace pw::cli

@@ -1,0 +1,58 @@
+#pragma once
+// One radio on one port: writes the pages of a profile, or reads pages into
+// one, page after page through each page's own exchange. Every page is checked
+// before the first byte goes out, so a value the radio cannot take stops the
+// whole run with nothing sent.
+
+#include <QString>
+#include <functional>
+
+#include "cli/exit_codes.h"
+#include "cli/observed_link.h"
+#include "cli/page_ops.h"
+#include "cli/profile.h"
+
+namespace pw::cli {
+
+struct SessionResult {
+  ExitCode code = kExitOk;
+  QString message;  // the last message shown, the port's reason included
+};
+
+struct SessionEvents {
+  std::function<void(Page)> pageStarted;                   // may be empty
+  std::function<void(Page, const QString&)> message;       // each message as a window shows it
+};
+
+class Session {
+ public:
+  Session(ObservedLink& link, const QString& port, SessionEvents events);
+
+  // Writes every page the profile holds, in write order; stops at the first
+  // that does not end verified.
+  SessionResult write(const Profile& values, const QString& dealerPassword);
+  // Reads the pages in the order given into `into`; stops at the first failure.
+  SessionResult read(const QList<Page>& pages, const QString& dealerPassword, Profile& into);
+
+  // The text a message is shown as: with the page's title when a run covers
+  // several pages, and with the system's reason when the port would not open.
+  QString describe(Page page, const QString& text) const;
+
+ private:
+  SessionResult refuse(const QString& shown);
+
+  ObservedLink& link_;
+  QString port_;
+  SessionEvents events_;
+  bool severalPages_ = false;
+};
+
+// The pages the profile holds, in write order.
+QList<Page> PagesToWrite(const Profile& profile);
+
+// Every check a write of these values makes before its first byte: the command
+// line's own and each page's exchange's. The refusal (with the page's title
+// when there are several), or an empty text.
+QString CheckValues(const Profile& values, const QString& port, const QString& dealerPassword);
+
+}  // namespace pw::cli

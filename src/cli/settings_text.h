@@ -1,0 +1,13 @@
+#pragma once
+// How `read` shows settings to a person: one "label: value" line per field in
+// the windows' order, passwords masked unless asked for. Pure.
+
+#include <QString>
+
+#include "cli/profile.h"
+
+namespace pw::cli {
+
+QString SettingsText(const Profile& profile, bool withPasswords);
+
+}  // namespace pw::cli

@@ -1,0 +1,55 @@
+#include "cli/std_io.h"
+
+#include <QSettings>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "app/ports/port_source.h"
+#include "app/settings.h"
+#include "cli/terminal.h"
+
+namespace pw::cli {
+
+void StdIo::out(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  std::fwrite(bytes.constData(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+void StdIo::err(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  std::fwrite(bytes.constData(), 1, bytes.size(), stderr);
+  std::fflush(stderr);
+}
+
+bool StdIo::errIsTerminal() { return terminal::StderrIsTerminal(); }
+
+int StdIo::terminalColumns() { return terminal::StderrColumns(); }
+
+std::optional<QString> StdIo::askSecret(const QString& prompt) { return terminal::AskHidden(prompt); }
+
+std::optional<QString> StdIo::readLine(const QString& prompt) {
+  err(prompt);
+  std::string line;
+  if (!std::getline(std::cin, line)) return std::nullopt;
+  return QString::fromStdString(line);
+}
+
+QString StdIo::environment(const QString& name) { return qEnvironmentVariable(name.toLocal8Bit().constData()); }
+
+QString StdIo::defaultDealerPassword() {
+  const QSettings user(QLatin1String(app::kOrganizationName), QLatin1String(app::kApplicationName));
+  return app::DefaultDealerPassword(user);
+}
+
+QStringList StdIo::systemPorts() {
+  QStringList ports;
+  app::CreateSystemPortSource({})->ListSerialPorts(ports);
+  return ports;
+}
+
+bool StdIo::restrictOutputToOwner(QString* error) { return terminal::RestrictStdoutToOwner(error); }
+
+}  // namespace pw::cli

@@ -1,0 +1,42 @@
+#include "cli/trace.h"
+
+#include <QDateTime>
+
+#include "cli/observed_link.h"
+
+namespace pw::cli {
+
+bool TraceFile::open(const QString& path, QString* error) {
+  file_.setFileName(path);
+  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    *error = QStringLiteral("无法写入跟踪文件 %1：%2").arg(path, file_.errorString());
+    return false;
+  }
+  // Masked as they are, the lines still name accounts and addresses.
+  file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  return true;
+}
+
+void TraceFile::line(const QString& port, const QString& what) {
+  const QString text = QStringLiteral("%1 %2 %3\n")
+                           .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), port, what);
+  QMutexLocker lock(&mutex_);
+  file_.write(text.toUtf8());
+  file_.flush();  // a trace is read after something went wrong, crashes included
+}
+
+TraceTap::TraceTap(ObservedLink& link, const QString& port, TraceFile& file) : QObject(&link) {
+  connect(&link, &Link::sent, this, [this, port, &file](const QByteArray& bytes) {
+    file.line(port, QStringLiteral(">> ") + mask_.sent(bytes));
+  });
+  connect(&link, &Link::received, this, [this, port, &file](const QByteArray& bytes) {
+    file.line(port, QStringLiteral("<< ") + mask_.received(bytes));
+  });
+  connect(&link, &ObservedLink::opened, this, [port, &file] { file.line(port, QStringLiteral("-- open")); });
+  connect(&link, &ObservedLink::closed, this, [port, &file] { file.line(port, QStringLiteral("-- close")); });
+  connect(&link, &ObservedLink::openFailed, this, [port, &file](const QString& reason) {
+    file.line(port, QStringLiteral("-- open failed: ") + reason);
+  });
+}
+
+}  // namespace pw::cli

@@ -1,0 +1,39 @@
+#pragma once
+// `--trace FILE`: a timestamped hex record of everything sent to and received
+// from each radio, one line per chunk, passwords masked. Every port of a batch
+// writes into the one file, each line naming its port.
+
+#include <QFile>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include "cli/trace_mask.h"
+
+namespace pw::cli {
+
+class ObservedLink;
+
+class TraceFile {
+ public:
+  // Creates or empties the file, readable by its owner only. False with a
+  // message when it cannot.
+  bool open(const QString& path, QString* error);
+  // Safe to call from any thread.
+  void line(const QString& port, const QString& what);
+
+ private:
+  QMutex mutex_;
+  QFile file_;
+};
+
+// Follows one link for the trace; lives on the link's thread.
+class TraceTap : public QObject {
+ public:
+  TraceTap(ObservedLink& link, const QString& port, TraceFile& file);
+
+ private:
+  TraceMask mask_;
+};
+
+}  // namespace pw::cli

@@ -1,0 +1,102 @@
+// Batches on simulated radios, each port on its own thread: every row gets a
+// line in the report, a failing radio does not stop the others, and a plan
+// with a value no radio can take stops before any radio is touched.
+#include <QFile>
+
+#include "cli/csv.h"
+#include "cli_fixture.h"
+#include "link/messages.h"
+
+namespace pw::cli::test {
+namespace {
+
+class Batch : public CliTest {
+ protected:
+  Batch() {
+    profile = File("shared.json", R"({"format": "pocwriter-profile", "version": 1,
+        "main": {"ip": "10.1.2.3", "switch": "on"}, "apn": {"name": "cmnet", "password": "apnpw"}})");
+  }
+  // The report's lines after the header, split into cells.
+  QList<QStringList> Report(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QList<QStringList> rows;
+    for (const CsvRecord& r : ParseCsv(DecodeCsvText(f.readAll()))) rows.append(r.fields);
+    if (!rows.isEmpty()) rows.removeFirst();
+    return rows;
+  }
+  QString profile;
+};
+
+TEST_F(Batch, EveryRadioIsProgrammedWithItsRowAndAFailingOneIsReported) {
+  const QString plan = File("plan.csv", "account,password\n1001,pw1\n1002,pw2\n1003,pw3\n");
+  radios["B"].setDealerPassword("999999");  // refuses the dealer password
+  io.lines = {};
+
+  EXPECT_EQ(Exec({"batch", plan, "--profile", profile, "--ports", "A,B,C", "--no-pause"}), kExitBatchFailed);
+
+  const QList<QStringList> report = Report(Path("plan-report.csv"));
+  ASSERT_EQ(report.size(), 3);
+  // A row's message is the last page's: all went well, the last page said so.
+  EXPECT_EQ(report[0].mid(0, 4), (QStringList{"1", "A", "ok", "APN设置: " + msg::kWriteOk}));
+  EXPECT_EQ(report[1].mid(0, 4), (QStringList{"2", "B", "login-failed", "主设置: " + msg::kLoginFailed}));
+  EXPECT_EQ(report[2].mid(0, 3), (QStringList{"3", "C", "ok"}));
+  EXPECT_FALSE(report[0][4].isEmpty());
+
+  // The radios hold their own rows' accounts; B kept its factory memory.
+  EXPECT_EQ(radios["A"].memory().mid(0x20, 5), QByteArray("\x04" "1001"));
+  EXPECT_EQ(radios["C"].memory().mid(0x20, 5), QByteArray("\x04" "1003"));
+  EXPECT_EQ(radios["A"].memory().mid(0x50, 6), QByteArray("\x05" "cmnet"));
+  EXPECT_EQ(radios["B"].memory().mid(0x20, 5), QByteArray(5, char(0xFF)));
+  EXPECT_TRUE(io.stderrText.contains("2 台成功，1 台未成功")) << io.stderrText.toStdString();
+}
+
+TEST_F(Batch, MoreRowsThanPortsWaitForTheOperatorToSwapRadios) {
+  const QString plan = File("plan.csv", "account,password\n1,p\n2,p\n3,p\n4,p\n5,p\n");
+  io.lines = {""};  // swaps once, then input ends
+  const QString report = Path("out.csv");
+
+  EXPECT_EQ(Exec({"batch", plan, "--profile", profile, "--ports", "A,B", "--report", report}), kExitBatchFailed);
+
+  ASSERT_EQ(io.prompts.size(), 2);
+  EXPECT_TRUE(io.prompts[0].contains("第3–4行")) << io.prompts[0].toStdString();
+  QStringList results;
+  for (const QStringList& row : Report(report)) results.append(row[2]);
+  EXPECT_EQ(results, (QStringList{"ok", "ok", "ok", "ok", "not-run"}));
+  // Round two went to the same ports: the radios there now hold rows 3 and 4.
+  EXPECT_EQ(radios["A"].memory().mid(0x20, 2), QByteArray("\x01" "3"));
+  EXPECT_EQ(radios["B"].memory().mid(0x20, 2), QByteArray("\x01" "4"));
+}
+
+TEST_F(Batch, APlanWithAValueNoRadioCanTakeTouchesNoRadio) {
+  const QString plan = File("plan.csv", "account,password\n1001,pw\n12345678901234567,pw\n");
+  EXPECT_EQ(Exec({"batch", plan, "--profile", profile, "--ports", "A,B", "--no-pause"}), kExitRefused);
+  EXPECT_TRUE(io.stderrText.contains("第2行（文件第3行）：主设置: 账号太长")) << io.stderrText.toStdString();
+  EXPECT_TRUE(radios.writes("A").isEmpty());
+  EXPECT_TRUE(radios.writes("B").isEmpty());
+  EXPECT_FALSE(QFile::exists(Path("plan-report.csv")));
+}
+
+TEST_F(Batch, ProgressIsPlainLinesWithoutATerminalAndRedrawnLinesOnOne) {
+  const QString plan = File("plan.csv", "account,password\n1,p\n2,p\n");
+  EXPECT_EQ(Exec({"batch", plan, "--profile", profile, "--ports", "A,B", "--no-pause"}), kExitOk);
+  EXPECT_FALSE(io.stderrText.contains("\x1b["));
+  EXPECT_TRUE(io.stderrText.contains("A  第1行  开始")) << io.stderrText.toStdString();
+  EXPECT_TRUE(io.stderrText.contains("B  第2行  成功：")) << io.stderrText.toStdString();
+  EXPECT_FALSE(io.stderrText.contains("登录")) << "frame-level steps are for live lines only";
+
+  io.terminal = true;
+  EXPECT_EQ(Exec({"batch", plan, "--profile", profile, "--ports", "A,B", "--no-pause"}), kExitOk);
+  EXPECT_TRUE(io.stderrText.contains("\x1b[2A")) << "redraws the two port lines in place";
+  EXPECT_TRUE(io.stderrText.contains("登录"));
+}
+
+TEST_F(Batch, AReportThatCannotBeWrittenStopsTheBatchBeforeAnyRadio) {
+  const QString plan = File("plan.csv", "account,password\n1,p\n");
+  EXPECT_EQ(Exec({"batch", plan, "--profile", profile, "--ports", "A", "--report", Path("no/such/dir/r.csv")}),
+            kExitFileError);
+  EXPECT_TRUE(radios.writes("A").isEmpty());
+}
+
+}  // namespace
+}  // namespace pw::cli::test

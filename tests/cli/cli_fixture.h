@@ -1,0 +1,124 @@
+#pragma once
+// Runs pocwriter-cli in-process against simulated radios on virtual time.
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QMutex>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+
+#include "cli/cli.h"
+#include "cli/exit_codes.h"
+#include "cli/profile.h"
+#include "sim/radio.h"
+#include "sim/virtual_link.h"
+
+namespace pw::cli::test {
+
+class FakeIo : public Io {
+ public:
+  void out(const QString& text) override { stdoutText += text; }
+  void err(const QString& text) override { stderrText += text; }
+  bool errIsTerminal() override { return terminal; }
+  int terminalColumns() override { return 0; }
+  std::optional<QString> askSecret(const QString& prompt) override {
+    prompts.append(prompt);
+    if (secrets.empty()) return std::nullopt;
+    QString s = secrets.front();
+    secrets.pop_front();
+    return s;
+  }
+  std::optional<QString> readLine(const QString& prompt) override {
+    prompts.append(prompt);
+    if (lines.empty()) return std::nullopt;
+    QString s = lines.front();
+    lines.pop_front();
+    return s;
+  }
+  QString environment(const QString& name) override { return env.value(name); }
+  QString defaultDealerPassword() override { return setting; }
+  QStringList systemPorts() override { return ports; }
+  bool restrictOutputToOwner(QString*) override {
+    ++restrictCalls;
+    return true;
+  }
+
+  QString stdoutText, stderrText;
+  bool terminal = false;
+  std::deque<QString> secrets, lines;
+  QStringList prompts;
+  QMap<QString, QString> env;
+  QString setting;
+  QStringList ports;
+  int restrictCalls = 0;
+};
+
+// One simulated radio per port name; each port's link is made on the thread
+// that asks for it, as the real program does.
+class Radios {
+ public:
+  sim::Radio& operator[](const QString& port) {
+    QMutexLocker lock(&mutex_);
+    auto& r = radios_[port];
+    if (!r) r = std::make_unique<sim::Radio>();
+    return *r;
+  }
+  // Ports whose open fails with this reason.
+  QMap<QString, QString> openErrors;
+
+  LinkFactory factory() {
+    return [this](const QString& port) -> std::unique_ptr<Link> {
+      auto link = std::make_unique<sim::VirtualLink>((*this)[port]);
+      if (openErrors.contains(port)) link->setOpenError(openErrors.value(port));
+      QObject::connect(link.get(), &Link::sent, link.get(), [this, port](const QByteArray& bytes) {
+        QMutexLocker lock(&mutex_);
+        sent_[port].append(bytes);
+      });
+      return link;
+    };
+  }
+  // Every frame sent to the port so far.
+  QList<QByteArray> writes(const QString& port) {
+    QMutexLocker lock(&mutex_);
+    return sent_.value(port);
+  }
+
+ private:
+  QMutex mutex_;
+  std::map<QString, std::unique_ptr<sim::Radio>> radios_;
+  QMap<QString, QList<QByteArray>> sent_;
+};
+
+// A fresh program: its Io, its radios and a scratch folder. The setting
+// holds the simulated radio's factory dealer password, as a new install does.
+class Cli {
+ public:
+  Cli() { io.setting = sim::Radio().dealerPassword(); }
+
+  int Exec(const QStringList& args) {
+    io.stdoutText.clear();
+    io.stderrText.clear();
+    return RunCli(args, io, radios.factory());
+  }
+  // A file in a scratch folder, with the content given.
+  QString File(const QString& name, const QByteArray& content) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+  }
+  QString Path(const QString& name) const { return dir.filePath(name); }
+
+  FakeIo io;
+  Radios radios;
+  QTemporaryDir dir;
+};
+
+class CliTest : public ::testing::Test, public Cli {};
+
+}  // namespace pw::cli::test

@@ -1,0 +1,104 @@
+// Batch plans as spreadsheets save them, and the report as spreadsheets open it.
+#include <gtest/gtest.h>
+
+#include "cli/csv.h"
+#include "cli/plan.h"
+#include "cli/report.h"
+#include "link/cp936.h"
+
+namespace pw::cli {
+namespace {
+
+TEST(Csv, ParsesWhatSpreadsheetsWrite) {
+  struct Case {
+    const char* what;
+    QString text;
+    QList<QStringList> records;
+  };
+  const Case cases[] = {
+      {"plain, LF", "a,b\n1,2\n", {{"a", "b"}, {"1", "2"}}},
+      {"CRLF and no final line end", "a,b\r\n1,2", {{"a", "b"}, {"1", "2"}}},
+      {"quoted comma, quote and line break", "a\n\"x,\"\"y\"\"\nz\"\n", {{"a"}, {"x,\"y\"\nz"}}},
+      {"empty cells", "a,b,c\n,,3\n", {{"a", "b", "c"}, {"", "", "3"}}},
+      {"blank lines and rows of empty cells are skipped", "a\n\n,\n1\n", {{"a"}, {"1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QList<QStringList> got;
+    for (const CsvRecord& r : ParseCsv(c.text)) got.append(r.fields);
+    EXPECT_EQ(got, c.records);
+  }
+}
+
+TEST(Csv, RecordsKnowTheLineTheyStartOn) {
+  const QList<CsvRecord> r = ParseCsv("a\n\"1\n2\"\n\n3\n");
+  ASSERT_EQ(r.size(), 3);
+  EXPECT_EQ(r[1].line, 2);
+  EXPECT_EQ(r[2].line, 5);
+}
+
+TEST(Csv, DecodesUtf8WithOrWithoutBomAndCodePage936) {
+  EXPECT_EQ(DecodeCsvText("\xEF\xBB\xBF" "账号\n"), "账号\n");
+  EXPECT_EQ(DecodeCsvText("账号\n"), "账号\n");
+  EXPECT_EQ(DecodeCsvText(*cp936::encode("账号,开机信息\n")), "账号,开机信息\n");
+}
+
+TEST(Csv, WritesFieldsSoThatTheyReadBackAndNeverAsFormulas) {
+  EXPECT_EQ(CsvLine({"1", "a,b", "say \"hi\"", "x\ny"}), "1,\"a,b\",\"say \"\"hi\"\"\",\"x\ny\"\r\n");
+  EXPECT_EQ(CsvLine({"=1+1", "@x", "-2", "+3"}), "'=1+1,'@x,'-2,'+3\r\n");
+}
+
+TEST(Plan, ColumnsAreTheFieldOptionsAndFilledCellsOverride) {
+  auto plan = ParsePlan("account,password,apn-name,dealer-password\n1001,p1,,111111\n1002,,cmnet,\n");
+  ASSERT_TRUE(std::holds_alternative<QList<PlanRow>>(plan)) << std::get<QString>(plan).toStdString();
+  const QList<PlanRow> rows = std::get<QList<PlanRow>>(plan);
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0].number, 1);
+  EXPECT_EQ(rows[0].values.pages.value(Page::Main), (FieldMap{{"account", "1001"}, {"password", "p1"}}));
+  EXPECT_FALSE(rows[0].values.has(Page::Apn));
+  EXPECT_EQ(rows[0].dealerPassword, "111111");
+  EXPECT_EQ(rows[1].values.pages.value(Page::Main), (FieldMap{{"account", "1002"}}));
+  EXPECT_EQ(rows[1].values.pages.value(Page::Apn), (FieldMap{{"name", "cmnet"}}));
+  EXPECT_FALSE(rows[1].dealerPassword);
+}
+
+TEST(Plan, RefusesWhatItCannotPlaceSayingWhere) {
+  struct Case {
+    const char* csv;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"", "空"},
+      {"account\n", "没有要写入的行"},
+      {"account,passwd\n1,2\n", "passwd"},
+      {"account,account\n1,2\n", "account"},
+      {"account\n1\n1,2\n", "第3行"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.csv);
+    auto plan = ParsePlan(QString::fromUtf8(c.csv));
+    ASSERT_TRUE(std::holds_alternative<QString>(plan));
+    EXPECT_TRUE(std::get<QString>(plan).contains(QString::fromUtf8(c.mentions)))
+        << std::get<QString>(plan).toStdString();
+  }
+}
+
+TEST(Report, OneLinePerRowWithABomForSpreadsheets) {
+  const QDateTime t(QDate(2024, 5, 1), QTime(9, 30, 0));
+  const QByteArray csv = ReportCsv({{1, "/dev/ttyUSB0", kExitOk, "写入成功!", t},
+                                    {2, "/dev/ttyUSB1", kExitLoginFailed, "请检查, 密码", t},
+                                    {3, "", kExitOk, "", QDateTime()}});
+  ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
+  EXPECT_EQ(QString::fromUtf8(csv.mid(3)),
+            "row,port,result,message,time\r\n"
+            "1,/dev/ttyUSB0,ok,写入成功!,2024-05-01T09:30:00\r\n"
+            "2,/dev/ttyUSB1,login-failed,\"请检查, 密码\",2024-05-01T09:30:00\r\n"
+            "3,,not-run,,\r\n");
+}
+
+TEST(Report, GoesNextToThePlanByDefault) {
+  EXPECT_EQ(DefaultReportPath("/data/plan.csv"), "/data/plan-report.csv");
+}
+
+}  // namespace
+}  // namespace pw::cli

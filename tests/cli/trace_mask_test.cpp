@@ -1,0 +1,72 @@
+// A trace never shows a password: not in the login, not in a frame that
+// writes one, not in a reply that reads one back, not in a radio's echo.
+#include <gtest/gtest.h>
+
+#include "cli/trace_mask.h"
+#include "link/frames.h"
+#include "support/hex.h"
+
+namespace pw::cli {
+namespace {
+
+using pw::test::Hex;
+
+TEST(TraceMask, LoginShowsThePrefixButNotThePassword) {
+  TraceMask m;
+  EXPECT_EQ(m.sent(frames::Login("123456")), "52 4B 4D 42 5F 44 52 58 ** ** ** ** ** **");
+}
+
+TEST(TraceMask, WriteFramesHideOnlyPasswordFields) {
+  struct Case {
+    const char* what;
+    QByteArray frame;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"APN name: nothing secret", Hex("57 00 50 04 03 61 62 63"), "57 00 50 04 03 61 62 63"},
+      {"new dealer password", Hex("57 00 48 04 03 61 62 63"), "57 00 48 04 ** ** ** **"},
+      {"APN password", Hex("57 00 70 03 02 61 62"), "57 00 70 03 ** ** **"},
+      {"boot message", Hex("57 00 80 02 01 41"), "57 00 80 02 01 41"},
+      {"echo-off", frames::EchoOff(), "41 54 45 30 0D"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TraceMask m;
+    EXPECT_EQ(m.sent(c.frame), c.shown);
+  }
+}
+
+TEST(TraceMask, MainWriteHidesTheAccountPasswordField) {
+  QByteArray data(49, char(0xFF));
+  TraceMask m;
+  const QStringList shown = m.sent(frames::Write(0x0010, data)).split(' ');
+  ASSERT_EQ(shown.size(), 53);
+  for (int i = 0; i < 53; ++i) {
+    const int address = 0x10 + i - 4;
+    EXPECT_EQ(shown[i] == "**", i >= 4 && address >= 0x30 && address < 0x40) << i;
+  }
+}
+
+TEST(TraceMask, ReadRepliesHidePasswordBytesAcrossChunks) {
+  TraceMask m;
+  m.sent(Hex("52 00 44 08"));  // 0x44..0x4B: four plain bytes, then the dealer password
+  EXPECT_EQ(m.received(Hex("52 00 44 08 01 02")), "52 00 44 08 01 02");
+  EXPECT_EQ(m.received(Hex("03 04 06 31 32 33")), "03 04 ** ** ** **");
+  m.sent(Hex("52 00 50 08"));
+  EXPECT_EQ(m.received(Hex("52 00 50 08 61 62 63 64 65 66 67 68")), "52 00 50 08 61 62 63 64 65 66 67 68");
+}
+
+TEST(TraceMask, AnEchoingRadioDoesNotRevealTheLoginOrTheReadBack) {
+  TraceMask m;
+  const QByteArray login = frames::Login("999999");
+  m.sent(login);
+  EXPECT_EQ(m.received(login + QByteArray(1, 0x06)), "52 4B 4D 42 5F 44 52 58 ** ** ** ** ** ** 06");
+
+  m.sent(Hex("52 00 48 02"));
+  // The echo of the read, then its reply: header, count, first password byte.
+  const QString shown = m.received(Hex("52 00 48 02 52 00 48 02 06 31"));
+  EXPECT_TRUE(shown.endsWith("** **")) << shown.toStdString();
+}
+
+}  // namespace
+}  // namespace pw::cli
