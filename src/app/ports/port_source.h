@@ -36,6 +36,9 @@ class PortSource : public QObject {
 struct PortOptions {
   QStringList first;  // listed first, in this order (the demo radio)
   QStringList extra;  // added to the system's ports (pseudo-terminals are never enumerated)
+  // Where device nodes come and go, for systems without the device-change
+  // message; Windows does not use it.
+  QString deviceDir = QStringLiteral("/dev");
 };
 
 std::unique_ptr<PortSource> CreateSystemPortSource(const PortOptions& options);

@@ -15,19 +15,17 @@
 namespace pw::app {
 namespace {
 
-const QString kDeviceDir = QStringLiteral("/dev");
-
-QSet<QString> DeviceNodes() {
+QSet<QString> DeviceNodes(const QString& dir) {
   const QStringList names =
-      QDir(kDeviceDir).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+      QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
   return QSet<QString>(names.begin(), names.end());
 }
 
 class PosixPortSource : public PortSource {
  public:
   explicit PosixPortSource(const PortOptions& options) : options_(options) {
-    nodes_ = DeviceNodes();
-    watcher_.addPath(kDeviceDir);
+    nodes_ = DeviceNodes(options_.deviceDir);
+    watcher_.addPath(options_.deviceDir);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
             [this] { NodesChanged(); });
   }
@@ -41,7 +39,7 @@ class PosixPortSource : public PortSource {
 
  private:
   void NodesChanged() {
-    const QSet<QString> now = DeviceNodes();
+    const QSet<QString> now = DeviceNodes(options_.deviceDir);
     const bool arrived = !(now - nodes_).isEmpty();
     const bool removed = !(nodes_ - now).isEmpty();
     nodes_ = now;
