@@ -47,6 +47,7 @@ Outcome RunAttempts(Link& link, MessageSink& messages, int attempts,
     try {
       const Attempt result = attempt(n);
       outcome = result.outcome;
+      link.close();  // every attempt starts from a closed link
       if (result.done) break;
     } catch (const InputRefused& refused) {
       link.close();
