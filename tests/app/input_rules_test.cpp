@@ -95,18 +95,18 @@ TEST(AccountPasswordFilter, FifteenCharactersAndNoFocusMove) {
 TEST(DealerPasswordFilter, SixCharactersAndWholeSelectionTypedOver) {
   const KeyCase cases[] = {
       {"digit", "", "", u'7', A, false},
-      {"letter", "70821", "", u'a', A, false},
-      {"seventh character refused", "708219", "", u'5', R, false},
-      {"backspace", "708219", "", kBs, A, false},
-      {"enter", "708219", "", kCr, A, false},
-      {"minus refused", "7082", "", u'-', R, false},
-      {"chinese character refused", "7082", "", QChar(0x4E2D), R, false},
-      {"partial selection, seventh refused", "708219", "219", u'5', R, false},
-      {"all six selected, digit replaces", "708219", "708219", u'5', A, false},
-      {"all six selected, letter replaces", "708219", "708219", u'Z', A, false},
-      {"all six selected, minus deletes", "708219", "708219", u'-', B, false},
-      {"all six selected, space deletes", "708219", "708219", u' ', B, false},
-      {"all six selected, backspace", "708219", "708219", kBs, A, false},
+      {"letter", "a1b2c", "", u'd', A, false},
+      {"seventh character refused", "a1b2c3", "", u'5', R, false},
+      {"backspace", "a1b2c3", "", kBs, A, false},
+      {"enter", "a1b2c3", "", kCr, A, false},
+      {"minus refused", "a1b2", "", u'-', R, false},
+      {"chinese character refused", "a1b2", "", QChar(0x4E2D), R, false},
+      {"partial selection, seventh refused", "a1b2c3", "2c3", u'5', R, false},
+      {"all six selected, digit replaces", "a1b2c3", "a1b2c3", u'5', A, false},
+      {"all six selected, letter replaces", "a1b2c3", "a1b2c3", u'Z', A, false},
+      {"all six selected, minus deletes", "a1b2c3", "a1b2c3", u'-', B, false},
+      {"all six selected, space deletes", "a1b2c3", "a1b2c3", u' ', B, false},
+      {"all six selected, backspace", "a1b2c3", "a1b2c3", kBs, A, false},
   };
   for (const KeyCase& c : cases) Check(FieldKind::DealerPassword, c);
 }

@@ -30,6 +30,8 @@ TEST_F(MainExchangeWindowTest, WriteStoresTheWindowsValuesAndShowsItsSteps) {
   FillAddress("192", "168", "1", "1");
   field("t6")->setText("pw");
   w<QRadioButton>("RadioButton1")->setChecked(true);
+  w<QProgressBar>("Gauge1")->setValue(2);  // left over: each attempt starts again at 0
+  gauge.clear();
 
   w<QPushButton>("Button1")->click();
 
@@ -40,7 +42,7 @@ TEST_F(MainExchangeWindowTest, WriteStoresTheWindowsValuesAndShowsItsSteps) {
   EXPECT_EQ(radio.memory().mid(0x30, 3), QByteArray("\x02pw"));
   EXPECT_EQ(radio.memory().at(0x40), 0x01);
   EXPECT_EQ(w<QProgressBar>("Gauge1")->maximum(), 4);
-  EXPECT_EQ(gauge, (QList<int>{1, 3, 4, 0}));
+  EXPECT_EQ(gauge, (QList<int>{0, 1, 3, 4, 0}));
   EXPECT_EQ(gaugeAtMessage, QStringList{msg::kWriteOk + ":4"});
 }
 

@@ -115,15 +115,15 @@ TEST_F(TypingTest, PasswordsStopAtTheirLimits) {
   EXPECT_EQ(focused(), field("t6"));
 
   auto* edit1 = field("Edit1");
-  edit1->setText("708219");
+  edit1->setText("246810");
   edit1->setFocus(Qt::MouseFocusReason);
   edit1->end(false);
   Type("7");
-  EXPECT_EQ(edit1->text(), "708219");
+  EXPECT_EQ(edit1->text(), "246810");
   edit1->selectAll();
   Type("5");
   EXPECT_EQ(edit1->text(), "5");
-  edit1->setText("708219");
+  edit1->setText("246810");
   edit1->selectAll();
   Type("-");
   EXPECT_EQ(edit1->text(), "");
