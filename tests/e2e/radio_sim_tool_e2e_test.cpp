@@ -1,0 +1,115 @@
+// The writer against the pocwriter-radio-sim tool running as its own process.
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "e2e_values.h"
+#include "link/serial_link.h"
+#include "sim/radio.h"
+#include "support/recording_sink.h"
+#include "support/wait_until.h"
+
+namespace pw {
+namespace {
+
+using test::FixedValues;
+using test::SampleMainValues;
+
+class RadioSimTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef POCWRITER_RADIO_SIM
+    GTEST_SKIP() << "the tool is not built on this platform";
+#endif
+    ASSERT_TRUE(dir.isValid());
+  }
+  void TearDown() override {
+    if (tool.state() != QProcess::NotRunning) {
+      tool.kill();
+      tool.waitForFinished();
+    }
+  }
+  // Starts the tool and returns the device path it prints first.
+  QString start(const QStringList& args) {
+#ifdef POCWRITER_RADIO_SIM
+    tool.start(QStringLiteral(POCWRITER_RADIO_SIM), args);
+#endif
+    if (!tool.waitForStarted(10000)) return QString();
+    while (!tool.canReadLine())
+      if (!tool.waitForReadyRead(10000)) return QString();
+    return QString::fromLocal8Bit(tool.readLine()).trimmed();
+  }
+  // QProcess answers false when the process had already ended.
+  bool ended() { return tool.state() == QProcess::NotRunning || tool.waitForFinished(10000); }
+  QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+  QTemporaryDir dir;
+  QProcess tool;
+  SerialLink link;
+  test::RecordingSink messages;
+};
+
+TEST_F(RadioSimTool, WriteIsSavedToTheImageWhenTheToolIsStopped) {
+  const QString device = start({"--password", "123456", "--save", file("radio.bin"), "--log"});
+  ASSERT_FALSE(device.isEmpty()) << tool.readAllStandardError().toStdString();
+
+  const auto values = SampleMainValues(QStringLiteral("123456"));
+  EXPECT_EQ(mainpage::WriteMain(link, messages, device, FixedValues(values)), Outcome::Ok);
+  EXPECT_EQ(messages.texts, QStringList{msg::kWriteOk});
+
+  tool.terminate();
+  ASSERT_TRUE(ended());
+  EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(tool.exitCode(), 0);
+  EXPECT_TRUE(tool.readAllStandardError().contains("> 52 4B 4D 42 5F 44 52 58 31 32 33 34 35 36\n< 06"));
+
+  QFile image(file("radio.bin"));
+  ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+  const QByteArray memory = image.readAll();
+  ASSERT_EQ(memory.size(), sim::Radio::kMemorySize);
+  EXPECT_EQ(memory.mid(mainpage::kRegionAddress, 49).toHex(' '),
+            mainpage::MainWriteData(values).toHex(' '));
+}
+
+TEST_F(RadioSimTool, ReadShowsTheLoadedImage) {
+  sim::Radio prepared;
+  const auto values = SampleMainValues();
+  prepared.memory().replace(mainpage::kRegionAddress, 49, mainpage::MainWriteData(values));
+  QFile image(file("loaded.bin"));
+  ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+  image.write(prepared.memory());
+  image.close();
+
+  const QString device = start({"--load", file("loaded.bin")});
+  ASSERT_FALSE(device.isEmpty()) << tool.readAllStandardError().toStdString();
+  mainpage::MainDisplay shown;
+  EXPECT_EQ(mainpage::ReadMain(link, messages, device, FixedValues(values, &shown)), Outcome::Ok);
+  EXPECT_EQ(messages.texts, QStringList{msg::kReadOk});
+  EXPECT_EQ(shown.ip, values.ip);
+  EXPECT_EQ(shown.account, values.account);
+}
+
+TEST_F(RadioSimTool, HangingUpEndsTheToolAndTheExchange) {
+  const QString device = start({"--hangup-after", "0"});
+  ASSERT_FALSE(device.isEmpty()) << tool.readAllStandardError().toStdString();
+  EXPECT_EQ(mainpage::WriteMain(link, messages, device, FixedValues(SampleMainValues())),
+            Outcome::PortError);
+  EXPECT_EQ(messages.texts, QStringList{msg::kPortInUse});
+  ASSERT_TRUE(ended());
+  EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(tool.exitCode(), 0);
+}
+
+TEST_F(RadioSimTool, RefusesAnImageOfTheWrongSize) {
+  QFile image(file("short.bin"));
+  ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+  image.write(QByteArray(255, '\xFF'));
+  image.close();
+  EXPECT_TRUE(start({"--load", file("short.bin")}).isEmpty());
+  ASSERT_TRUE(ended());
+  EXPECT_EQ(tool.exitCode(), 2);
+}
+
+}  // namespace
+}  // namespace pw
