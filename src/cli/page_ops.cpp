@@ -8,7 +8,7 @@ namespace {
 const QMap<Page, PageOps>& Registry() {
   static const QMap<Page, PageOps> registry = [] {
     QMap<Page, PageOps> r;
-    for (const PageOps& ops : {MainPageOps(), ApnPageOps()}) r.insert(ops.page, ops);
+    for (const PageOps& ops : {MainPageOps(), ApnPageOps(), BootPageOps(), GpsPageOps(), DealerPageOps()}) r.insert(ops.page, ops);
     return r;
   }();
   return registry;
@@ -19,20 +19,6 @@ const QMap<Page, PageOps>& Registry() {
 const PageOps* OpsFor(Page page) {
   const auto it = Registry().constFind(page);
   return it == Registry().constEnd() ? nullptr : &it.value();
-}
-
-QList<Page> WritablePages() {
-  QList<Page> out;
-  for (Page page : AllPages())
-    if (OpsFor(page) && OpsFor(page)->write) out.append(page);
-  return out;
-}
-
-QList<Page> ReadablePages() {
-  QList<Page> out;
-  for (Page page : AllPages())
-    if (OpsFor(page) && OpsFor(page)->read) out.append(page);
-  return out;
 }
 
 }  // namespace pw::cli

@@ -32,15 +32,14 @@ struct PageOps {
   std::function<Outcome(const ExchangeContext&, Profile&)> read;
 };
 
-// Null while the page's exchange is not part of the program yet.
+// Null for a page the command line cannot drive.
 const PageOps* OpsFor(Page page);
-
-// The pages of each kind, in write order.
-QList<Page> WritablePages();
-QList<Page> ReadablePages();
 
 // One builder per page, each in a file of its own.
 PageOps MainPageOps();
 PageOps ApnPageOps();
+PageOps BootPageOps();
+PageOps GpsPageOps();
+PageOps DealerPageOps();
 
 }  // namespace pw::cli

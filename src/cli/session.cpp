@@ -46,7 +46,7 @@ QString CheckValues(const Profile& values, const QString& port, const QString& d
   };
   for (Page page : pages) {
     const PageOps* ops = OpsFor(page);
-    if (!ops || !ops->write) return titled(page, QStringLiteral("这一页还不能写入"));
+    if (!ops || !ops->write) return titled(page, QStringLiteral("这一页不能写入"));
     const FieldMap& fields = values.pages.value(page);
     QString refusal = ops->check(fields);
     if (refusal.isEmpty())
@@ -97,7 +97,7 @@ SessionResult Session::read(const QList<Page>& pages, const QString& dealerPassw
   severalPages_ = pages.size() > 1;
   for (Page page : pages) {
     const PageOps* ops = OpsFor(page);
-    if (!ops || !ops->read) return refuse(describe(page, QStringLiteral("这一页还不能读取")));
+    if (!ops || !ops->read) return refuse(describe(page, QStringLiteral("这一页不能读取")));
     const QString refusal = DryRunReadRefusal(*ops, port_, dealerPassword);
     if (!refusal.isEmpty()) return refuse(describe(page, refusal));
   }

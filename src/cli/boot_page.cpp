@@ -1,0 +1,37 @@
+// The two boot messages through the boot message window's exchange.
+#include "cli/page_ops.h"
+#include "pages/boot/boot_exchange.h"
+
+namespace pw::cli {
+namespace {
+
+const QString kMessage1 = QStringLiteral("message1");
+const QString kMessage2 = QStringLiteral("message2");
+
+boot::BootValues Values(const FieldMap& values, const QString& dealerPassword) {
+  return {dealerPassword, values.value(kMessage1), values.value(kMessage2)};
+}
+
+}  // namespace
+
+PageOps BootPageOps() {
+  PageOps ops;
+  ops.page = Page::Boot;
+  ops.check = [](const FieldMap&) { return QString(); };
+  ops.write = [](const ExchangeContext& c, const FieldMap& values) {
+    boot::BootHooks hooks;
+    hooks.values = [&] { return Values(values, c.dealerPassword); };
+    return boot::WriteBootMessages(c.link, c.messages, c.port, hooks);
+  };
+  ops.read = [](const ExchangeContext& c, Profile& into) {
+    boot::BootHooks hooks;
+    hooks.values = [&] { return Values({}, c.dealerPassword); };
+    hooks.show = [&](const boot::BootDisplay& shown) {
+      into.pages[Page::Boot] = {{kMessage1, shown.message1}, {kMessage2, shown.message2}};
+    };
+    return boot::ReadBootMessages(c.link, c.messages, c.port, hooks);
+  };
+  return ops;
+}
+
+}  // namespace pw::cli

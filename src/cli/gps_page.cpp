@@ -1,0 +1,43 @@
+// The GPS server, device ID and terminal ID through the GPS window's exchange.
+#include "cli/page_ops.h"
+#include "pages/gps/gps_exchange.h"
+
+namespace pw::cli {
+namespace {
+
+const QString kAddress = QStringLiteral("address");
+const QString kPort = QStringLiteral("port");
+const QString kDeviceId = QStringLiteral("deviceId");
+const QString kTerminalId = QStringLiteral("terminalId");
+
+gps::GpsValues Values(const FieldMap& values, const QString& dealerPassword) {
+  return {dealerPassword, values.value(kAddress), values.value(kPort), values.value(kDeviceId),
+          values.value(kTerminalId)};
+}
+
+}  // namespace
+
+PageOps GpsPageOps() {
+  PageOps ops;
+  ops.page = Page::Gps;
+  ops.check = [](const FieldMap&) { return QString(); };
+  ops.write = [](const ExchangeContext& c, const FieldMap& values) {
+    gps::GpsHooks hooks;
+    hooks.values = [&] { return Values(values, c.dealerPassword); };
+    return gps::WriteGps(c.link, c.messages, c.port, hooks);
+  };
+  ops.read = [](const ExchangeContext& c, Profile& into) {
+    gps::GpsHooks hooks;
+    hooks.values = [&] { return Values({}, c.dealerPassword); };
+    hooks.show = [&](const gps::GpsDisplay& shown) {
+      into.pages[Page::Gps] = {{kAddress, shown.address},
+                               {kPort, shown.port},
+                               {kDeviceId, shown.deviceId},
+                               {kTerminalId, shown.terminalId}};
+    };
+    return gps::ReadGps(c.link, c.messages, c.port, hooks);
+  };
+  return ops;
+}
+
+}  // namespace pw::cli
