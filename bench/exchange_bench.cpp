@@ -1,0 +1,113 @@
+// bench_exchange: how close a main write and a main read through SerialLink
+// come to the sum of their fixed waits, and how much CPU they burn meanwhile.
+// The radio runs as the pocwriter-radio-sim process, so only the writer's own
+// CPU time is counted. Targets: wall / waits <= 1.02, CPU / wall <= 2%.
+// Usage: bench_exchange [RUNS]
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "link/serial_link.h"
+#include "pages/main/main_exchange.h"
+
+namespace {
+
+using namespace pw;
+
+// Adds up the waits the exchange asks for, so the ratio needs no table of them.
+class TimedLink : public SerialLink {
+ public:
+  void pumpDelay(int ms) override {
+    waitedMs += ms;
+    SerialLink::pumpDelay(ms);
+  }
+  qint64 waitedMs = 0;
+};
+
+class Messages : public MessageSink {
+ public:
+  void show(const QString& text) override { texts.append(text); }
+  QStringList texts;
+};
+
+qint64 ProcessCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+bool Measure(const char* name, TimedLink& link,
+             const std::function<Outcome(Link&, MessageSink&)>& exchange) {
+  Messages messages;
+  link.waitedMs = 0;
+  QElapsedTimer wall;
+  const qint64 cpuBefore = ProcessCpuNs();
+  wall.start();
+  const Outcome outcome = exchange(link, messages);
+  const qint64 wallNs = wall.nsecsElapsed();
+  const qint64 cpuNs = ProcessCpuNs() - cpuBefore;
+
+  const double wallMs = wallNs / 1e6;
+  const double waitRatio = link.waitedMs > 0 ? wallMs / double(link.waitedMs) : 0.0;
+  const double cpuShare = wallNs > 0 ? 100.0 * double(cpuNs) / double(wallNs) : 0.0;
+  std::printf("%-10s %-12s wall %8.1f ms  waits %5lld ms  wall/waits %.4f (target <= 1.02)  "
+              "CPU %6.1f ms = %5.2f%% of wall (target <= 2%%)\n",
+              name, messages.texts.join(QLatin1Char(' ')).toUtf8().constData(), wallMs,
+              static_cast<long long>(link.waitedMs), waitRatio, cpuNs / 1e6, cpuShare);
+  std::fflush(stdout);
+  return outcome == Outcome::Ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  int runs = 1;
+  if (argc > 1) runs = std::max(1, QString::fromLocal8Bit(argv[1]).toInt());
+
+  QProcess radio;
+  radio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  radio.start(QStringLiteral(POCWRITER_RADIO_SIM), {});
+  if (!radio.waitForStarted(10000)) {
+    std::fprintf(stderr, "bench_exchange: cannot start %s\n", POCWRITER_RADIO_SIM);
+    return 1;
+  }
+  while (!radio.canReadLine())
+    if (!radio.waitForReadyRead(10000)) {
+      std::fprintf(stderr, "bench_exchange: the radio printed no device path\n");
+      return 1;
+    }
+  const QString device = QString::fromLocal8Bit(radio.readLine()).trimmed();
+
+  mainpage::MainValues values;
+  values.ip = {QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("1"), QStringLiteral("10")};
+  values.account = QStringLiteral("bench01");
+  values.password = QStringLiteral("pw1234");
+  values.dealerPassword = QStringLiteral("708219");
+  mainpage::MainPageHooks hooks;
+  hooks.values = [&] { return values; };
+  hooks.show = [](const mainpage::MainDisplay&) {};
+
+  TimedLink link;
+  bool ok = true;
+  for (int run = 0; run < runs; ++run) {
+    ok &= Measure("main write", link, [&](Link& l, MessageSink& m) {
+      return mainpage::WriteMain(l, m, device, hooks);
+    });
+    ok &= Measure("main read", link, [&](Link& l, MessageSink& m) {
+      return mainpage::ReadMain(l, m, device, hooks);
+    });
+  }
+
+  radio.terminate();
+  radio.waitForFinished(5000);
+  return ok ? 0 : 1;
+}
