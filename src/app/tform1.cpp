@@ -130,10 +130,11 @@ void TForm1::GetChange(quint32 eventCode) {
 }
 
 // Two exchanges must never share the one link: while any window's exchange
-// runs, neither of ours can be started.
+// runs, neither of ours can be started. The settings windows stay closed too: a
+// modal window opened during an exchange would hold its waits until it closed.
 void TForm1::LinkBusyChanged(bool busy) {
-  ui->Button1->setEnabled(!busy);
-  ui->Button2->setEnabled(!busy);
+  for (QPushButton* button : {ui->Button1, ui->Button2, ui->Button4, ui->Button5, ui->Button6, ui->Button7})
+    button->setEnabled(!busy);
 }
 
 // Tab enters the switch at the chosen radio button, as the system's own radio

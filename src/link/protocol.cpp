@@ -65,4 +65,33 @@ Outcome RunAttempts(Link& link, MessageSink& messages, int attempts,
   return outcome;
 }
 
+bool AllEncodable(MessageSink& messages, const std::function<void()>& encodeAll) {
+  try {
+    encodeAll();
+    return true;
+  } catch (const InputRefused& refused) {
+    messages.show(refused.message());
+    return false;
+  }
+}
+
+Attempt LoginRefused(Link& link, MessageSink& messages, bool lastAttempt) {
+  link.close();
+  if (lastAttempt) messages.show(msg::kLoginFailed);
+  return Attempt::Retry(Outcome::LoginFailed);
+}
+
+Attempt CheckFailed(Link& link, MessageSink& messages, bool lastAttempt, const QString& failure) {
+  link.close();
+  if (!lastAttempt) return Attempt::Retry(Outcome::Failed);
+  messages.show(failure);
+  return Attempt::Done(Outcome::Failed);
+}
+
+Attempt Succeeded(Link& link, MessageSink& messages, const QString& success) {
+  link.close();
+  messages.show(success);
+  return Attempt::Done(Outcome::Ok);
+}
+
 }  // namespace pw

@@ -85,4 +85,16 @@ struct Attempt {
 Outcome RunAttempts(Link& link, MessageSink& messages, int attempts,
                     const std::function<Attempt(int)>& attempt);
 
+// Encodes every value the exchange will send; shows the message of the first one
+// refused. True when all of them can go to the radio.
+bool AllEncodable(MessageSink& messages, const std::function<void()>& encodeAll);
+
+// The common endings of an attempt. The link is closed in each.
+// Login refused: the last attempt says so; otherwise the next attempt follows.
+Attempt LoginRefused(Link& link, MessageSink& messages, bool lastAttempt);
+// A check failed: the last attempt reports `failure` and ends the exchange.
+Attempt CheckFailed(Link& link, MessageSink& messages, bool lastAttempt, const QString& failure);
+// Every check passed: `success` is shown.
+Attempt Succeeded(Link& link, MessageSink& messages, const QString& success);
+
 }  // namespace pw

@@ -1,5 +1,6 @@
 // The main settings written and read through the window's buttons on the
 // simulated radio: what is sent, what is shown, how the gauge moves.
+#include <map>
 #include "main_window_fixture.h"
 #include "support/hex.h"
 
@@ -130,6 +131,22 @@ TEST_F(MainExchangeWindowTest, ReadWithoutAPortRefuses) {
   w<QPushButton>("Button2")->click();
   EXPECT_EQ(sink.texts, QStringList{msg::kReadNeedsPassword});
   EXPECT_TRUE(link.writes().isEmpty());
+}
+
+// While any exchange holds the link, nothing in the main window can start
+// another one or open a window that would hold its waits.
+TEST_F(MainExchangeWindowTest, EveryExchangeAndWindowButtonWaitsWhileTheLinkIsBusy) {
+  const char* buttons[] = {"Button1", "Button2", "Button4", "Button5", "Button6", "Button7"};
+  std::map<QString, bool> duringWrite;
+  link.onTurn = [&](qint64) {
+    if (link.writes().size() == 1)
+      for (const char* b : buttons) duringWrite[b] = w<QPushButton>(b)->isEnabled();
+  };
+  w<QPushButton>("Button1")->click();
+  for (const char* b : buttons) {
+    EXPECT_FALSE(duringWrite[b]) << b;
+    EXPECT_TRUE(w<QPushButton>(b)->isEnabled()) << b;
+  }
 }
 
 }  // namespace

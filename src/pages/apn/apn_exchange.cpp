@@ -22,14 +22,12 @@ Outcome WriteApn(Link& link, MessageSink& messages, const QString& port, const A
     return Outcome::Refused;
   }
   // A pasted text can be longer than its field: refuse it before anything is sent.
-  try {
-    DealerLogin(first.dealerPassword);
-    NameData(first);
-    PasswordData(first);
-  } catch (const InputRefused& refused) {
-    messages.show(refused.message());
+  if (!AllEncodable(messages, [&] {
+        DealerLogin(first.dealerPassword);
+        NameData(first);
+        PasswordData(first);
+      }))
     return Outcome::Refused;
-  }
 
   link.clearReply();
   link.setDeviceName(ResolvePortName(port));
@@ -38,35 +36,18 @@ Outcome WriteApn(Link& link, MessageSink& messages, const QString& port, const A
   return RunAttempts(link, messages, 3, [&](int attempt) {
     const bool last = attempt == 3;
     if (!protocol.EnterProgrammingMode(DealerLogin(hooks.values().dealerPassword), kLogin)) {
-      link.close();
-      if (last) messages.show(msg::kLoginFailed);
-      return Attempt::Retry(Outcome::LoginFailed);
+      return LoginRefused(link, messages, last);
     }
 
     // The radio's answer to the name is not judged; the password's stands for both.
     protocol.WriteFrame(kNameAddress, NameData(hooks.values()), kWaitMs);
     const QByteArray ack = protocol.WriteFrame(kPasswordAddress, PasswordData(hooks.values()), kWaitMs);
-    if (!frames::IsAck(ack)) {
-      link.close();
-      if (last) {
-        messages.show(msg::kWriteFailed);
-        return Attempt::Done(Outcome::Failed);
-      }
-      return Attempt::Retry(Outcome::Failed);
-    }
+    if (!frames::IsAck(ack)) return CheckFailed(link, messages, last, msg::kWriteFailed);
 
     const QByteArray reply = protocol.ReadFrame(kReadAddress, kReadCount, kWaitMs);
     const bool verified = reply.size() == kReplyLength && VerifyApnReply(reply, hooks.values()).isEmpty();
-    link.close();
-    if (verified) {
-      messages.show(msg::kWriteOk);
-      return Attempt::Done(Outcome::Ok);
-    }
-    if (last) {
-      messages.show(msg::kWriteFailed);
-      return Attempt::Done(Outcome::Failed);
-    }
-    return Attempt::Retry(Outcome::Failed);
+    if (verified) return Succeeded(link, messages, msg::kWriteOk);
+    return CheckFailed(link, messages, last, msg::kWriteFailed);
   });
 }
 
@@ -77,12 +58,7 @@ Outcome ReadApn(Link& link, MessageSink& messages, const QString& port, const Ap
     messages.show(msg::kReadNeedsPassword);
     return Outcome::Refused;
   }
-  try {
-    DealerLogin(first.dealerPassword);
-  } catch (const InputRefused& refused) {
-    messages.show(refused.message());
-    return Outcome::Refused;
-  }
+  if (!AllEncodable(messages, [&] { DealerLogin(first.dealerPassword); })) return Outcome::Refused;
   ExchangeLock lock(link);
   if (!lock.held()) return Outcome::Busy;
 
@@ -93,23 +69,14 @@ Outcome ReadApn(Link& link, MessageSink& messages, const QString& port, const Ap
   return RunAttempts(link, messages, 3, [&](int attempt) {
     const bool last = attempt == 3;
     if (!protocol.EnterProgrammingMode(DealerLogin(hooks.values().dealerPassword), kLogin)) {
-      link.close();
-      if (last) messages.show(msg::kLoginFailed);
-      return Attempt::Retry(Outcome::LoginFailed);
+      return LoginRefused(link, messages, last);
     }
     const QByteArray reply = protocol.ReadFrame(kReadAddress, kReadCount, kWaitMs);
     if (reply.size() == kReplyLength) {
       if (hooks.show) hooks.show(ShowApnReply(reply));
-      link.close();
-      messages.show(msg::kReadOk);
-      return Attempt::Done(Outcome::Ok);
+      return Succeeded(link, messages, msg::kReadOk);
     }
-    link.close();
-    if (last) {
-      messages.show(msg::kReadFailed);
-      return Attempt::Done(Outcome::Failed);
-    }
-    return Attempt::Retry(Outcome::Failed);
+    return CheckFailed(link, messages, last, msg::kReadFailed);
   });
 }
 

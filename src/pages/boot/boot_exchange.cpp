@@ -21,14 +21,12 @@ Outcome WriteBootMessages(Link& link, MessageSink& messages, const QString& port
     messages.show(kNeedsPortAndPassword);
     return Outcome::Refused;
   }
-  try {
-    Message1Data(first);
-    Message2Data(first);
-    DealerLogin(first.dealerPassword);
-  } catch (const InputRefused& refused) {
-    messages.show(refused.message());
+  if (!AllEncodable(messages, [&] {
+        Message1Data(first);
+        Message2Data(first);
+        DealerLogin(first.dealerPassword);
+      }))
     return Outcome::Refused;
-  }
 
   link.clearReply();
   link.setDeviceName(ResolvePortName(port));
@@ -37,22 +35,13 @@ Outcome WriteBootMessages(Link& link, MessageSink& messages, const QString& port
   return RunAttempts(link, messages, 3, [&](int attempt) {
     const bool last = attempt == 3;
     if (!protocol.EnterProgrammingMode(DealerLogin(hooks.values().dealerPassword), kLogin)) {
-      link.close();
-      if (last) messages.show(msg::kLoginFailed);
-      return Attempt::Retry(Outcome::LoginFailed);
+      return LoginRefused(link, messages, last);
     }
 
     // The radio's answer to message 1 is not judged; message 2's stands for both.
     protocol.WriteFrame(kMessage1Address, Message1Data(hooks.values()), kWaitMs);
     const QByteArray ack = protocol.WriteFrame(kMessage2Address, Message2Data(hooks.values()), kWaitMs);
-    if (!frames::IsAck(ack)) {
-      link.close();
-      if (last) {
-        messages.show(msg::kWriteFailed);
-        return Attempt::Done(Outcome::Failed);
-      }
-      return Attempt::Retry(Outcome::Failed);
-    }
+    if (!frames::IsAck(ack)) return CheckFailed(link, messages, last, msg::kWriteFailed);
 
     const QByteArray reply = protocol.ReadFrame(kReadAddress, kReadCount, kWaitMs);
     const bool verified =
@@ -72,12 +61,7 @@ Outcome ReadBootMessages(Link& link, MessageSink& messages, const QString& port,
     messages.show(msg::kReadNeedsPassword);
     return Outcome::Refused;
   }
-  try {
-    DealerLogin(first.dealerPassword);
-  } catch (const InputRefused& refused) {
-    messages.show(refused.message());
-    return Outcome::Refused;
-  }
+  if (!AllEncodable(messages, [&] { DealerLogin(first.dealerPassword); })) return Outcome::Refused;
   ExchangeLock lock(link);
   if (!lock.held()) return Outcome::Busy;
 
@@ -88,23 +72,14 @@ Outcome ReadBootMessages(Link& link, MessageSink& messages, const QString& port,
   return RunAttempts(link, messages, 3, [&](int attempt) {
     const bool last = attempt == 3;
     if (!protocol.EnterProgrammingMode(DealerLogin(hooks.values().dealerPassword), kLogin)) {
-      link.close();
-      if (last) messages.show(msg::kLoginFailed);
-      return Attempt::Retry(Outcome::LoginFailed);
+      return LoginRefused(link, messages, last);
     }
     const QByteArray reply = protocol.ReadFrame(kReadAddress, kReadCount, kWaitMs);
     if (reply.size() == kReplyLength) {
       if (hooks.show) hooks.show(ShowBootMessageReply(reply));
-      link.close();
-      messages.show(msg::kReadOk);
-      return Attempt::Done(Outcome::Ok);
+      return Succeeded(link, messages, msg::kReadOk);
     }
-    link.close();
-    if (last) {
-      messages.show(msg::kReadFailed);
-      return Attempt::Done(Outcome::Failed);
-    }
-    return Attempt::Retry(Outcome::Failed);
+    return CheckFailed(link, messages, last, msg::kReadFailed);
   });
 }
 

@@ -18,13 +18,11 @@ Outcome ChangeDealerPassword(Link& link, MessageSink& messages, const QString& p
     return Outcome::Refused;
   }
   // The region holds seven bytes: a longer (pasted) password is not sent.
-  try {
-    LoginPassword(first);
-    NewPasswordData(first);
-  } catch (const InputRefused& refused) {
-    messages.show(refused.message());
+  if (!AllEncodable(messages, [&] {
+        LoginPassword(first);
+        NewPasswordData(first);
+      }))
     return Outcome::Refused;
-  }
   ExchangeLock lock(link);
   if (!lock.held()) return Outcome::Busy;
 

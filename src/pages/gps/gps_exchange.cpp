@@ -31,15 +31,13 @@ Outcome WriteGps(Link& link, MessageSink& messages, const QString& port, const G
     return Outcome::Refused;
   }
   // A pasted text can be longer than its field: refuse it before anything is sent.
-  try {
-    DealerLogin(first.dealerPassword);
-    AddressPortData(first);
-    DeviceIdData(first);
-    TerminalIdData(first);
-  } catch (const InputRefused& refused) {
-    messages.show(refused.message());
+  if (!AllEncodable(messages, [&] {
+        DealerLogin(first.dealerPassword);
+        AddressPortData(first);
+        DeviceIdData(first);
+        TerminalIdData(first);
+      }))
     return Outcome::Refused;
-  }
 
   link.clearReply();
   link.setDeviceName(ResolvePortName(port));
@@ -48,9 +46,7 @@ Outcome WriteGps(Link& link, MessageSink& messages, const QString& port, const G
   return RunAttempts(link, messages, 3, [&](int attempt) {
     const bool last = attempt == 3;
     if (!protocol.EnterProgrammingMode(DealerLogin(hooks.values().dealerPassword), kLogin)) {
-      link.close();
-      if (last) messages.show(msg::kLoginFailed);
-      return Attempt::Retry(Outcome::LoginFailed);
+      return LoginRefused(link, messages, last);
     }
     StoreAt(protocol, kAtWriteWaitMs);
 
@@ -59,27 +55,12 @@ Outcome WriteGps(Link& link, MessageSink& messages, const QString& port, const G
     protocol.WriteFrame(kDeviceIdAddress, DeviceIdData(hooks.values()), kFrameWaitMs);
     const QByteArray ack =
         protocol.WriteFrame(kTerminalIdAddress, TerminalIdData(hooks.values()), kFrameWaitMs);
-    if (!frames::IsAck(ack)) {
-      link.close();
-      if (last) {
-        messages.show(msg::kWriteFailed);
-        return Attempt::Done(Outcome::Failed);
-      }
-      return Attempt::Retry(Outcome::Failed);
-    }
+    if (!frames::IsAck(ack)) return CheckFailed(link, messages, last, msg::kWriteFailed);
 
     const QByteArray reply = protocol.ReadFrame(kReadAddress, kReadCount, kFrameWaitMs);
     const bool verified = reply.size() == kReplyLength && VerifyGpsReply(reply, hooks.values()).isEmpty();
-    link.close();
-    if (verified) {
-      messages.show(msg::kWriteOk);
-      return Attempt::Done(Outcome::Ok);
-    }
-    if (last) {
-      messages.show(msg::kWriteFailed);
-      return Attempt::Done(Outcome::Failed);
-    }
-    return Attempt::Retry(Outcome::Failed);
+    if (verified) return Succeeded(link, messages, msg::kWriteOk);
+    return CheckFailed(link, messages, last, msg::kWriteFailed);
   });
 }
 
@@ -90,12 +71,7 @@ Outcome ReadGps(Link& link, MessageSink& messages, const QString& port, const Gp
     messages.show(msg::kReadNeedsPassword);
     return Outcome::Refused;
   }
-  try {
-    DealerLogin(first.dealerPassword);
-  } catch (const InputRefused& refused) {
-    messages.show(refused.message());
-    return Outcome::Refused;
-  }
+  if (!AllEncodable(messages, [&] { DealerLogin(first.dealerPassword); })) return Outcome::Refused;
   ExchangeLock lock(link);
   if (!lock.held()) return Outcome::Busy;
 
@@ -106,25 +82,16 @@ Outcome ReadGps(Link& link, MessageSink& messages, const QString& port, const Gp
   return RunAttempts(link, messages, 3, [&](int attempt) {
     const bool last = attempt == 3;
     if (!protocol.EnterProgrammingMode(DealerLogin(hooks.values().dealerPassword), kLogin)) {
-      link.close();
-      if (last) messages.show(msg::kLoginFailed);
-      return Attempt::Retry(Outcome::LoginFailed);
+      return LoginRefused(link, messages, last);
     }
     StoreAt(protocol, kAtReadWaitMs);
 
     const QByteArray reply = protocol.ReadFrame(kReadAddress, kReadCount, kFrameWaitMs);
     if (reply.size() == kReplyLength) {
       if (hooks.show) hooks.show(ShowGpsReply(reply));
-      link.close();
-      messages.show(msg::kReadOk);
-      return Attempt::Done(Outcome::Ok);
+      return Succeeded(link, messages, msg::kReadOk);
     }
-    link.close();
-    if (last) {
-      messages.show(msg::kReadFailed);
-      return Attempt::Done(Outcome::Failed);
-    }
-    return Attempt::Retry(Outcome::Failed);
+    return CheckFailed(link, messages, last, msg::kReadFailed);
   });
 }
 

@@ -12,19 +12,6 @@ void Call(const std::function<void()>& f) {
   if (f) f();
 }
 
-// Refuses, before anything is sent, values that cannot be encoded in their fields.
-bool Encodable(const MainValues& v, MessageSink& messages) {
-  try {
-    LoginPassword(v);
-    MainWriteData(v);
-    if (v.setNewDealerPassword) NewDealerPasswordData(v);
-    return true;
-  } catch (const InputRefused& refused) {
-    messages.show(refused.message());
-    return false;
-  }
-}
-
 }  // namespace
 
 Outcome WriteMain(Link& link, MessageSink& messages, const QString& port,
@@ -45,7 +32,13 @@ Outcome WriteMain(Link& link, MessageSink& messages, const QString& port,
     messages.show(msg::kWriteNeedsFields);
     return Outcome::Refused;
   }
-  if (!Encodable(first, messages)) return Outcome::Refused;
+  // A pasted text can be longer than its field: refuse it before anything is sent.
+  if (!AllEncodable(messages, [&] {
+        LoginPassword(first);
+        MainWriteData(first);
+        if (first.setNewDealerPassword) NewDealerPasswordData(first);
+      }))
+    return Outcome::Refused;
 
   link.clearReply();
   Call(hooks.setGaugeMaximum, 4);
@@ -56,9 +49,7 @@ Outcome WriteMain(Link& link, MessageSink& messages, const QString& port,
     const bool last = attempt == 3;
     Call(hooks.setProgress, 0);
     if (!protocol.EnterProgrammingMode(LoginPassword(hooks.values()), {500, false, true})) {
-      link.close();
-      if (last) messages.show(msg::kLoginFailed);
-      return Attempt::Retry(Outcome::LoginFailed);
+      return LoginRefused(link, messages, last);
     }
     Call(hooks.setProgress, 1);
 
@@ -69,11 +60,7 @@ Outcome WriteMain(Link& link, MessageSink& messages, const QString& port,
     if (!frames::IsAck(reply)) {
       link.close();
       Call(hooks.setProgress, 0);
-      if (last) {
-        messages.show(msg::kWriteFailed);
-        return Attempt::Done(Outcome::Failed);
-      }
-      return Attempt::Retry(Outcome::Failed);
+      return CheckFailed(link, messages, last, msg::kWriteFailed);
     }
     Call(hooks.setProgress, 3);
 
@@ -83,15 +70,11 @@ Outcome WriteMain(Link& link, MessageSink& messages, const QString& port,
     link.close();
     if (verdict.isEmpty()) {
       Call(hooks.setProgress, 4);
-      messages.show(msg::kWriteOk);
+      const Attempt done = Succeeded(link, messages, msg::kWriteOk);
       Call(hooks.setProgress, 0);
-      return Attempt::Done(Outcome::Ok);
+      return done;
     }
-    if (last) {
-      messages.show(msg::kWriteFailed);
-      return Attempt::Done(Outcome::Failed);
-    }
-    return Attempt::Retry(Outcome::Failed);
+    return CheckFailed(link, messages, last, msg::kWriteFailed);  // the gauge stays at 3
   });
 }
 
@@ -104,12 +87,7 @@ Outcome ReadMain(Link& link, MessageSink& messages, const QString& port,
     messages.show(msg::kReadNeedsPassword);
     return Outcome::Refused;
   }
-  try {
-    LoginPassword(first);
-  } catch (const InputRefused& refused) {
-    messages.show(refused.message());
-    return Outcome::Refused;
-  }
+  if (!AllEncodable(messages, [&] { LoginPassword(first); })) return Outcome::Refused;
 
   link.clearReply();
   Call(hooks.begin);
@@ -124,27 +102,20 @@ Outcome ReadMain(Link& link, MessageSink& messages, const QString& port,
   return RunAttempts(link, messages, 3, [&](int attempt) {
     const bool last = attempt == 3;
     if (!protocol.EnterProgrammingMode(LoginPassword(hooks.values()), {500, true, true})) {
-      link.close();
-      if (last) messages.show(msg::kLoginFailed);
-      return Attempt::Retry(Outcome::LoginFailed);
+      return LoginRefused(link, messages, last);
     }
     Call(hooks.setProgress, 1);
     const QByteArray reply = protocol.ReadFrame(kRegionAddress, kRegionSize, 600);
     if (reply.size() == kReplyLength) {
       if (hooks.show) hooks.show(ShowMainReply(reply));
       Call(hooks.setProgress, 3);
-      link.close();
-      messages.show(msg::kReadOk);
+      const Attempt done = Succeeded(link, messages, msg::kReadOk);
       Call(hooks.setProgress, 0);
-      return Attempt::Done(Outcome::Ok);
+      return done;
     }
     link.close();
     Call(hooks.setProgress, 0);
-    if (last) {
-      messages.show(msg::kReadFailed);
-      return Attempt::Done(Outcome::Failed);
-    }
-    return Attempt::Retry(Outcome::Failed);
+    return CheckFailed(link, messages, last, msg::kReadFailed);
   });
 }
 
