@@ -144,6 +144,8 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
 
   if (!p.parse(QStringList{kProgram + QLatin1Char(' ') + command} + rest)) {
     if (const auto secret = SecretOnCommandLine(p.unknownOptionNames())) return Usage(*secret, command);
+    if (cl.command == Command::Batch && p.unknownOptionNames().contains(QStringLiteral("port")))
+      return Usage(QStringLiteral("batch 用 --ports 给出串口（用逗号隔开）"), command);
     if (!p.unknownOptionNames().isEmpty())
       return Usage(QStringLiteral("未知的选项 --%1").arg(p.unknownOptionNames().first()), command);
     return Usage(QStringLiteral("命令行有误：%1").arg(p.errorText()), command);

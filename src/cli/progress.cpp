@@ -8,7 +8,7 @@ QString StepOf(const QByteArray& frame) {
   if (frame == frames::EchoOff()) return QStringLiteral("连接");
   if (frame.startsWith(frames::kLoginPrefix)) return QStringLiteral("登录");
   if (frame.size() > 4 && frame[0] == 'W') return QStringLiteral("写入");
-  if (frame.size() == 4 && frame[0] == 'R') return QStringLiteral("读取");
+  if (frame.size() == 4 && frame[0] == 'R') return QStringLiteral("读回校验");
   return QString();
 }
 

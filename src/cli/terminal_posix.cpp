@@ -2,6 +2,7 @@
 #ifndef Q_OS_WIN
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -13,6 +14,19 @@
 #include "cli/terminal.h"
 
 namespace pw::cli::terminal {
+namespace {
+
+// Ctrl+C while a password is typed must not leave the terminal without echo.
+int hiddenFd = -1;
+termios echoing{};
+
+void RestoreEchoAndStop(int signal) {
+  if (hiddenFd >= 0) ::tcsetattr(hiddenFd, TCSAFLUSH, &echoing);
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+}  // namespace
 
 void PrepareConsole() {}
 
@@ -34,7 +48,13 @@ std::optional<QString> AskHidden(const QString& prompt) {
 
   termios saved{};
   const bool canHide = ::tcgetattr(fd, &saved) == 0;
+  using Handler = void (*)(int);
+  Handler previousInt = SIG_DFL, previousTerm = SIG_DFL;
   if (canHide) {
+    hiddenFd = fd;
+    echoing = saved;
+    previousInt = ::signal(SIGINT, RestoreEchoAndStop);
+    previousTerm = ::signal(SIGTERM, RestoreEchoAndStop);
     termios hidden = saved;
     hidden.c_lflag &= ~tcflag_t(ECHO);
     hidden.c_lflag |= ECHONL;
@@ -53,7 +73,12 @@ std::optional<QString> AskHidden(const QString& prompt) {
     }
     line.append(c);
   }
-  if (canHide) ::tcsetattr(fd, TCSAFLUSH, &saved);
+  if (canHide) {
+    ::tcsetattr(fd, TCSAFLUSH, &saved);
+    ::signal(SIGINT, previousInt);
+    ::signal(SIGTERM, previousTerm);
+    hiddenFd = -1;
+  }
   ::close(fd);
   if (line.endsWith('\r')) line.chop(1);
   if (ended && line.isEmpty()) return std::nullopt;

@@ -5,6 +5,10 @@
 
 #include <io.h>
 
+#include <cstdio>
+#include <iterator>
+#include <string>
+
 #include "cli/terminal.h"
 
 namespace pw::cli::terminal {
