@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include <QFile>
+
 #include "app/ports/port_order.h"
 #include "cli/batch.h"
 #include "cli/command_line.h"
@@ -60,6 +62,16 @@ std::variant<Profile, SourceError> LoadProfile(const QString& path) {
   if (auto* message = std::get_if<QString>(&parsed))
     return SourceError{kExitRefused, QStringLiteral("配置文件 %1：%2").arg(path, *message)};
   return std::get<Profile>(parsed);
+}
+
+bool PlanHoldsPasswords(const QList<PlanRow>& rows) {
+  for (const PlanRow& row : rows) {
+    if (row.dealerPassword) return true;
+    for (auto page = row.values.pages.cbegin(); page != row.values.pages.cend(); ++page)
+      for (const QString& key : page.value().keys())
+        if (FieldByKey(page.key(), key)->secret()) return true;
+  }
+  return false;
 }
 
 int Ports(const CommandLine& cl, Io& io) {
@@ -124,6 +136,10 @@ int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
   if (auto* message = std::get_if<QString>(&plan))
     return Fail(io, kExitRefused, QStringLiteral("计划文件 %1：%2").arg(cl.planPath, *message));
   const QList<PlanRow> rows = std::get<QList<PlanRow>>(plan);
+  if (PlanHoldsPasswords(rows) &&
+      (QFile(cl.planPath).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
+    io.err(QStringLiteral("警告：计划文件 %1 含有密码，其他用户也能读取，建议改为仅所有者可读（chmod 600）\n")
+               .arg(cl.planPath));
 
   Profile profile;
   if (!cl.profilePath.isEmpty()) {

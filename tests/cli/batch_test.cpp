@@ -91,6 +91,15 @@ TEST_F(Batch, ProgressIsPlainLinesWithoutATerminalAndRedrawnLinesOnOne) {
   EXPECT_TRUE(io.stderrText.contains("登录"));
 }
 
+TEST_F(Batch, APlanWithPasswordsOthersCanReadIsWrittenAbout) {
+  const QString plan = File("plan.csv", "account,password\n1,p\n");
+  EXPECT_EQ(Exec({"batch", plan, "--profile", profile, "--ports", "A", "--no-pause"}), kExitOk);
+  EXPECT_FALSE(io.stderrText.contains("警告"));
+  QFile(plan).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+  EXPECT_EQ(Exec({"batch", plan, "--profile", profile, "--ports", "A", "--no-pause"}), kExitOk);
+  EXPECT_TRUE(io.stderrText.contains("警告：计划文件")) << io.stderrText.toStdString();
+}
+
 TEST_F(Batch, AReportThatCannotBeWrittenStopsTheBatchBeforeAnyRadio) {
   const QString plan = File("plan.csv", "account,password\n1,p\n");
   EXPECT_EQ(Exec({"batch", plan, "--profile", profile, "--ports", "A", "--report", Path("no/such/dir/r.csv")}),
