@@ -68,6 +68,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ChunkCase{"LowerCaseNeverOccurs", {"AB CD EF"}, "ABCDEF"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SerialLinkTest, LineRunsAt57600Baud8N1WithoutFlowControlOrSpecialBytes) {
+  // Whatever the device was left at by the previous program ...
+  link.close();
+  termios tio{};
+  ASSERT_TRUE(pty.slaveSettings(&tio));
+  tio.c_cflag = (tio.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB | CRTSCTS;
+  tio.c_iflag |= IXON | IXOFF | INPCK | ICRNL;
+  tio.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+  tio.c_oflag |= OPOST;
+  cfsetspeed(&tio, B9600);
+  ASSERT_TRUE(pty.setSlaveSettings(tio));
+  // ... opening sets the radio's line.
+  ASSERT_NO_THROW(link.open());
+  ASSERT_TRUE(pty.slaveSettings(&tio));
+  EXPECT_EQ(cfgetospeed(&tio), speed_t(B57600));
+  EXPECT_EQ(cfgetispeed(&tio), speed_t(B57600));
+  EXPECT_EQ(tio.c_cflag & CSIZE, tcflag_t(CS8));
+  EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+  EXPECT_EQ(tio.c_iflag & (IXON | IXOFF | INPCK | ICRNL | INLCR | IGNCR | ISTRIP), tcflag_t(0));
+  EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), tcflag_t(0));
+  EXPECT_EQ(tio.c_oflag & OPOST, tcflag_t(0));
+}
+
 TEST_F(SerialLinkTest, ChunkIsHeldUntilTheLineFallsSilent) {
   pty.send(Hex("06"));
   PumpDelay(30);  // well inside the 100 ms of silence that ends a chunk

@@ -41,6 +41,9 @@ class PtyPair {
 
   bool ok() const { return master_ >= 0 && slave_ >= 0; }
   QString slavePath() const { return path_; }
+  // The terminal settings a client applied to the slave (shared by all its openers).
+  bool slaveSettings(termios* out) const { return ::tcgetattr(slave_, out) == 0; }
+  bool setSlaveSettings(const termios& in) { return ::tcsetattr(slave_, TCSANOW, &in) == 0; }
 
   // Plays the radio: the bytes reach the client in one go.
   void send(const QByteArray& bytes) {
