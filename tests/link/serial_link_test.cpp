@@ -1,7 +1,9 @@
 // SerialLink over a pseudo-terminal whose master end the test plays by hand.
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,12 +93,32 @@ TEST_F(SerialLinkTest, LineRunsAt57600Baud8N1WithoutFlowControlOrSpecialBytes) {
   EXPECT_EQ(tio.c_oflag & OPOST, tcflag_t(0));
 }
 
+// Sends one byte and returns what `look` saw 20 ms later, from a run in which
+// the line had been silent for less than the 100 ms that end a chunk. A run the
+// machine stalled past that point proves nothing and is made again.
+template <typename Look>
+auto LookWhileChunkIsOpen(PtyPair& pty, SerialLink& link, Look look)
+    -> std::optional<decltype(look())> {
+  for (int run = 0; run < 10; ++run) {
+    if (!link.isOpen()) link.open();
+    link.clearReply();
+    QElapsedTimer sinceSend;
+    sinceSend.start();
+    pty.send(Hex("15"));
+    PumpDelay(20);
+    auto seen = look();
+    if (sinceSend.elapsed() < 80) return seen;
+    PumpDelay(kPastSilenceMs);  // the stalled run's chunk ends before the next run
+  }
+  return std::nullopt;
+}
+
 TEST_F(SerialLinkTest, ChunkIsHeldUntilTheLineFallsSilent) {
-  pty.send(Hex("06"));
-  PumpDelay(30);  // well inside the 100 ms of silence that ends a chunk
-  EXPECT_EQ(link.replyHex(), "");
+  const auto seen = LookWhileChunkIsOpen(pty, link, [&] { return link.replyHex(); });
+  if (!seen) GTEST_SKIP() << "the machine never ran the check within 80 ms";
+  EXPECT_EQ(*seen, "");
   ASSERT_TRUE(WaitUntil([&] { return !link.replyHex().isEmpty(); }));
-  EXPECT_EQ(link.replyHex(), "06");
+  EXPECT_EQ(link.replyHex(), "15");
 }
 
 TEST_F(SerialLinkTest, ChunksStopAt2048Bytes) {
@@ -163,9 +185,12 @@ TEST_F(SerialLinkTest, OpeningAnOpenLinkFailsAndLeavesItWorking) {
 }
 
 TEST_F(SerialLinkTest, UnfinishedChunkIsDiscardedOnCloseAndTheLinkReopens) {
-  pty.send(Hex("15"));
-  PumpDelay(20);
-  link.close();
+  const auto seen = LookWhileChunkIsOpen(pty, link, [&] {
+    link.close();
+    return link.replyHex();
+  });
+  if (!seen) GTEST_SKIP() << "the machine never ran the check within 80 ms";
+  EXPECT_EQ(*seen, "");
   PumpDelay(kPastSilenceMs);
   EXPECT_EQ(link.replyHex(), "");
   ASSERT_NO_THROW(link.open());
