@@ -1,5 +1,7 @@
 #include "sim/pty_radio.h"
 
+#ifdef Q_OS_UNIX
+
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -223,3 +225,5 @@ QString PtyRadio::devicePath() const { return d->path; }
 Radio& PtyRadio::radio() { return d->radio; }
 
 }  // namespace pw::sim
+
+#endif  // Q_OS_UNIX
