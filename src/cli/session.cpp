@@ -16,9 +16,11 @@ class ForwardingSink : public MessageSink {
 
 // The window's message for empty fields names none; the command line adds
 // which of the page's fields are empty.
-QString NameEmptyFields(Page page, const FieldMap& values, const QString& text) {
+QString NameEmptyFields(Page page, const FieldMap& values, const QString& dealerPassword,
+                        const QString& text) {
   if (text != msg::kWriteNeedsFields) return text;
   QStringList empty;
+  if (dealerPassword.isEmpty()) empty.append(kDealerPasswordLabel);
   for (const Field& field : FieldsOf(page))
     if (!field.mayBeEmpty && values.value(field.key).isEmpty()) empty.append(field.label);
   if (empty.isEmpty()) return text;
@@ -50,7 +52,7 @@ QString CheckValues(const Profile& values, const QString& port, const QString& d
     const FieldMap& fields = values.pages.value(page);
     QString refusal = ops->check(fields);
     if (refusal.isEmpty())
-      refusal = NameEmptyFields(page, fields, DryRunRefusal(*ops, port, dealerPassword, fields));
+      refusal = NameEmptyFields(page, fields, dealerPassword, DryRunRefusal(*ops, port, dealerPassword, fields));
     if (!refusal.isEmpty()) return titled(page, refusal);
   }
   return QString();

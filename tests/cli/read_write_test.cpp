@@ -95,7 +95,11 @@ TEST_F(ReadWrite, ValuesTheRadioCannotTakeAreRefusedBeforeAnyByteIsSent) {
   };
   const QString pw = File("pw", "secret");
   const Case cases[] = {
-      {"no account password", {"write", "main", "--port", kPort, "--ip", "1.2.3.4"}, "密码"},
+      {"no account password", {"write", "main", "--port", kPort, "--ip", "1.2.3.4"}, "（为空：密码）"},
+      {"an empty dealer password file",
+       {"write", "main", "--port", kPort, "--ip", "1.2.3.4", "--password-file", pw, "--dealer-password-file",
+        File("d", "")},
+       "第一行是空的"},
       {"an account of 16 bytes",
        {"write", "main", "--port", kPort, "--ip", "1.2.3.4", "--account", "1234567890123456", "--password-file", pw},
        "账号"},
@@ -124,6 +128,13 @@ TEST_F(ReadWrite, ValuesTheRadioCannotTakeAreRefusedBeforeAnyByteIsSent) {
     EXPECT_TRUE(t.io.stderrText.contains(c.mentions)) << t.io.stderrText.toStdString();
     EXPECT_TRUE(t.radios.writes(kPort).isEmpty());
   }
+
+  // With no dealer password anywhere, not even in the setting.
+  Cli t;
+  t.io.setting.clear();
+  EXPECT_EQ(t.Exec({"write", "main", "--port", kPort, "--ip", "1.2.3.4", "--password-file", pw}), kExitRefused);
+  EXPECT_EQ(t.io.stderrText, msg::kWriteNeedsFields + "（为空：经销商密码）\n");
+  EXPECT_TRUE(t.radios.writes(kPort).isEmpty());
 }
 
 TEST_F(ReadWrite, ReadMainShowsTheFieldsWithPasswordsMaskedUnlessAsked) {
