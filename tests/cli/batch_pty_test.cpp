@@ -16,6 +16,9 @@ namespace pw::cli::test {
 namespace {
 
 TEST(BatchOverPseudoTerminals, OneBadLoginDoesNotStopTheOtherRadios) {
+#ifdef Q_OS_WIN
+  GTEST_SKIP() << "the simulated radio needs pseudo-terminals";
+#endif
   sim::PtyRadio radios[3];
   QStringList ports;
   for (sim::PtyRadio& r : radios) {
