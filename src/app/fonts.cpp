@@ -25,16 +25,6 @@ QFont Font(const QStringList& families, int pixelSize) {
 
 }  // namespace
 
-void FitCaption(QLabel* label) {
-  QFont font = label->font();
-  const QString text = label->text();
-  const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
-  const qreal room = label->contentsRect().width();
-  if (text.size() < 2 || natural <= room) return;
-  font.setLetterSpacing(QFont::AbsoluteSpacing, (room - natural) / text.size());
-  label->setFont(font);
-}
-
 QFont SongFont(int pixelSize) {
   return Font({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun")},
               pixelSize);

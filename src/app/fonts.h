@@ -14,8 +14,4 @@ namespace pw::app {
 QFont SongFont(int pixelSize);     // "宋体": edit fields, port list, the window's base font
 QFont YouYuanFont(int pixelSize);  // "幼圆": labels and buttons
 
-// Tightens the letters of a caption that is wider than its label, so that its
-// end (the colon) is not cut off. Captions that fit are left as they are.
-void FitCaption(QLabel* label);
-
 }  // namespace pw::app

@@ -11,6 +11,7 @@
 
 #include "app/app_resources.h"
 #include "app/fonts.h"
+#include "pages/common/fit_caption.h"
 #include "app/ports/port_source.h"
 #include "app/settings.h"
 #include "app/typed_key.h"
@@ -41,7 +42,7 @@ TForm1::TForm1(Link* link, MessageSink* messages, app::PortSource* ports,
   for (QLabel* label : findChildren<QLabel*>()) label->setFont(app::YouYuanFont(21));
   ui->Label10->setFont(app::YouYuanFont(24));
   for (QLabel* dot : {ui->Label3, ui->Label4, ui->Label5}) dot->setFont(app::SongFont(19));
-  for (QLabel* label : findChildren<QLabel*>()) app::FitCaption(label);
+  FitCaptions(this);
   for (QPushButton* button : findChildren<QPushButton*>()) button->setFont(app::YouYuanFont(19));
   for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setFont(app::SongFont(19));
   ui->ComboBox1->setFont(app::SongFont(19));

@@ -1,5 +1,7 @@
 #include "pages/apn/apn_window.h"
 
+#include "pages/common/fit_caption.h"
+
 #include <QShowEvent>
 
 #include "pages/apn/apn_exchange.h"
@@ -11,6 +13,7 @@ namespace pw {
 TForm4::TForm4(const PageContext& context, QWidget* parent)
     : PageDialog(context, parent), ui_(std::make_unique<Ui::TForm4>()) {
   ui_->setupUi(this);
+  FitCaptions(this);
   ShowPasswordStars(ui_->t2);
   new KeyFilter(ui_->t1, apn::NameKey, ui_->t2);
   new KeyFilter(ui_->t2, apn::PasswordKey);

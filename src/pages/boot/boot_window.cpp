@@ -1,5 +1,7 @@
 #include "pages/boot/boot_window.h"
 
+#include "pages/common/fit_caption.h"
+
 #include <QShowEvent>
 
 #include "pages/boot/boot_exchange.h"
@@ -10,6 +12,7 @@ namespace pw {
 TForm6::TForm6(const PageContext& context, QWidget* parent)
     : PageDialog(context, parent), ui_(std::make_unique<Ui::TForm6>()) {
   ui_->setupUi(this);
+  FitCaptions(this);
   connect(ui_->Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
   connect(ui_->Button2, &QPushButton::clicked, this, &TForm6::Button2Click);
   setExchangeButtons({ui_->Button1, ui_->Button2});

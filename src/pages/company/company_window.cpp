@@ -1,5 +1,7 @@
 #include "pages/company/company_window.h"
 
+#include "pages/common/fit_caption.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
@@ -16,6 +18,7 @@ TForm3::TForm3(std::function<void(const QString&)> setMainCaption, const QString
       setMainCaption_(std::move(setMainCaption)),
       programDir_(programDir) {
   ui_->setupUi(this);
+  FitCaptions(this);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, QColor(0, 255, 255));
   setPalette(palette);

@@ -1,5 +1,7 @@
 #include "pages/dealer/dealer_window.h"
 
+#include "pages/common/fit_caption.h"
+
 #include <QShowEvent>
 
 #include "pages/dealer/dealer_exchange.h"
@@ -11,6 +13,7 @@ namespace pw {
 TForm2::TForm2(const PageContext& context, QWidget* parent)
     : PageDialog(context, parent), ui_(std::make_unique<Ui::TForm2>()) {
   ui_->setupUi(this);
+  FitCaptions(this);
   ShowPasswordStars(ui_->Edit1);
   ShowPasswordStars(ui_->Edit2);
   new KeyFilter(ui_->Edit1, dealer::PasswordKey, ui_->Edit2);

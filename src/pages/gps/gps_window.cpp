@@ -1,5 +1,7 @@
 #include "pages/gps/gps_window.h"
 
+#include "pages/common/fit_caption.h"
+
 #include <QShowEvent>
 
 #include "pages/gps/gps_exchange.h"
@@ -11,6 +13,7 @@ namespace pw {
 TForm5::TForm5(const PageContext& context, QWidget* parent)
     : PageDialog(context, parent), ui_(std::make_unique<Ui::TForm5>()) {
   ui_->setupUi(this);
+  FitCaptions(this);
   new KeyFilter(ui_->t9, gps::AddressKey, ui_->t10);
   new KeyFilter(ui_->t10, gps::PortKey, ui_->t11);
   new KeyFilter(ui_->t11, gps::IdKey);
