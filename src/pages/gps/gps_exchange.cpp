@@ -2,6 +2,7 @@
 
 #include "link/frames.h"
 #include "pages/common/dealer_login.h"
+#include "pages/common/region_read.h"
 
 namespace pw::gps {
 namespace {
@@ -65,34 +66,12 @@ Outcome WriteGps(Link& link, MessageSink& messages, const QString& port, const G
 }
 
 Outcome ReadGps(Link& link, MessageSink& messages, const QString& port, const GpsHooks& hooks) {
-  // A refused read leaves the buttons as they are: the link is taken only after.
-  const GpsValues first = hooks.values();
-  if (port.isEmpty() || first.dealerPassword.isEmpty()) {
-    messages.show(msg::kReadNeedsPassword);
-    return Outcome::Refused;
-  }
-  if (!AllEncodable(messages, [&] { DealerLogin(first.dealerPassword); })) return Outcome::Refused;
-  ExchangeLock lock(link);
-  if (!lock.held()) return Outcome::Busy;
-
-  link.clearReply();
-  link.setDeviceName(ResolvePortName(port));
-  Protocol protocol(link);
-
-  return RunAttempts(link, messages, 3, [&](int attempt) {
-    const bool last = attempt == 3;
-    if (!protocol.EnterProgrammingMode(DealerLogin(hooks.values().dealerPassword), kLogin)) {
-      return LoginRefused(link, messages, last);
-    }
-    StoreAt(protocol, kAtReadWaitMs);
-
-    const QByteArray reply = protocol.ReadFrame(kReadAddress, kReadCount, kFrameWaitMs);
-    if (reply.size() == kReplyLength) {
-      if (hooks.show) hooks.show(ShowGpsReply(reply));
-      return Succeeded(link, messages, msg::kReadOk);
-    }
-    return CheckFailed(link, messages, last, msg::kReadFailed);
-  });
+  const RegionRead read{kReadAddress, kReadCount, kFrameWaitMs, kLogin,
+                              [](Protocol& protocol) { StoreAt(protocol, kAtReadWaitMs); }};
+  return ReadRegion(link, messages, port, [&] { return hooks.values().dealerPassword; }, read,
+                    [&](const QByteArray& reply) {
+                      if (hooks.show) hooks.show(ShowGpsReply(reply));
+                    });
 }
 
 }  // namespace pw::gps
