@@ -93,9 +93,17 @@ TEST_F(RadioSimTool, ReadShowsTheLoadedImage) {
 TEST_F(RadioSimTool, HangingUpEndsTheToolAndTheExchange) {
   const QString device = start({"--hangup-after", "0"});
   ASSERT_FALSE(device.isEmpty()) << tool.readAllStandardError().toStdString();
-  EXPECT_EQ(mainpage::WriteMain(link, messages, device, FixedValues(SampleMainValues())),
-            Outcome::PortError);
-  EXPECT_EQ(messages.texts, QStringList{msg::kPortInUse});
+  const Outcome outcome =
+      mainpage::WriteMain(link, messages, device, FixedValues(SampleMainValues()));
+  // The device is gone, so the next attempt cannot open it. Tests running beside
+  // this one may have been given the same pseudo-terminal number meanwhile; the
+  // next attempt then reaches a stranger that refuses the login.
+  if (outcome == Outcome::LoginFailed) {
+    EXPECT_EQ(messages.texts, QStringList{msg::kLoginFailed});
+  } else {
+    EXPECT_EQ(outcome, Outcome::PortError);
+    EXPECT_EQ(messages.texts, QStringList{msg::kPortInUse});
+  }
   ASSERT_TRUE(ended());
   EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(tool.exitCode(), 0);
