@@ -23,6 +23,7 @@ AppWindows CreateWindows(const AppServices& services,
   w.Form2 = made(new TForm2(context, form1));
   w.Form3 = made(new TForm3([form1](const QString& caption) { form1->setWindowTitle(caption); },
                             services.programDir, form1));
+  w.Form3->setMessageSink(services.messages);
   w.Form4 = made(new TForm4(context, form1));
   w.Form5 = made(new TForm5(context, form1));
   w.Form6 = made(new TForm6(context, form1));
