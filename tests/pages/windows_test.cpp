@@ -206,9 +206,11 @@ TEST_F(Windows, TypingRulesActOnTheEdits) {
   QLineEdit* t2 = edit(&w, "t2");
   t1->setFocus();
   t1->setText(QString(31, 'a'));
+  t2->setText("old");
   QTest::keyClick(t1, Qt::Key_B);
   EXPECT_EQ(t1->text(), QString(31, 'a'));
   EXPECT_TRUE(t2->hasFocus());
+  EXPECT_EQ(t2->selectedText(), "old");  // handed over as by Tab: the next key replaces it
   QTest::keyClick(t1, Qt::Key_Backspace);
   EXPECT_EQ(t1->text(), QString(30, 'a'));
 
@@ -239,6 +241,22 @@ TEST_F(Windows, GpsPortFieldTurnsAKeyIntoABackspaceOverASelection) {
   EXPECT_EQ(t10->text(), "808");
   QTest::keyClicks(t10, "12x");
   EXPECT_EQ(t10->text(), "80812");
+}
+
+TEST_F(Windows, GpsPortHandsOverToADeviceIdWhoseTextTheNextKeyReplaces) {
+  TForm5 w(context());
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QLineEdit* t10 = edit(&w, "t10");
+  QLineEdit* t11 = edit(&w, "t11");
+  t11->setText("ABC");
+  t10->setFocus();
+  QTest::keyClicks(t10, "808012");  // the sixth digit is swallowed and moves the focus
+  EXPECT_EQ(t10->text(), "80801");
+  ASSERT_TRUE(t11->hasFocus());
+  QTest::keyClick(t11, Qt::Key_7);
+  EXPECT_EQ(t11->text(), "7");
 }
 
 TEST_F(Windows, DealerFieldsTakeSixCharacters) {

@@ -73,6 +73,15 @@ QString TypedText(const QKeyEvent& event) {
   return text;
 }
 
+namespace {
+// A field the rules hand the focus to selects its whole text, as it does when
+// tabbed into, so the next key replaces what it holds.
+void MoveFocusTo(QWidget* next) {
+  next->setFocus(Qt::TabFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(next)) edit->selectAll();
+}
+}  // namespace
+
 KeyFilter::KeyFilter(QLineEdit* edit, KeyRule rule, QWidget* next)
     : QObject(edit), edit_(edit), rule_(std::move(rule)), next_(next) {
   edit_->installEventFilter(this);
@@ -85,7 +94,7 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     const QString typed = TypedText(*static_cast<QKeyEvent*>(event));
     if (typed.isEmpty()) return false;
     const KeyDecision d = rule_(edit_->text(), edit_->selectedText(), typed);
-    if (d.moveFocus && next_) next_->setFocus(Qt::OtherFocusReason);
+    if (d.moveFocus && next_) MoveFocusTo(next_);
     switch (d.action) {
       case KeyAction::Accept:
         return false;  // delivered to the edit, which still is the receiver
@@ -106,7 +115,7 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
       im->setCommitString(QString());
       if (d.action == KeyAction::Backspace) edit_->backspace();
     }
-    if (d.moveFocus && next_) next_->setFocus(Qt::OtherFocusReason);
+    if (d.moveFocus && next_) MoveFocusTo(next_);
     return false;
   }
   return false;
