@@ -17,9 +17,11 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QApplication::setOrganizationName(QLatin1String(pw::app::kOrganizationName));
-  QApplication::setApplicationName(QLatin1String(pw::app::kApplicationName));
-  QApplication::setApplicationDisplayName(pw::app::kMessageTitle);
+  // The application's title is "写码". It is the application name rather than the
+  // display name: Qt appends a display name to every window's caption, and the
+  // settings windows keep captions of their own. An empty caption (the main
+  // window's) shows the application name.
+  QApplication::setApplicationName(pw::app::kMessageTitle);
   QApplication::setWindowIcon(pw::app::AppIcon());
   pw::app::InstallChineseTranslations(app);
 
@@ -43,7 +45,8 @@ int main(int argc, char* argv[]) {
   pw::SerialLink link;
   pw::app::MessageBoxSink messages;
   const std::unique_ptr<pw::app::PortSource> ports = pw::app::CreateSystemPortSource(portOptions);
-  const QSettings settings;
+  const QSettings settings(QLatin1String(pw::app::kOrganizationName),
+                           QLatin1String(pw::app::kApplicationName));
 
   pw::AppServices services;
   services.link = &link;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStyledItemDelegate>
 
 #include "app/app_resources.h"
 #include "app/fonts.h"
@@ -22,6 +23,22 @@ namespace pw {
 namespace {
 const QColor kBackground(91, 246, 60);
 }
+
+namespace {
+
+// The port list's rows are 19 pixels high, as the window was drawn.
+class RowHeightDelegate : public QStyledItemDelegate {
+ public:
+  RowHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+  }
+
+ private:
+  int height_;
+};
+
+}  // namespace
 
 TForm1::TForm1(Link* link, MessageSink* messages, app::PortSource* ports,
                const QSettings& settings, QWidget* parent)
@@ -46,6 +63,7 @@ TForm1::TForm1(Link* link, MessageSink* messages, app::PortSource* ports,
   for (QPushButton* button : findChildren<QPushButton*>()) button->setFont(app::YouYuanFont(19));
   for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setFont(app::SongFont(19));
   ui->ComboBox1->setFont(app::SongFont(19));
+  ui->ComboBox1->setItemDelegate(new RowHeightDelegate(19, ui->ComboBox1));
 
   // The GPS window is kept out of reach.
   ui->Button6->setVisible(false);

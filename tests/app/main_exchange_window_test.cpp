@@ -133,6 +133,19 @@ TEST_F(MainExchangeWindowTest, ReadWithoutAPortRefuses) {
   EXPECT_TRUE(link.writes().isEmpty());
 }
 
+TEST_F(MainExchangeWindowTest, ARefusedReadLeavesItsButtonAlone) {
+  Activate();
+  field("Edit1")->clear();
+  auto* button = w<QPushButton>("Button2");
+  button->setFocus();
+  bool enabledDuringMessage = false;
+  sink.onShow = [&](const QString&) { enabledDuringMessage = button->isEnabled(); };
+  button->click();
+  EXPECT_EQ(sink.texts, QStringList{msg::kReadNeedsPassword});
+  EXPECT_TRUE(enabledDuringMessage);
+  EXPECT_TRUE(button->hasFocus());
+}
+
 // While any exchange holds the link, nothing in the main window can start
 // another one or open a window that would hold its waits.
 TEST_F(MainExchangeWindowTest, EveryExchangeAndWindowButtonWaitsWhileTheLinkIsBusy) {

@@ -1,4 +1,5 @@
 // The main window as it starts, its plain buttons, and the one-exchange rule.
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QLabel>
 
@@ -26,6 +27,7 @@ TEST_F(MainWindowTest, StartsAsLaidOut) {
   EXPECT_EQ(w<QProgressBar>("Gauge1")->maximum(), 71);
   EXPECT_EQ(w<QProgressBar>("Gauge1")->value(), 0);
   EXPECT_FALSE(w<QComboBox>("ComboBox1")->isEditable());
+  EXPECT_EQ(w<QComboBox>("ComboBox1")->view()->sizeHintForRow(0), 19) << "item height";
   EXPECT_TRUE(w<QPushButton>("Button6")->isHidden()) << "the GPS window stays out of reach";
 }
 

@@ -80,14 +80,15 @@ Outcome WriteMain(Link& link, MessageSink& messages, const QString& port,
 
 Outcome ReadMain(Link& link, MessageSink& messages, const QString& port,
                  const MainPageHooks& hooks) {
-  ExchangeLock lock(link);
-  if (!lock.held()) return Outcome::Busy;
+  // A refused read leaves "读取" as it is: the link is taken only after the checks.
   const MainValues first = hooks.values();
   if (port.isEmpty() || first.dealerPassword.isEmpty()) {
     messages.show(msg::kReadNeedsPassword);
     return Outcome::Refused;
   }
   if (!AllEncodable(messages, [&] { LoginPassword(first); })) return Outcome::Refused;
+  ExchangeLock lock(link);
+  if (!lock.held()) return Outcome::Busy;
 
   link.clearReply();
   Call(hooks.begin);
