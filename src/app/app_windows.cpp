@@ -1,10 +1,10 @@
 #include "app/app_windows.h"
 
-#include "pages/apn/apn_window.h"
-#include "pages/boot/boot_window.h"
-#include "pages/company/company_window.h"
-#include "pages/dealer/dealer_window.h"
-#include "pages/gps/gps_window.h"
+#include "windows/apn_window.h"
+#include "windows/boot_window.h"
+#include "windows/company_window.h"
+#include "windows/dealer_window.h"
+#include "windows/gps_window.h"
 
 namespace pw {
 

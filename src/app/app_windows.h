@@ -22,7 +22,7 @@ class TForm6;
 struct AppServices {
   Link* link = nullptr;
   MessageSink* messages = nullptr;
-  app::PortSource* ports = nullptr;
+  host::PortSource* ports = nullptr;
   const QSettings* settings = nullptr;
   QString programDir;  // the company name window writes beside the program
 };

@@ -7,9 +7,9 @@
 
 #include "app/app_resources.h"
 #include "app/app_windows.h"
-#include "app/message_box_sink.h"
-#include "app/ports/port_source.h"
-#include "app/settings.h"
+#include "windows/message_box_sink.h"
+#include "host/ports/port_source.h"
+#include "host/settings.h"
 #include "app/start_options.h"
 #include "app/translations.h"
 #include "link/serial_link.h"
@@ -21,13 +21,13 @@ int main(int argc, char* argv[]) {
   // display name: Qt appends a display name to every window's caption, and the
   // settings windows keep captions of their own. An empty caption (the main
   // window's) shows the application name.
-  QApplication::setApplicationName(pw::app::kMessageTitle);
+  QApplication::setApplicationName(pw::kMessageTitle);
   QApplication::setWindowIcon(pw::app::AppIcon());
   pw::app::InstallChineseTranslations(app);
 
   const pw::app::StartOptions options = pw::app::ParseStartOptions(QApplication::arguments());
 
-  pw::app::PortOptions portOptions;
+  pw::host::PortOptions portOptions;
   portOptions.extra = options.extraPorts;
   std::unique_ptr<pw::sim::PtyRadio> demoRadio;
   if (options.demo) {
@@ -43,10 +43,10 @@ int main(int argc, char* argv[]) {
   }
 
   pw::SerialLink link;
-  pw::app::MessageBoxSink messages;
-  const std::unique_ptr<pw::app::PortSource> ports = pw::app::CreateSystemPortSource(portOptions);
-  const QSettings settings(QLatin1String(pw::app::kOrganizationName),
-                           QLatin1String(pw::app::kApplicationName));
+  pw::MessageBoxSink messages;
+  const std::unique_ptr<pw::host::PortSource> ports = pw::host::CreateSystemPortSource(portOptions);
+  const QSettings settings(QLatin1String(pw::host::kOrganizationName),
+                           QLatin1String(pw::host::kApplicationName));
 
   pw::AppServices services;
   services.link = &link;

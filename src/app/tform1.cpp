@@ -11,11 +11,11 @@
 #include <QStyledItemDelegate>
 
 #include "app/app_resources.h"
-#include "app/fonts.h"
-#include "pages/common/fit_caption.h"
-#include "app/ports/port_source.h"
-#include "app/settings.h"
-#include "app/typed_key.h"
+#include "windows/fonts.h"
+#include "windows/fit_caption.h"
+#include "host/ports/port_source.h"
+#include "host/settings.h"
+#include "windows/typed_key.h"
 #include "ui_tform1.h"
 
 namespace pw {
@@ -40,7 +40,7 @@ class RowHeightDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TForm1::TForm1(Link* link, MessageSink* messages, app::PortSource* ports,
+TForm1::TForm1(Link* link, MessageSink* messages, host::PortSource* ports,
                const QSettings& settings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -55,19 +55,19 @@ TForm1::TForm1(Link* link, MessageSink* messages, app::PortSource* ports,
   move(504, 169);
 
   // Fonts cannot be given as pixel sizes with fallbacks in the layout file.
-  setFont(app::SongFont(16));
-  for (QLabel* label : findChildren<QLabel*>()) label->setFont(app::YouYuanFont(21));
-  ui->Label10->setFont(app::YouYuanFont(24));
-  for (QLabel* dot : {ui->Label3, ui->Label4, ui->Label5}) dot->setFont(app::SongFont(19));
+  setFont(SongFont(16));
+  for (QLabel* label : findChildren<QLabel*>()) label->setFont(YouYuanFont(21));
+  ui->Label10->setFont(YouYuanFont(24));
+  for (QLabel* dot : {ui->Label3, ui->Label4, ui->Label5}) dot->setFont(SongFont(19));
   FitCaptions(this);
-  for (QPushButton* button : findChildren<QPushButton*>()) button->setFont(app::YouYuanFont(19));
-  for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setFont(app::SongFont(19));
-  ui->ComboBox1->setFont(app::SongFont(19));
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setFont(YouYuanFont(19));
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setFont(SongFont(19));
+  ui->ComboBox1->setFont(SongFont(19));
   ui->ComboBox1->setItemDelegate(new RowHeightDelegate(19, ui->ComboBox1));
 
   // The GPS window is kept out of reach.
   ui->Button6->setVisible(false);
-  ui->Edit1->setText(app::DefaultDealerPassword(settings));
+  ui->Edit1->setText(host::DefaultDealerPassword(settings));
 
   connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -82,8 +82,8 @@ TForm1::TForm1(Link* link, MessageSink* messages, app::PortSource* ports,
   SwitchTabStop();
   connect(link_, &Link::busyChanged, this, &TForm1::LinkBusyChanged);
   if (ports_) {
-    connect(ports_, &app::PortSource::deviceChange, this, &TForm1::GetChange);
-    ports_->watch(this);
+    connect(ports_, &host::PortSource::deviceChange, this, &TForm1::GetChange);
+    ports_->watch(quintptr(winId()));
   }
 
   keyHandlers_ = {
@@ -142,7 +142,7 @@ void TForm1::FillPortList() {
 }
 
 void TForm1::GetChange(quint32 eventCode) {
-  if (eventCode != app::kDeviceArrival && eventCode != app::kDeviceRemoveComplete) return;
+  if (eventCode != host::kDeviceArrival && eventCode != host::kDeviceRemoveComplete) return;
   // The choice is not kept: the list is rebuilt and starts again at its first port.
   ui->ComboBox1->clear();
   FillPortList();
@@ -246,7 +246,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   auto* field = static_cast<QLineEdit*>(watched);
 
   if (event->type() == QEvent::KeyPress) {
-    const std::optional<QChar> typed = app::TypedCharacter(*static_cast<QKeyEvent*>(event));
+    const std::optional<QChar> typed = TypedCharacter(*static_cast<QKeyEvent*>(event));
     if (!typed) return false;
     QChar key = *typed;
     (this->*handlers->press)(key);
@@ -263,31 +263,31 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void TForm1::FieldKeyPress(app::FieldKind kind, QLineEdit* field, QLineEdit* next, QChar& key) {
-  const app::KeyDecision decision =
-      app::DecideKeyPress(kind, field->text(), field->selectedText(), key);
+void TForm1::FieldKeyPress(mainpage::FieldKind kind, QLineEdit* field, QLineEdit* next, QChar& key) {
+  const mainpage::KeyDecision decision =
+      mainpage::DecideKeyPress(kind, field->text(), field->selectedText(), key);
   if (decision.focusNext && next) MoveFocusTo(next);
   switch (decision.action) {
-    case app::KeyAction::Accept:
+    case mainpage::KeyAction::Accept:
       break;
-    case app::KeyAction::Refuse:
+    case mainpage::KeyAction::Refuse:
       key = QChar();
       break;
-    case app::KeyAction::Backspace:
-      key = QChar(app::kBackspace);
+    case mainpage::KeyAction::Backspace:
+      key = QChar(mainpage::kBackspace);
       break;
   }
 }
 
 void TForm1::IpKeyUp(QLineEdit* field, QLineEdit* next) {
-  switch (app::DecideIpKeyRelease(field->text())) {
-    case app::ReleaseAction::Nothing:
+  switch (mainpage::DecideIpKeyRelease(field->text())) {
+    case mainpage::ReleaseAction::Nothing:
       break;
-    case app::ReleaseAction::OutOfRange:
-      messages_->show(app::kOutOfRangeMessage);
+    case mainpage::ReleaseAction::OutOfRange:
+      messages_->show(mainpage::kOutOfRangeMessage);
       field->clear();
       break;
-    case app::ReleaseAction::FocusNext:
+    case mainpage::ReleaseAction::FocusNext:
       MoveFocusTo(next);
       break;
   }
@@ -299,19 +299,19 @@ void TForm1::MoveFocusTo(QLineEdit* field) {
   field->selectAll();
 }
 
-void TForm1::t1KeyPress(QChar& key) { FieldKeyPress(app::FieldKind::IpNumber, ui->t1, ui->t2, key); }
-void TForm1::t2KeyPress(QChar& key) { FieldKeyPress(app::FieldKind::IpNumber, ui->t2, ui->t3, key); }
-void TForm1::t3KeyPress(QChar& key) { FieldKeyPress(app::FieldKind::IpNumber, ui->t3, ui->t4, key); }
-void TForm1::t4KeyPress(QChar& key) { FieldKeyPress(app::FieldKind::IpNumber, ui->t4, ui->t5, key); }
-void TForm1::t5KeyPress(QChar& key) { FieldKeyPress(app::FieldKind::Account, ui->t5, ui->t6, key); }
+void TForm1::t1KeyPress(QChar& key) { FieldKeyPress(mainpage::FieldKind::IpNumber, ui->t1, ui->t2, key); }
+void TForm1::t2KeyPress(QChar& key) { FieldKeyPress(mainpage::FieldKind::IpNumber, ui->t2, ui->t3, key); }
+void TForm1::t3KeyPress(QChar& key) { FieldKeyPress(mainpage::FieldKind::IpNumber, ui->t3, ui->t4, key); }
+void TForm1::t4KeyPress(QChar& key) { FieldKeyPress(mainpage::FieldKind::IpNumber, ui->t4, ui->t5, key); }
+void TForm1::t5KeyPress(QChar& key) { FieldKeyPress(mainpage::FieldKind::Account, ui->t5, ui->t6, key); }
 void TForm1::t6KeyPress(QChar& key) {
-  FieldKeyPress(app::FieldKind::AccountPassword, ui->t6, nullptr, key);
+  FieldKeyPress(mainpage::FieldKind::AccountPassword, ui->t6, nullptr, key);
 }
 void TForm1::t7KeyPress(QChar& key) {
-  FieldKeyPress(app::FieldKind::DealerPassword, ui->t7, nullptr, key);
+  FieldKeyPress(mainpage::FieldKind::DealerPassword, ui->t7, nullptr, key);
 }
 void TForm1::Edit1KeyPress(QChar& key) {
-  FieldKeyPress(app::FieldKind::DealerPassword, ui->Edit1, nullptr, key);
+  FieldKeyPress(mainpage::FieldKind::DealerPassword, ui->Edit1, nullptr, key);
 }
 void TForm1::t1KeyUp() { IpKeyUp(ui->t1, ui->t2); }
 void TForm1::t2KeyUp() { IpKeyUp(ui->t2, ui->t3); }

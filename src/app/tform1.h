@@ -9,9 +9,9 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/input_rules.h"
+#include "pages/main/main_input.h"
 #include "pages/main/main_exchange.h"
-#include "pages/page_context.h"
+#include "windows/page_context.h"
 
 class QDialog;
 class QLineEdit;
@@ -23,14 +23,14 @@ class TForm1;
 
 namespace pw {
 
-namespace app {
+namespace host {
 class PortSource;
 }
 
 class TForm1 : public QWidget {
   Q_OBJECT
  public:
-  TForm1(Link* link, MessageSink* messages, app::PortSource* ports, const QSettings& settings,
+  TForm1(Link* link, MessageSink* messages, host::PortSource* ports, const QSettings& settings,
          QWidget* parent = nullptr);
   ~TForm1() override;
 
@@ -79,14 +79,14 @@ class TForm1 : public QWidget {
   void t2KeyUp();
   void t3KeyUp();
   void t4KeyUp();
-  void FieldKeyPress(app::FieldKind kind, QLineEdit* field, QLineEdit* next, QChar& key);
+  void FieldKeyPress(mainpage::FieldKind kind, QLineEdit* field, QLineEdit* next, QChar& key);
   void IpKeyUp(QLineEdit* field, QLineEdit* next);
   void MoveFocusTo(QLineEdit* field);
 
   std::unique_ptr<::Ui::TForm1> ui;
   Link* link_;
   MessageSink* messages_;
-  app::PortSource* ports_;
+  host::PortSource* ports_;
   QDialog* form2_ = nullptr;
   QDialog* form4_ = nullptr;
   QDialog* form5_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "app/ports/port_order.h"
+#include "host/ports/port_order.h"
 #include "cli/batch.h"
 #include "cli/command_line.h"
 #include "cli/csv.h"
@@ -75,7 +75,7 @@ bool PlanHoldsPasswords(const QList<PlanRow>& rows) {
 }
 
 int Ports(const CommandLine& cl, Io& io) {
-  for (const QString& port : app::ArrangePorts({}, io.systemPorts(), cl.extraPorts))
+  for (const QString& port : host::ArrangePorts({}, io.systemPorts(), cl.extraPorts))
     io.out(port + QLatin1Char('\n'));
   return kExitOk;
 }

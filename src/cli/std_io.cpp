@@ -6,8 +6,8 @@
 #include <iostream>
 #include <string>
 
-#include "app/ports/port_source.h"
-#include "app/settings.h"
+#include "host/ports/port_source.h"
+#include "host/settings.h"
 #include "cli/terminal.h"
 
 namespace pw::cli {
@@ -40,13 +40,13 @@ std::optional<QString> StdIo::readLine(const QString& prompt) {
 QString StdIo::environment(const QString& name) { return qEnvironmentVariable(name.toLocal8Bit().constData()); }
 
 QString StdIo::defaultDealerPassword() {
-  const QSettings user(QLatin1String(app::kOrganizationName), QLatin1String(app::kApplicationName));
-  return app::DefaultDealerPassword(user);
+  const QSettings user(QLatin1String(host::kOrganizationName), QLatin1String(host::kApplicationName));
+  return host::DefaultDealerPassword(user);
 }
 
 QStringList StdIo::systemPorts() {
   QStringList ports;
-  app::CreateSystemPortSource({})->ListSerialPorts(ports);
+  host::CreateSystemPortSource({})->ListSerialPorts(ports);
   return ports;
 }
 

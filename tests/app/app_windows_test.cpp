@@ -3,11 +3,11 @@
 
 #include <QDialog>
 
-#include "pages/apn/apn_window.h"
-#include "pages/boot/boot_window.h"
-#include "pages/company/company_window.h"
-#include "pages/dealer/dealer_window.h"
-#include "pages/gps/gps_window.h"
+#include "windows/apn_window.h"
+#include "windows/boot_window.h"
+#include "windows/company_window.h"
+#include "windows/dealer_window.h"
+#include "windows/gps_window.h"
 
 #include "main_window_fixture.h"
 

@@ -1,10 +1,10 @@
 #pragma once
-#include "app/ports/port_source.h"
+#include "host/ports/port_source.h"
 
 namespace pw::test {
 
 // Ports a test chooses; `failing` makes a listing fail (the target is left alone).
-class FakePortSource : public app::PortSource {
+class FakePortSource : public host::PortSource {
  public:
   void ListSerialPorts(QStringList& target) override {
     ++listings;

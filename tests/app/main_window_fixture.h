@@ -18,7 +18,7 @@
 #include "qt_print.h"
 #include "fake_port_source.h"
 #include "sim/radio.h"
-#include "sim/virtual_link.h"
+#include "support/virtual_link.h"
 #include "support/recording_sink.h"
 
 namespace pw::test {

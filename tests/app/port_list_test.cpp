@@ -1,6 +1,6 @@
 // The main window's port list: filled at creation, rebuilt on device arrival
 // and removal, and of no concern to an exchange already running.
-#include "app/ports/port_source.h"
+#include "host/ports/port_source.h"
 #include "main_window_fixture.h"
 
 namespace pw::test {
@@ -31,7 +31,7 @@ TEST_F(MainWindowTest, WithoutPortsTheListIsEmptyAndShowsNoText) {
 
 TEST_F(MainWindowTest, ArrivalOrRemovalRebuildsTheListFromItsFirstPort) {
   auto* box = w<QComboBox>("ComboBox1");
-  for (quint32 code : {app::kDeviceArrival, app::kDeviceRemoveComplete}) {
+  for (quint32 code : {host::kDeviceArrival, host::kDeviceRemoveComplete}) {
     ports.names = {"COM3", "COM4"};
     Build();
     box = w<QComboBox>("ComboBox1");
@@ -57,7 +57,7 @@ TEST_F(MainWindowTest, OtherDeviceChangesAreIgnored) {
 
 TEST_F(MainWindowTest, AFailedListingAfterAChangeLeavesTheListEmpty) {
   ports.failing = true;
-  ports.notify(app::kDeviceRemoveComplete);
+  ports.notify(host::kDeviceRemoveComplete);
   EXPECT_EQ(w<QComboBox>("ComboBox1")->count(), 0);
   EXPECT_EQ(w<QComboBox>("ComboBox1")->currentText(), "");
 }
@@ -69,7 +69,7 @@ TEST_F(MainWindowTest, ARefreshDuringAnExchangeDoesNotAffectIt) {
     if (refreshed) return;
     refreshed = true;
     ports.names = {"COM9"};
-    ports.notify(app::kDeviceArrival);
+    ports.notify(host::kDeviceArrival);
   };
   w<QPushButton>("Button1")->click();
   EXPECT_EQ(sink.texts, QStringList{msg::kWriteOk});

@@ -1,6 +1,6 @@
 // The typing rules as the user meets them: real key presses and releases on the
 // shown window, the focus moving along the IP fields, the 0~255 message.
-#include "app/input_rules.h"
+#include "pages/main/main_input.h"
 #include "main_window_fixture.h"
 
 namespace pw::test {
@@ -39,7 +39,7 @@ TEST_F(TypingTest, ANumberAbove255IsToldThenEmptiedAndKeepsTheFocus) {
   QString shownWith;
   sink.onShow = [&](const QString&) { shownWith = field("t1")->text(); };
   Type("256");
-  EXPECT_EQ(sink.texts, QStringList{app::kOutOfRangeMessage});
+  EXPECT_EQ(sink.texts, QStringList{mainpage::kOutOfRangeMessage});
   EXPECT_EQ(shownWith, "256") << "emptied only after the message is closed";
   EXPECT_EQ(field("t1")->text(), "");
   EXPECT_EQ(focused(), field("t1"));

@@ -14,7 +14,7 @@
 #include "cli/exit_codes.h"
 #include "cli/profile.h"
 #include "sim/radio.h"
-#include "sim/virtual_link.h"
+#include "support/virtual_link.h"
 
 namespace pw::cli::test {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "link/serial_link.h"
-#include "pages/boot/boot_window.h"
+#include "windows/boot_window.h"
 #include "pages/gps/gps_exchange.h"
 #include "sim/pty_radio.h"
 #include "support/recording_sink.h"

@@ -2,7 +2,7 @@
 
 #include "link/frames.h"
 #include "link/protocol.h"
-#include "sim/virtual_link.h"
+#include "support/virtual_link.h"
 #include "support/hex.h"
 #include "support/recording_sink.h"
 

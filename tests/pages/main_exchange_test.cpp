@@ -4,7 +4,7 @@
 
 #include "link/frames.h"
 #include "pages/main/main_exchange.h"
-#include "sim/virtual_link.h"
+#include "support/virtual_link.h"
 #include "support/hex.h"
 #include "support/recording_sink.h"
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "sim/radio.h"
-#include "sim/virtual_link.h"
+#include "support/virtual_link.h"
 #include "support/hex.h"
 #include "support/recording_sink.h"
 

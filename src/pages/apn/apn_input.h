@@ -2,7 +2,7 @@
 // Typing rules of the APN fields. Limits are cp936 byte counts of the radio's
 // fields: 31 for the name, 15 for the password.
 
-#include "pages/common/key_filter.h"
+#include "pages/common/key_rules.h"
 
 namespace pw::apn {
 

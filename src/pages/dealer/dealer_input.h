@@ -2,7 +2,7 @@
 // Typing rule of both password fields: up to six digits and ASCII letters;
 // Enter hands the focus to the new password.
 
-#include "pages/common/key_filter.h"
+#include "pages/common/key_rules.h"
 
 namespace pw::dealer {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Typing rules of the GPS fields.
 
-#include "pages/common/key_filter.h"
+#include "pages/common/key_rules.h"
 
 namespace pw::gps {
 

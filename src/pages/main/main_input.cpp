@@ -1,0 +1,85 @@
+#include "pages/main/main_input.h"
+
+#include "link/text_field.h"
+
+namespace pw::mainpage {
+namespace {
+
+constexpr KeyDecision kAccept{KeyAction::Accept, false};
+constexpr KeyDecision kRefuse{KeyAction::Refuse, false};
+constexpr KeyDecision kBackspace_{KeyAction::Backspace, false};
+
+// Texts that cp936 cannot hold reach a field only by pasting; their UTF-16
+// length is as good a measure as any there.
+int Bytes(const QString& text) {
+  const int n = Cp936Length(text);
+  return n < 0 ? int(text.size()) : n;
+}
+
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool IsDigitOrLetter(QChar c) { return IsDigit(c) || IsAsciiLetter(c); }
+
+KeyDecision IpNumber(const QString& text, const QString& selected, QChar c) {
+  // A whole selected number is being typed over: only what a number field can
+  // hold replaces it; anything else just clears it.
+  if (Bytes(selected) == 3) {
+    if (c == kBackspace || c == kReturn || c == u'.' || IsDigit(c)) return kAccept;
+    return kBackspace_;
+  }
+  if (c == kBackspace) return kAccept;
+  if (c == kReturn) return {KeyAction::Accept, true};
+  if (c == u'.') return {KeyAction::Refuse, true};
+  if (IsDigit(c)) return Bytes(text) < 3 ? kAccept : kRefuse;
+  return kRefuse;
+}
+
+KeyDecision Account(const QString& text, QChar c) {
+  if (c == kBackspace) return kAccept;
+  if (c == kReturn) return {KeyAction::Accept, true};
+  if (IsDigitOrLetter(c)) return Bytes(text) >= 15 ? KeyDecision{KeyAction::Refuse, true} : kAccept;
+  return kRefuse;
+}
+
+KeyDecision AccountPassword(const QString& text, QChar c) {
+  if (c == kBackspace || c == kReturn) return kAccept;
+  if (IsDigitOrLetter(c)) return Bytes(text) >= 15 ? kRefuse : kAccept;
+  return kRefuse;
+}
+
+KeyDecision DealerPassword(const QString& text, const QString& selected, QChar c) {
+  if (Bytes(selected) == 6) {
+    if (c == kBackspace || c == kReturn || IsDigitOrLetter(c)) return kAccept;
+    return kBackspace_;
+  }
+  if (c == kBackspace || c == kReturn) return kAccept;
+  if (IsDigitOrLetter(c)) return Bytes(text) >= 6 ? kRefuse : kAccept;
+  return kRefuse;
+}
+
+}  // namespace
+
+KeyDecision DecideKeyPress(FieldKind kind, const QString& text, const QString& selected,
+                           QChar typed) {
+  switch (kind) {
+    case FieldKind::IpNumber:
+      return IpNumber(text, selected, typed);
+    case FieldKind::Account:
+      return Account(text, typed);
+    case FieldKind::AccountPassword:
+      return AccountPassword(text, typed);
+    case FieldKind::DealerPassword:
+      return DealerPassword(text, selected, typed);
+  }
+  return kRefuse;
+}
+
+ReleaseAction DecideIpKeyRelease(const QString& text) {
+  if (Bytes(text) != 3) return ReleaseAction::Nothing;
+  // Only pasting can put three non-digits here; such a text is left as it is.
+  for (QChar c : text)
+    if (!IsDigit(c)) return ReleaseAction::Nothing;
+  return text.toInt() > 255 ? ReleaseAction::OutOfRange : ReleaseAction::FocusNext;
+}
+
+}  // namespace pw::mainpage

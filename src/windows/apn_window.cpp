@@ -1,0 +1,63 @@
+#include "windows/apn_window.h"
+
+#include "windows/fit_caption.h"
+#include "windows/key_filter.h"
+
+#include <QShowEvent>
+
+#include "pages/apn/apn_exchange.h"
+#include "pages/apn/apn_input.h"
+#include "ui_tform4.h"
+
+namespace pw {
+
+TForm4::TForm4(const PageContext& context, QWidget* parent)
+    : PageDialog(context, parent), ui_(std::make_unique<Ui::TForm4>()) {
+  ui_->setupUi(this);
+  FitCaptions(this);
+  ShowPasswordStars(ui_->t2);
+  new KeyFilter(ui_->t1, apn::NameKey, ui_->t2);
+  new KeyFilter(ui_->t2, apn::PasswordKey);
+  connect(ui_->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+  connect(ui_->Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
+  setExchangeButtons({ui_->Button1, ui_->Button2});
+  FormCreate();
+}
+
+TForm4::~TForm4() = default;
+
+void TForm4::FormCreate() { PaintPageBackground(this); }
+
+void TForm4::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) FormShow();
+  PageDialog::showEvent(event);
+}
+
+void TForm4::FormShow() {
+  ui_->t1->clear();
+  ui_->t2->clear();
+}
+
+apn::ApnValues TForm4::values() const {
+  return {dealerPassword(), ui_->t1->text(), ui_->t2->text()};
+}
+
+void TForm4::applyRead(const apn::ApnDisplay& display) {
+  ui_->t1->setText(display.name);
+  ui_->t2->setText(display.password);
+}
+
+void TForm4::Button1Click() {
+  runExchange([this] {
+    apn::WriteApn(link(), messages(), port(), {[this] { return values(); }, {}});
+  });
+}
+
+void TForm4::Button2Click() {
+  runExchange([this] {
+    apn::ReadApn(link(), messages(), port(),
+                 {[this] { return values(); }, [this](const apn::ApnDisplay& d) { applyRead(d); }});
+  });
+}
+
+}  // namespace pw

@@ -1,0 +1,58 @@
+#include "windows/boot_window.h"
+
+#include "windows/fit_caption.h"
+
+#include <QShowEvent>
+
+#include "pages/boot/boot_exchange.h"
+#include "ui_tform6.h"
+
+namespace pw {
+
+TForm6::TForm6(const PageContext& context, QWidget* parent)
+    : PageDialog(context, parent), ui_(std::make_unique<Ui::TForm6>()) {
+  ui_->setupUi(this);
+  FitCaptions(this);
+  connect(ui_->Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
+  connect(ui_->Button2, &QPushButton::clicked, this, &TForm6::Button2Click);
+  setExchangeButtons({ui_->Button1, ui_->Button2});
+}
+
+TForm6::~TForm6() = default;
+
+void TForm6::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) FormShow();
+  PageDialog::showEvent(event);
+}
+
+// This window takes its colour each time it is shown, not once at creation.
+void TForm6::FormShow() {
+  PaintPageBackground(this);
+  ui_->t1->clear();
+  ui_->t2->clear();
+}
+
+boot::BootValues TForm6::values() const {
+  return {dealerPassword(), ui_->t1->text(), ui_->t2->text()};
+}
+
+void TForm6::applyRead(const boot::BootDisplay& display) {
+  ui_->t1->setText(display.message1);
+  ui_->t2->setText(display.message2);
+}
+
+void TForm6::Button1Click() {
+  runExchange([this] {
+    boot::WriteBootMessages(link(), messages(), port(), {[this] { return values(); }, {}});
+  });
+}
+
+void TForm6::Button2Click() {
+  runExchange([this] {
+    boot::ReadBootMessages(
+        link(), messages(), port(),
+        {[this] { return values(); }, [this](const boot::BootDisplay& d) { applyRead(d); }});
+  });
+}
+
+}  // namespace pw

@@ -1,0 +1,62 @@
+#include "windows/company_window.h"
+
+#include "windows/fit_caption.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "pages/company/company_file.h"
+#include "ui_tform3.h"
+
+namespace pw {
+
+TForm3::TForm3(std::function<void(const QString&)> setMainCaption, const QString& programDir,
+               QWidget* parent)
+    : QDialog(parent),
+      ui_(std::make_unique<Ui::TForm3>()),
+      setMainCaption_(std::move(setMainCaption)),
+      programDir_(programDir) {
+  ui_->setupUi(this);
+  FitCaptions(this);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, QColor(0, 255, 255));
+  setPalette(palette);
+  setAutoFillBackground(true);
+  connect(ui_->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+  connect(ui_->Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
+}
+
+TForm3::~TForm3() = default;
+
+void TForm3::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) FormShow();
+  QDialog::showEvent(event);
+}
+
+void TForm3::FormShow() { ui_->Edit1->clear(); }
+
+void TForm3::tell(const QString& text) {
+  if (messages_) {
+    messages_->show(text);
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("写码"), text, QMessageBox::Ok, this);
+  box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+  box.exec();
+}
+
+void TForm3::Button1Click() {
+  const QString name = ui_->Edit1->text();
+  const QString error = company::SaveCompanyName(programDir_, name);
+  if (!error.isEmpty()) {
+    tell(error);  // the window stays open and the caption as it was
+    return;
+  }
+  accept();
+  if (setMainCaption_) setMainCaption_(name);
+}
+
+void TForm3::Button2Click() { reject(); }
+
+}  // namespace pw

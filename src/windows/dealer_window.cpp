@@ -1,0 +1,58 @@
+#include "windows/dealer_window.h"
+
+#include "windows/fit_caption.h"
+#include "windows/key_filter.h"
+
+#include <QShowEvent>
+
+#include "pages/dealer/dealer_exchange.h"
+#include "pages/dealer/dealer_input.h"
+#include "ui_tform2.h"
+
+namespace pw {
+
+TForm2::TForm2(const PageContext& context, QWidget* parent)
+    : PageDialog(context, parent), ui_(std::make_unique<Ui::TForm2>()) {
+  ui_->setupUi(this);
+  FitCaptions(this);
+  ShowPasswordStars(ui_->Edit1);
+  ShowPasswordStars(ui_->Edit2);
+  new KeyFilter(ui_->Edit1, dealer::PasswordKey, ui_->Edit2);
+  new KeyFilter(ui_->Edit2, dealer::PasswordKey, ui_->Edit2);
+  connect(ui_->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+  connect(ui_->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+  setExchangeButtons({ui_->Button1});
+  FormCreate();
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::FormCreate() { PaintPageBackground(this); }
+
+void TForm2::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) FormShow();
+  PageDialog::showEvent(event);
+}
+
+void TForm2::FormShow() {
+  ui_->Edit1->clear();
+  ui_->Edit2->clear();
+}
+
+dealer::DealerValues TForm2::values() const { return {ui_->Edit1->text(), ui_->Edit2->text()}; }
+
+void TForm2::Button1Click() {
+  runExchange([this] {
+    dealer::ChangeDealerPassword(link(), messages(), port(),
+                                 {[this] { return values(); },
+                                  [this] {
+                                    ui_->Edit1->clear();
+                                    ui_->Edit2->clear();
+                                  }});
+  });
+}
+
+// During a change the window closes once the exchange has ended.
+void TForm2::Button2Click() { reject(); }
+
+}  // namespace pw

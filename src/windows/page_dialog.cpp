@@ -1,0 +1,64 @@
+#include "windows/page_dialog.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPalette>
+
+namespace pw {
+
+void PaintPageBackground(QWidget* window) {
+  QPalette palette = window->palette();
+  palette.setColor(QPalette::Window, QColor(91, 246, 60));
+  window->setPalette(palette);
+  window->setAutoFillBackground(true);
+}
+
+void ShowPasswordStars(QLineEdit* edit) {
+  edit->ensurePolished();
+  QEvent styleChange(QEvent::StyleChange);
+  QCoreApplication::sendEvent(edit, &styleChange);
+}
+
+PageDialog::PageDialog(const PageContext& context, QWidget* parent)
+    : QDialog(parent), context_(context) {
+  if (context_.link)
+    connect(context_.link, &Link::busyChanged, this, &PageDialog::linkBusy);
+}
+
+void PageDialog::setExchangeButtons(const QList<QAbstractButton*>& buttons) {
+  exchangeButtons_ = buttons;
+  linkBusy(context_.link && context_.link->isBusy());
+}
+
+void PageDialog::linkBusy(bool busy) {
+  for (QAbstractButton* b : exchangeButtons_) b->setEnabled(!busy);
+}
+
+void PageDialog::runExchange(const std::function<void()>& exchange) {
+  if (running_) return;
+  running_ = true;
+  closePending_ = false;
+  struct Finish {
+    PageDialog* self;
+    ~Finish() {
+      self->running_ = false;
+      if (self->closePending_) {
+        self->closePending_ = false;
+        self->QDialog::reject();
+      }
+    }
+  } finish{this};
+  exchange();
+}
+
+void PageDialog::reject() {
+  if (running_) {
+    closePending_ = true;
+    return;
+  }
+  QDialog::reject();
+}
+
+}  // namespace pw

@@ -1,0 +1,56 @@
+#pragma once
+// What the radio settings windows share: the link and message sink they are
+// given, the bright green background, exchange buttons that stay out of reach
+// while any exchange holds the link, and a close that waits for the running
+// exchange (the exchange owns the link until its last message is closed).
+
+#include <QDialog>
+#include <QList>
+#include <functional>
+
+#include "windows/page_context.h"
+
+class QAbstractButton;
+class QLineEdit;
+
+namespace pw {
+
+// RGB 91, 246, 60.
+void PaintPageBackground(QWidget* window);
+
+// A password edit shows "*" through its style sheet. Qt reads the character
+// only when the edit is created or its style changes, and misses the edit's
+// own sheet when an ancestor already has one: read it again now.
+void ShowPasswordStars(QLineEdit* edit);
+
+class PageDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit PageDialog(const PageContext& context, QWidget* parent = nullptr);
+
+  // Cancel, the title bar's close button and Escape all come here.
+  void reject() override;
+
+  bool exchangeRunning() const { return running_; }
+
+ protected:
+  void setExchangeButtons(const QList<QAbstractButton*>& buttons);
+  void runExchange(const std::function<void()>& exchange);
+
+  Link& link() const { return *context_.link; }
+  MessageSink& messages() const { return *context_.messages; }
+  QString port() const { return context_.port ? context_.port() : QString(); }
+  QString dealerPassword() const {
+    return context_.dealerPassword ? context_.dealerPassword() : QString();
+  }
+
+ private:
+  void linkBusy(bool busy);
+
+  PageContext context_;
+  QList<QAbstractButton*> exchangeButtons_;
+  bool running_ = false;
+  bool closePending_ = false;
+};
+
+}  // namespace pw

@@ -1,0 +1,97 @@
+#include "support/virtual_link.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace pw::sim {
+
+namespace {
+constexpr int kChunkSilenceMs = 100;
+}
+
+VirtualLink::VirtualLink(Radio& radio, QObject* parent) : Link(parent), radio_(radio) {}
+
+void VirtualLink::open() {
+  if (open_ || !openError_.isEmpty()) {
+    events_.append({Event::OpenFailed, now_, {}, 0});
+    throw LinkError(open_ ? "already open" : openError_.toStdString());
+  }
+  open_ = true;
+  events_.append({Event::Open, now_, {}, 0});
+}
+
+void VirtualLink::write(const QByteArray& bytes) {
+  if (!open_ || bytes.isEmpty()) return;
+  events_.append({Event::Write, now_, bytes, 0});
+  emit sent(bytes);
+  if (!attached_) return;
+  const QByteArray answer = radio_.command(bytes);
+  if (radio_.hungUp()) {  // the device went away: the link closes itself
+    close();
+    return;
+  }
+  if (answer.isEmpty()) return;
+  const qint64 at = now_ + latency_ + radio_.faults().delayMs + kChunkSilenceMs;
+  pending_.append({at, answer});
+  std::stable_sort(pending_.begin(), pending_.end(),
+                   [](const Pending& a, const Pending& b) { return a.at < b.at; });
+}
+
+void VirtualLink::close() {
+  if (!open_) return;
+  open_ = false;
+  pending_.clear();  // bytes not yet read are discarded
+  radio_.linkClosed();
+  events_.append({Event::Close, now_, {}, 0});
+}
+
+void VirtualLink::clearReply() {
+  reply_.clear();
+  events_.append({Event::Clear, now_, {}, 0});
+}
+
+void VirtualLink::deliverUntil(qint64 t) {
+  while (!pending_.isEmpty() && pending_.first().at <= t) {
+    const Pending p = pending_.takeFirst();
+    now_ = std::max(now_, p.at);
+    reply_ += p.bytes.toHex().toUpper();
+    emit received(p.bytes);
+    QCoreApplication::processEvents();
+  }
+}
+
+void VirtualLink::pumpDelay(int ms) {
+  events_.append({Event::Wait, now_, {}, ms});
+  const qint64 target = now_ + std::max(ms, 0);
+  deliverUntil(target);
+  now_ = target;
+  QCoreApplication::processEvents();
+  if (onTurn) onTurn(now_);
+}
+
+QList<QByteArray> VirtualLink::writes() const {
+  QList<QByteArray> out;
+  for (const Event& e : events_)
+    if (e.kind == Event::Write) out.append(e.bytes);
+  return out;
+}
+
+QList<int> VirtualLink::waits() const {
+  QList<int> out;
+  for (const Event& e : events_)
+    if (e.kind == Event::Wait) out.append(e.ms);
+  return out;
+}
+
+qint64 VirtualLink::waited() const {
+  qint64 sum = 0;
+  for (int w : waits()) sum += w;
+  return sum;
+}
+
+int VirtualLink::opens() const {
+  return int(std::count_if(events_.begin(), events_.end(),
+                           [](const Event& e) { return e.kind == Event::Open; }));
+}
+
+}  // namespace pw::sim
