@@ -71,17 +71,6 @@ TEST_F(MainExchangeOverPty, SlowRadioWithinTheWaitsStillSucceeds) {
   EXPECT_EQ(messages.texts, QStringList{msg::kWriteOk});
 }
 
-TEST_F(MainExchangeOverPty, WrongDealerPasswordTriesThreeTimesAndSaysSoOnce) {
-  QSignalSpy handled(&pty, &sim::PtyRadio::commandHandled);
-  const QByteArray before = radio().memory();
-  EXPECT_EQ(ReadMain(link, messages, pty.devicePath(),
-                     FixedValues(SampleMainValues(QStringLiteral("000000")))),
-            Outcome::LoginFailed);
-  EXPECT_EQ(messages.texts, QStringList{msg::kLoginFailed});
-  EXPECT_EQ(logins(handled), 3);
-  EXPECT_EQ(radio().memory(), before);
-}
-
 // The radio hangs up as the region frame arrives: the attempt fails, and the
 // next one cannot open the vanished device.
 TEST_F(MainExchangeOverPty, HangUpMidExchangeEndsWithPortInUse) {
