@@ -23,7 +23,7 @@ struct Exchange {
 
 class RadioAnswers : public ::testing::TestWithParam<Exchange> {};
 
-TEST_P(RadioAnswers, AsSpecified) {
+TEST_P(RadioAnswers, GivesTheRadiosAnswer) {
   Radio radio;
   for (const QByteArray& c : GetParam().before) radio.command(c);
   EXPECT_EQ(Spaced(radio.command(GetParam().command)), Spaced(GetParam().answer));
