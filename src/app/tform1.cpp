@@ -16,6 +16,7 @@
 #include "host/ports/port_source.h"
 #include "host/settings.h"
 #include "windows/typed_key.h"
+#include "pages/main/main_gauge.h"
 #include "ui_tform1.h"
 
 namespace pw {
@@ -183,8 +184,12 @@ mainpage::MainPageHooks TForm1::Hooks(QPushButton* pressed) {
   mainpage::MainPageHooks hooks;
   // Asked afresh for every frame and comparison: the user may type meanwhile.
   hooks.values = [this] { return Values(); };
-  hooks.setGaugeMaximum = [this](int maximum) { ui->Gauge1->setMaximum(maximum); };
-  hooks.setProgress = [this](int progress) { ui->Gauge1->setValue(progress); };
+  hooks.events = [this](const ExchangeEvent& event) {
+    const std::optional<mainpage::GaugeMove> move = mainpage::GaugeFor(event);
+    if (!move) return;
+    if (move->what == mainpage::GaugeMove::What::Maximum) ui->Gauge1->setMaximum(move->to);
+    else ui->Gauge1->setValue(move->to);
+  };
   hooks.show = [this](const mainpage::MainDisplay& display) { ShowReply(display); };
   hooks.begin = [pressed] { pressed->setEnabled(false); };
   hooks.end = [pressed] {

@@ -1,5 +1,6 @@
 // The APN name and password through the APN window's exchange.
 #include "cli/page_ops.h"
+#include "pages/common/region_read.h"
 #include "pages/apn/apn_exchange.h"
 
 namespace pw::cli {
@@ -17,15 +18,22 @@ apn::ApnValues Values(const FieldMap& values, const QString& dealerPassword) {
 PageOps ApnPageOps() {
   PageOps ops;
   ops.page = Page::Apn;
-  ops.check = [](const FieldMap&) { return QString(); };
+  ops.writeRefusal = [](const QString& port, const QString& dealerPassword, const FieldMap& values) {
+    return apn::WriteRefusal(port, Values(values, dealerPassword));
+  };
   ops.write = [](const ExchangeContext& c, const FieldMap& values) {
     apn::ApnHooks hooks;
     hooks.values = [&] { return Values(values, c.dealerPassword); };
+    hooks.events = c.events;
     return apn::WriteApn(c.link, c.messages, c.port, hooks);
+  };
+  ops.readRefusal = [](const QString& port, const QString& dealerPassword) {
+    return ReadRefusal(port, dealerPassword);
   };
   ops.read = [](const ExchangeContext& c, Profile& into) {
     apn::ApnHooks hooks;
     hooks.values = [&] { return Values({}, c.dealerPassword); };
+    hooks.events = c.events;
     hooks.show = [&](const apn::ApnDisplay& shown) {
       into.pages[Page::Apn] = {{kName, shown.name}, {kPassword, shown.password}};
     };

@@ -1,5 +1,6 @@
 // The two boot messages through the boot message window's exchange.
 #include "cli/page_ops.h"
+#include "pages/common/region_read.h"
 #include "pages/boot/boot_exchange.h"
 
 namespace pw::cli {
@@ -17,15 +18,22 @@ boot::BootValues Values(const FieldMap& values, const QString& dealerPassword) {
 PageOps BootPageOps() {
   PageOps ops;
   ops.page = Page::Boot;
-  ops.check = [](const FieldMap&) { return QString(); };
+  ops.writeRefusal = [](const QString& port, const QString& dealerPassword, const FieldMap& values) {
+    return boot::WriteRefusal(port, Values(values, dealerPassword));
+  };
   ops.write = [](const ExchangeContext& c, const FieldMap& values) {
     boot::BootHooks hooks;
     hooks.values = [&] { return Values(values, c.dealerPassword); };
+    hooks.events = c.events;
     return boot::WriteBootMessages(c.link, c.messages, c.port, hooks);
+  };
+  ops.readRefusal = [](const QString& port, const QString& dealerPassword) {
+    return ReadRefusal(port, dealerPassword);
   };
   ops.read = [](const ExchangeContext& c, Profile& into) {
     boot::BootHooks hooks;
     hooks.values = [&] { return Values({}, c.dealerPassword); };
+    hooks.events = c.events;
     hooks.show = [&](const boot::BootDisplay& shown) {
       into.pages[Page::Boot] = {{kMessage1, shown.message1}, {kMessage2, shown.message2}};
     };

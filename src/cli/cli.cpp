@@ -48,9 +48,11 @@ std::unique_ptr<ObservedLink> MakeLink(const LinkFactory& links, const QString& 
   return link;
 }
 
-SessionEvents PrintMessages(Io& io) {
+SessionEvents PrintMessages(Io& io, const QString& port, TraceFile* trace) {
   SessionEvents events;
   events.message = [&io](Page, const QString& text) { io.err(text + QLatin1Char('\n')); };
+  if (trace)
+    events.step = [port, trace](Page, const ExchangeEvent& event) { TraceStep(*trace, port, event); };
   return events;
 }
 
@@ -91,7 +93,7 @@ int Read(const CommandLine& cl, Io& io, const LinkFactory& links) {
   const QList<Page> pages = cl.all ? QList<Page>{Page::Main, Page::Apn, Page::Boot} : QList<Page>{*cl.page};
   auto link = MakeLink(links, cl.port, p.trace.get());
   Profile found;
-  const SessionResult result = Session(*link, cl.port, PrintMessages(io)).read(pages, dealer, found);
+  const SessionResult result = Session(*link, cl.port, PrintMessages(io, cl.port, p.trace.get())).read(pages, dealer, found);
   if (result.code != kExitOk) return result.code;
 
   QString text;
@@ -124,7 +126,7 @@ int Write(const CommandLine& cl, Io& io, const LinkFactory& links) {
   const Profile values = ComposeValues(profile, p.sources, {}, cl.page);
   const QString dealer = ComposeDealerPassword(p.sources, std::nullopt, io.defaultDealerPassword());
   auto link = MakeLink(links, cl.port, p.trace.get());
-  return Session(*link, cl.port, PrintMessages(io)).write(values, dealer).code;
+  return Session(*link, cl.port, PrintMessages(io, cl.port, p.trace.get())).write(values, dealer).code;
 }
 
 int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {

@@ -6,15 +6,25 @@
 
 namespace pw::cli {
 
+namespace {
+
+dealer::DealerValues Values(const FieldMap& values, const QString& dealerPassword) {
+  return {dealerPassword, values.value(QStringLiteral("password"))};
+}
+
+}  // namespace
+
 PageOps DealerPageOps() {
   PageOps ops;
   ops.page = Page::Dealer;
-  ops.check = [](const FieldMap&) { return QString(); };
+  // The window takes no port check of its own: the command line always names one.
+  ops.writeRefusal = [](const QString&, const QString& dealerPassword, const FieldMap& values) {
+    return dealer::ChangeRefusal(Values(values, dealerPassword));
+  };
   ops.write = [](const ExchangeContext& c, const FieldMap& values) {
     dealer::DealerHooks hooks;
-    hooks.values = [&] {
-      return dealer::DealerValues{c.dealerPassword, values.value(QStringLiteral("password"))};
-    };
+    hooks.values = [&] { return Values(values, c.dealerPassword); };
+    hooks.events = c.events;
     return dealer::ChangeDealerPassword(c.link, c.messages, c.port, hooks);
   };
   return ops;

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "link/protocol.h"
+#include "pages/common/exchange.h"
 
 namespace pw::cli {
 
@@ -19,8 +19,6 @@ enum ExitCode : int {
   kExitFileError = 8,      // a profile, plan, report, trace or password file
   kExitBatchFailed = 9,    // a batch ran, and some rows did not end verified
 };
-
-enum class Direction { Write, Read };
 
 ExitCode ExitCodeFor(Outcome outcome, Direction direction);
 

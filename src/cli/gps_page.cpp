@@ -1,5 +1,6 @@
 // The GPS server, device ID and terminal ID through the GPS window's exchange.
 #include "cli/page_ops.h"
+#include "pages/common/region_read.h"
 #include "pages/gps/gps_exchange.h"
 
 namespace pw::cli {
@@ -20,15 +21,22 @@ gps::GpsValues Values(const FieldMap& values, const QString& dealerPassword) {
 PageOps GpsPageOps() {
   PageOps ops;
   ops.page = Page::Gps;
-  ops.check = [](const FieldMap&) { return QString(); };
+  ops.writeRefusal = [](const QString& port, const QString& dealerPassword, const FieldMap& values) {
+    return gps::WriteRefusal(port, Values(values, dealerPassword));
+  };
   ops.write = [](const ExchangeContext& c, const FieldMap& values) {
     gps::GpsHooks hooks;
     hooks.values = [&] { return Values(values, c.dealerPassword); };
+    hooks.events = c.events;
     return gps::WriteGps(c.link, c.messages, c.port, hooks);
+  };
+  ops.readRefusal = [](const QString& port, const QString& dealerPassword) {
+    return ReadRefusal(port, dealerPassword);
   };
   ops.read = [](const ExchangeContext& c, Profile& into) {
     gps::GpsHooks hooks;
     hooks.values = [&] { return Values({}, c.dealerPassword); };
+    hooks.events = c.events;
     hooks.show = [&](const gps::GpsDisplay& shown) {
       into.pages[Page::Gps] = {{kAddress, shown.address},
                                {kPort, shown.port},

@@ -39,12 +39,13 @@ QString CheckIp(const QString& ip) {
   return QStringLiteral("IP地址“%1”不对：应是四个0~255的数，用“.”隔开，如 192.168.1.1").arg(ip);
 }
 
-QString Check(const FieldMap& values) {
+MaybeRefusal Check(const FieldMap& values) {
   const QString ip = CheckIp(values.value(kIp));
-  if (!ip.isEmpty()) return ip;
+  if (!ip.isEmpty()) return Refusal{Refusal::Kind::Invalid, {QStringLiteral("IP地址")}, ip};
   if (values.contains(kSwitch) && !SwitchValue(values.value(kSwitch)))
-    return QStringLiteral("电话开关“%1”不对：应是 on 或 off").arg(values.value(kSwitch));
-  return QString();
+    return Refusal{Refusal::Kind::Invalid, {QStringLiteral("电话")},
+                   QStringLiteral("电话开关“%1”不对：应是 on 或 off").arg(values.value(kSwitch))};
+  return std::nullopt;
 }
 
 MainValues Values(const FieldMap& values, const QString& dealerPassword) {
@@ -80,15 +81,23 @@ void Store(const MainDisplay& shown, Profile& into) {
 PageOps MainPageOps() {
   PageOps ops;
   ops.page = Page::Main;
-  ops.check = Check;
+  ops.writeRefusal = [](const QString& port, const QString& dealerPassword, const FieldMap& values) {
+    return FirstRefusal({[&] { return Check(values); },
+                         [&] { return mainpage::WriteRefusal(port, Values(values, dealerPassword)); }});
+  };
   ops.write = [](const ExchangeContext& c, const FieldMap& values) {
     mainpage::MainPageHooks hooks;
     hooks.values = [&] { return Values(values, c.dealerPassword); };
+    hooks.events = c.events;
     return mainpage::WriteMain(c.link, c.messages, c.port, hooks);
+  };
+  ops.readRefusal = [](const QString& port, const QString& dealerPassword) {
+    return mainpage::ReadRefusal(port, Values({}, dealerPassword));
   };
   ops.read = [](const ExchangeContext& c, Profile& into) {
     mainpage::MainPageHooks hooks;
     hooks.values = [&] { return Values({}, c.dealerPassword); };
+    hooks.events = c.events;
     hooks.show = [&](const MainDisplay& shown) { Store(shown, into); };
     return mainpage::ReadMain(c.link, c.messages, c.port, hooks);
   };

@@ -14,11 +14,9 @@ void ObservedLink::open() {
   try {
     inner_->open();
   } catch (const LinkError& error) {
-    lastOpenError_ = QString::fromStdString(error.what());
-    emit openFailed(lastOpenError_);
+    emit openFailed(error.reason());
     throw;
   }
-  lastOpenError_.clear();
   emit opened();
 }
 

@@ -1,8 +1,6 @@
 #pragma once
-// A Link that hands everything to the link it wraps and remembers what the
-// command line needs beyond the windows' messages: why the port would not open
-// (the exchanges only say "串口已经被使用!"), and when it opened and closed (for
-// traces and progress).
+// A Link that hands everything to the link it wraps and says when it opened,
+// failed to open and closed, for traces.
 
 #include <memory>
 
@@ -26,10 +24,6 @@ class ObservedLink : public Link {
   void clearReply() override { inner_->clearReply(); }
   void pumpDelay(int ms) override { inner_->pumpDelay(ms); }
 
-  // The system's reason of the last failed open; empty once an open succeeds.
-  QString lastOpenError() const { return lastOpenError_; }
-  void forgetOpenError() { lastOpenError_.clear(); }
-
  signals:
   void opened();
   void openFailed(const QString& reason);
@@ -37,7 +31,6 @@ class ObservedLink : public Link {
 
  private:
   std::unique_ptr<Link> inner_;
-  QString lastOpenError_;
 };
 
 }  // namespace pw::cli

@@ -1,16 +1,15 @@
 #pragma once
 // How the command line drives each settings page: through the page's own
-// exchange, with the page's values taken from a FieldMap instead of controls,
-// so that the frames, waits, attempts and checks are the window's own.
+// refusal check and exchange, with the page's values taken from a FieldMap
+// instead of controls, so that the frames, waits, attempts and checks are the
+// window's own.
 
 #include <QString>
 #include <functional>
 
 #include "cli/fields.h"
 #include "cli/profile.h"
-#include "link/link.h"
-#include "link/messages.h"
-#include "link/protocol.h"
+#include "pages/common/exchange.h"
 
 namespace pw::cli {
 
@@ -19,16 +18,19 @@ struct ExchangeContext {
   MessageSink& messages;
   QString port;
   QString dealerPassword;  // the one that logs in
+  ExchangeEvents events;   // may be empty
 };
 
 struct PageOps {
   Page page = Page::Main;
-  // Checks of the command line's own, made before the exchange runs its own
-  // (the IP address arrives as one text here, not as four fields). Returns the
-  // message that refuses the values, or an empty text.
-  std::function<QString(const FieldMap&)> check;
+  // Whether the page takes these values on this port: the command line's own
+  // checks (the IP address arrives as one text here, not as four fields), then
+  // the page's. Nothing is sent to ask.
+  std::function<MaybeRefusal(const QString& port, const QString& dealerPassword, const FieldMap&)> writeRefusal;
   std::function<Outcome(const ExchangeContext&, const FieldMap&)> write;
-  // Adds what the read found to the profile. Empty for a page without a read.
+  // Empty for a page without a read.
+  std::function<MaybeRefusal(const QString& port, const QString& dealerPassword)> readRefusal;
+  // Adds what the read found to the profile.
   std::function<Outcome(const ExchangeContext&, Profile&)> read;
 };
 

@@ -34,8 +34,6 @@ class PortWorker : public QObject {
   LinkFactory links_;
   TraceFile* trace_;
   std::unique_ptr<ObservedLink> link_;
-  std::function<void(const QString&, bool)> status_;
-  int attempt_ = 0;
 };
 
 }  // namespace pw::cli

@@ -1,14 +1,25 @@
 #include "cli/progress.h"
 
-#include "link/frames.h"
-
 namespace pw::cli {
 
-QString StepOf(const QByteArray& frame) {
-  if (frame == frames::EchoOff()) return QStringLiteral("连接");
-  if (frame.startsWith(frames::kLoginPrefix)) return QStringLiteral("登录");
-  if (frame.size() > 4 && frame[0] == 'W') return QStringLiteral("写入");
-  if (frame.size() == 4 && frame[0] == 'R') return QStringLiteral("读回校验");
+QString StepText(const ExchangeEvent& event) {
+  using K = ExchangeEvent::Kind;
+  switch (event.kind) {
+    case K::AttemptBegun:
+      // The count tells a retry from the first try.
+      return event.attempt > 1 ? QStringLiteral("登录（第%1次）").arg(event.attempt) : QStringLiteral("登录");
+    case K::LoggedIn:
+      return event.direction == Direction::Write ? QStringLiteral("写入") : QStringLiteral("读取");
+    case K::Written: return QStringLiteral("读回校验");
+    case K::WriteNotAcknowledged: return QStringLiteral("写入未被确认");
+    case K::ReadShort: return QStringLiteral("回复不完整");
+    case K::NotVerified: return QStringLiteral("读回不符");
+    case K::Verified: return QStringLiteral("校验通过");
+    case K::Begun:
+    case K::PortNotOpened:
+    case K::ReadBack:
+    case K::Succeeded: break;
+  }
   return QString();
 }
 

@@ -8,11 +8,13 @@
 #include <QStringList>
 
 #include "cli/io.h"
+#include "pages/common/exchange_events.h"
 
 namespace pw::cli {
 
-// What a frame about to be sent says about the exchange's progress. Pure.
-QString StepOf(const QByteArray& frame);
+// A step of an exchange as a progress line shows it; empty for steps not shown.
+// Pure.
+QString StepText(const ExchangeEvent& event);
 
 // Cuts a line to fit `columns` terminal columns (CJK characters take two). Pure.
 QString FitColumns(const QString& line, int columns);

@@ -1,7 +1,5 @@
 #include "cli/session.h"
 
-#include "cli/dry_run.h"
-
 namespace pw::cli {
 namespace {
 
@@ -15,16 +13,10 @@ class ForwardingSink : public MessageSink {
 };
 
 // The window's message for empty fields names none; the command line adds
-// which of the page's fields are empty.
-QString NameEmptyFields(Page page, const FieldMap& values, const QString& dealerPassword,
-                        const QString& text) {
-  if (text != msg::kWriteNeedsFields) return text;
-  QStringList empty;
-  if (dealerPassword.isEmpty()) empty.append(kDealerPasswordLabel);
-  for (const Field& field : FieldsOf(page))
-    if (!field.mayBeEmpty && values.value(field.key).isEmpty()) empty.append(field.label);
-  if (empty.isEmpty()) return text;
-  return QStringLiteral("%1（为空：%2）").arg(text, empty.join(QStringLiteral("、")));
+// which of them are empty.
+QString Described(const Refusal& refusal) {
+  if (refusal.kind != Refusal::Kind::EmptyFields || refusal.fields.isEmpty()) return refusal.message;
+  return QStringLiteral("%1（为空：%2）").arg(refusal.message, refusal.fields.join(QStringLiteral("、")));
 }
 
 }  // namespace
@@ -49,47 +41,54 @@ QString CheckValues(const Profile& values, const QString& port, const QString& d
   for (Page page : pages) {
     const PageOps* ops = OpsFor(page);
     if (!ops || !ops->write) return titled(page, QStringLiteral("这一页不能写入"));
-    const FieldMap& fields = values.pages.value(page);
-    QString refusal = ops->check(fields);
-    if (refusal.isEmpty())
-      refusal = NameEmptyFields(page, fields, dealerPassword, DryRunRefusal(*ops, port, dealerPassword, fields));
-    if (!refusal.isEmpty()) return titled(page, refusal);
+    if (const MaybeRefusal refusal = ops->writeRefusal(port, dealerPassword, values.pages.value(page)))
+      return titled(page, Described(*refusal));
   }
   return QString();
 }
 
-Session::Session(ObservedLink& link, const QString& port, SessionEvents events)
+Session::Session(Link& link, const QString& port, SessionEvents events)
     : link_(link), port_(port), events_(std::move(events)) {}
-
-QString Session::describe(Page page, const QString& text) const {
-  QString out = text;
-  if (text == msg::kPortInUse && !link_.lastOpenError().isEmpty())
-    out += QStringLiteral(" 原因：") + link_.lastOpenError();
-  return severalPages_ ? PageTitle(page) + QStringLiteral(": ") + out : out;
-}
 
 SessionResult Session::refuse(const QString& shown) {
   if (events_.message) events_.message(Page::Main, shown);
   return {kExitRefused, shown};
 }
 
-SessionResult Session::write(const Profile& values, const QString& dealerPassword) {
-  const QString refusal = CheckValues(values, port_, dealerPassword);
-  if (!refusal.isEmpty()) return refuse(refusal);
+SessionResult Session::run(Page page, Direction direction,
+                           const std::function<Outcome(const ExchangeContext&)>& exchange,
+                           const QString& dealerPassword) {
+  if (events_.pageStarted) events_.pageStarted(page);
+  SessionResult result;
+  QString portReason;  // why the port would not open, when it would not
+  ForwardingSink sink([&](const QString& text) {
+    QString shown = text;
+    if (!portReason.isEmpty()) shown += QStringLiteral(" 原因：") + portReason;
+    result.message = severalPages_ ? PageTitle(page) + QStringLiteral(": ") + shown : shown;
+    if (events_.message) events_.message(page, result.message);
+  });
+  const ExchangeEvents steps = [&](const ExchangeEvent& event) {
+    if (event.kind == ExchangeEvent::Kind::PortNotOpened) portReason = event.reason;
+    if (events_.step) events_.step(page, event);
+  };
+  const Outcome outcome = exchange(ExchangeContext{link_, sink, port_, dealerPassword, steps});
+  result.code = ExitCodeFor(outcome, direction);
+  return result;
+}
+
+SessionResult Session::write(const Profile& values, const QString& dealerPassword, Checked checked) {
+  if (checked == Checked::No) {
+    const QString refusal = CheckValues(values, port_, dealerPassword);
+    if (!refusal.isEmpty()) return refuse(refusal);
+  }
   const QList<Page> pages = PagesToWrite(values);
   severalPages_ = pages.size() > 1;
 
   SessionResult result;
   for (Page page : pages) {
-    if (events_.pageStarted) events_.pageStarted(page);
-    ForwardingSink sink([&](const QString& text) {
-      result.message = describe(page, text);
-      if (events_.message) events_.message(page, result.message);
-    });
-    link_.forgetOpenError();
-    const Outcome outcome =
-        OpsFor(page)->write(ExchangeContext{link_, sink, port_, dealerPassword}, values.pages.value(page));
-    result.code = ExitCodeFor(outcome, Direction::Write);
+    const FieldMap fields = values.pages.value(page);
+    result = run(page, Direction::Write,
+                 [&](const ExchangeContext& c) { return OpsFor(page)->write(c, fields); }, dealerPassword);
     if (result.code != kExitOk) return result;
   }
   return result;
@@ -97,23 +96,20 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
 
 SessionResult Session::read(const QList<Page>& pages, const QString& dealerPassword, Profile& into) {
   severalPages_ = pages.size() > 1;
+  const auto titled = [&](Page page, const QString& text) {
+    return severalPages_ ? PageTitle(page) + QStringLiteral(": ") + text : text;
+  };
   for (Page page : pages) {
     const PageOps* ops = OpsFor(page);
-    if (!ops || !ops->read) return refuse(describe(page, QStringLiteral("这一页不能读取")));
-    const QString refusal = DryRunReadRefusal(*ops, port_, dealerPassword);
-    if (!refusal.isEmpty()) return refuse(describe(page, refusal));
+    if (!ops || !ops->read) return refuse(titled(page, QStringLiteral("这一页不能读取")));
+    if (const MaybeRefusal refusal = ops->readRefusal(port_, dealerPassword))
+      return refuse(titled(page, Described(*refusal)));
   }
 
   SessionResult result;
   for (Page page : pages) {
-    if (events_.pageStarted) events_.pageStarted(page);
-    ForwardingSink sink([&](const QString& text) {
-      result.message = describe(page, text);
-      if (events_.message) events_.message(page, result.message);
-    });
-    link_.forgetOpenError();
-    const Outcome outcome = OpsFor(page)->read(ExchangeContext{link_, sink, port_, dealerPassword}, into);
-    result.code = ExitCodeFor(outcome, Direction::Read);
+    result = run(page, Direction::Read, [&](const ExchangeContext& c) { return OpsFor(page)->read(c, into); },
+                 dealerPassword);
     if (result.code != kExitOk) return result;
   }
   return result;

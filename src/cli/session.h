@@ -20,28 +20,31 @@ struct SessionResult {
 };
 
 struct SessionEvents {
-  std::function<void(Page)> pageStarted;                   // may be empty
-  std::function<void(Page, const QString&)> message;       // each message as a window shows it
+  std::function<void(Page)> pageStarted;                       // may be empty
+  std::function<void(Page, const QString&)> message;           // each message as a window shows it
+  std::function<void(Page, const ExchangeEvent&)> step;        // each step of each exchange; may be empty
 };
 
 class Session {
  public:
-  Session(ObservedLink& link, const QString& port, SessionEvents events);
+  Session(Link& link, const QString& port, SessionEvents events);
 
   // Writes every page the profile holds, in write order; stops at the first
-  // that does not end verified.
-  SessionResult write(const Profile& values, const QString& dealerPassword);
+  // that does not end verified. Values a caller has already checked with
+  // CheckValues (a batch checks every row first) are not checked again.
+  enum class Checked { No, Already };
+  SessionResult write(const Profile& values, const QString& dealerPassword, Checked checked = Checked::No);
   // Reads the pages in the order given into `into`; stops at the first failure.
   SessionResult read(const QList<Page>& pages, const QString& dealerPassword, Profile& into);
 
-  // The text a message is shown as: with the page's title when a run covers
-  // several pages, and with the system's reason when the port would not open.
-  QString describe(Page page, const QString& text) const;
-
  private:
   SessionResult refuse(const QString& shown);
+  // Runs one page's exchange with its messages and steps forwarded.
+  SessionResult run(Page page, Direction direction,
+                    const std::function<Outcome(const ExchangeContext&)>& exchange,
+                    const QString& dealerPassword);
 
-  ObservedLink& link_;
+  Link& link_;
   QString port_;
   SessionEvents events_;
   bool severalPages_ = false;
@@ -51,8 +54,8 @@ class Session {
 QList<Page> PagesToWrite(const Profile& profile);
 
 // Every check a write of these values makes before its first byte: the command
-// line's own and each page's exchange's. The refusal (with the page's title
-// when there are several), or an empty text.
+// line's own and each page's. The refusal (with the page's title when there
+// are several, and the empty fields named), or an empty text.
 QString CheckValues(const Profile& values, const QString& port, const QString& dealerPassword);
 
 }  // namespace pw::cli

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "cli/observed_link.h"
+#include "cli/progress.h"
 
 namespace pw::cli {
 
@@ -23,6 +24,11 @@ void TraceFile::line(const QString& port, const QString& what) {
   QMutexLocker lock(&mutex_);
   file_.write(text.toUtf8());
   file_.flush();  // a trace is read after something went wrong, crashes included
+}
+
+void TraceStep(TraceFile& file, const QString& port, const ExchangeEvent& event) {
+  const QString step = StepText(event);
+  if (!step.isEmpty()) file.line(port, QStringLiteral("-- ") + step);
 }
 
 TraceTap::TraceTap(ObservedLink& link, const QString& port, TraceFile& file) : QObject(&link) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "cli/trace_mask.h"
+#include "pages/common/exchange_events.h"
 
 namespace pw::cli {
 
@@ -26,6 +27,9 @@ class TraceFile {
   QMutex mutex_;
   QFile file_;
 };
+
+// A step of an exchange as a line of its own, between the bytes it explains.
+void TraceStep(TraceFile& file, const QString& port, const ExchangeEvent& event);
 
 // Follows one link for the trace; lives on the link's thread.
 class TraceTap : public QObject {

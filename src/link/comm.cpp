@@ -40,7 +40,8 @@ Comm::~Comm() { close(); }
 
 void Comm::open() {
   if (port_.isOpen())
-    throw LinkError(DescribeOpenFailure(OpenFailure::AlreadyOpen, commName_, QString()).toStdString());
+    throw LinkError(OpenFailure::AlreadyOpen,
+                    DescribeOpenFailure(OpenFailure::AlreadyOpen, commName_, QString()));
   port_.setPortName(commName_);
   port_.setBaudRate(kBaudRate);
   port_.setDataBits(QSerialPort::Data8);
@@ -64,7 +65,7 @@ void Comm::throwOpenFailure() {
   const QString detail = port_.errorString();
   port_.clearError();
   const OpenFailure cause = ClassifyOpenFailure(commName_, error);
-  throw LinkError(DescribeOpenFailure(cause, commName_, detail).toStdString());
+  throw LinkError(cause, DescribeOpenFailure(cause, commName_, detail));
 }
 
 bool Comm::write(const QByteArray& bytes) {

@@ -11,11 +11,22 @@
 
 namespace pw {
 
-// Raised by Link::open when the port cannot be opened (missing, held by another
-// program, already open, not a serial port). Exchanges turn it into "串口已经被使用!".
+// Why a port would not open. QSerialPort lumps some of these together; the
+// link tells them apart so that the command line can say what to do.
+enum class OpenFailure { AlreadyOpen, Missing, InUse, PermissionDenied, NotSerialPort, Other };
+
+// Raised by Link::open when the port cannot be opened. Exchanges turn it into
+// "串口已经被使用!"; the cause and the reason in words travel with it.
 class LinkError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  LinkError(OpenFailure cause, const QString& reason)
+      : std::runtime_error(reason.toStdString()), cause_(cause), reason_(reason) {}
+  OpenFailure cause() const { return cause_; }
+  const QString& reason() const { return reason_; }
+
+ private:
+  OpenFailure cause_;
+  QString reason_;
 };
 
 class Link : public QObject {

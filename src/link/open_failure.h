@@ -5,9 +5,9 @@
 #include <QSerialPort>
 #include <QString>
 
-namespace pw {
+#include "link/link.h"
 
-enum class OpenFailure { AlreadyOpen, Missing, InUse, PermissionDenied, NotSerialPort, Other };
+namespace pw {
 
 // Tells the causes apart that QSerialPort lumps together (a lock held by another
 // program and a device the user may not open are both a PermissionError).

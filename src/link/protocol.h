@@ -1,30 +1,15 @@
 #pragma once
-// The programming conversation: port naming, login, frame exchanges and the
-// attempt loop, over any Link. Pages write their exchanges with these so that
-// each reads like the sequence of commands, waits and checks it performs.
+// The programming conversation: port naming, login and frame exchanges over
+// any Link. Pages write their exchanges with these so that each reads like the
+// sequence of commands and waits it performs.
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <functional>
-#include <stdexcept>
 
 #include "link/link.h"
-#include "link/messages.h"
 
 namespace pw {
-
-// A value that cannot go to the radio as it stands (too long for its field,
-// a character code page 936 cannot hold). Carries the message the user sees.
-class InputRefused : public std::runtime_error {
- public:
-  explicit InputRefused(const QString& message)
-      : std::runtime_error(message.toStdString()), message_(message) {}
-  const QString& message() const { return message_; }
-
- private:
-  QString message_;
-};
 
 enum class PortNaming { Windows, Posix };
 #ifdef Q_OS_WIN
@@ -63,38 +48,5 @@ class Protocol {
  private:
   Link& link_;
 };
-
-// How an exchange ended, for callers that need more than the messages (the
-// command line maps it to exit codes).
-enum class Outcome { Ok, Refused, PortError, LoginFailed, Failed, Busy };
-
-// What one attempt of an exchange concluded.
-struct Attempt {
-  bool done;
-  Outcome outcome;
-  static Attempt Done(Outcome o) { return {true, o}; }
-  static Attempt Retry(Outcome o) { return {false, o}; }
-};
-
-// Runs `attempt(n)` for n = 1..attempts until it returns Done, and returns the
-// outcome of the last attempt made. A LinkError or any
-// other exception ends the loop at once: the link is closed and "串口已经被使用!"
-// is shown. An InputRefused (a value the user changed during the exchange that
-// can no longer be sent) closes the link and shows its own message. The link is
-// closed when the loop ends, on every path.
-Outcome RunAttempts(Link& link, MessageSink& messages, int attempts,
-                    const std::function<Attempt(int)>& attempt);
-
-// Encodes every value the exchange will send; shows the message of the first one
-// refused. True when all of them can go to the radio.
-bool AllEncodable(MessageSink& messages, const std::function<void()>& encodeAll);
-
-// The common endings of an attempt. The link is closed in each.
-// Login refused: the last attempt says so; otherwise the next attempt follows.
-Attempt LoginRefused(Link& link, MessageSink& messages, bool lastAttempt);
-// A check failed: the last attempt reports `failure` and ends the exchange.
-Attempt CheckFailed(Link& link, MessageSink& messages, bool lastAttempt, const QString& failure);
-// Every check passed: `success` is shown.
-Attempt Succeeded(Link& link, MessageSink& messages, const QString& success);
 
 }  // namespace pw

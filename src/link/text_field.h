@@ -4,8 +4,27 @@
 
 #include <QByteArray>
 #include <QString>
+#include <stdexcept>
 
 namespace pw {
+
+// A value that cannot go to the radio as it stands: a character code page 936
+// cannot hold, or too long for its field. Carries the field's name and the
+// message the user sees.
+class InputRefused : public std::runtime_error {
+ public:
+  enum class Kind { NotEncodable, TooLong };
+  InputRefused(Kind kind, const QString& field, const QString& message)
+      : std::runtime_error(message.toStdString()), kind_(kind), field_(field), message_(message) {}
+  Kind kind() const { return kind_; }
+  const QString& field() const { return field_; }
+  const QString& message() const { return message_; }
+
+ private:
+  Kind kind_;
+  QString field_;
+  QString message_;
+};
 
 // Throws InputRefused when the text holds a character cp936 cannot represent or
 // is longer than maxBytes.

@@ -62,38 +62,3 @@ TEST_F(ProtocolTest, LoginWithoutEchoOffSendsOnlyThePassword) {
   EXPECT_EQ(link.waits(), (QList<int>{100, 300}));
 }
 
-TEST_F(ProtocolTest, AttemptsStopAtDoneAndCloseTheLink) {
-  int calls = 0;
-  const Outcome o = RunAttempts(link, messages, 3, [&](int n) {
-    ++calls;
-    link.open();
-    return n == 2 ? Attempt::Done(Outcome::Ok) : Attempt::Retry(Outcome::Failed);
-  });
-  EXPECT_EQ(o, Outcome::Ok);
-  EXPECT_EQ(calls, 2);
-  EXPECT_FALSE(link.isOpen());
-  EXPECT_TRUE(messages.texts.isEmpty());
-}
-
-TEST_F(ProtocolTest, AnOpenErrorEndsTheAttemptsAtOnce) {
-  link.setOpenError("busy");
-  int calls = 0;
-  const Outcome o = RunAttempts(link, messages, 3, [&](int) {
-    ++calls;
-    protocol.EnterProgrammingMode("708219", {});
-    return Attempt::Retry(Outcome::LoginFailed);
-  });
-  EXPECT_EQ(o, Outcome::PortError);
-  EXPECT_EQ(calls, 1);
-  EXPECT_EQ(messages.texts, QStringList{msg::kPortInUse});
-}
-
-TEST_F(ProtocolTest, ARefusedValueShowsItsOwnMessage) {
-  const Outcome o = RunAttempts(link, messages, 3, [&](int) -> Attempt {
-    link.open();
-    throw InputRefused(QStringLiteral("账号太长"));
-  });
-  EXPECT_EQ(o, Outcome::Refused);
-  EXPECT_EQ(messages.texts, QStringList{QStringLiteral("账号太长")});
-  EXPECT_FALSE(link.isOpen());
-}

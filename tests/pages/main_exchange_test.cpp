@@ -4,6 +4,7 @@
 
 #include "link/frames.h"
 #include "pages/main/main_exchange.h"
+#include "pages/main/main_gauge.h"
 #include "support/virtual_link.h"
 #include "support/hex.h"
 #include "support/recording_sink.h"
@@ -22,8 +23,12 @@ class MainExchange : public ::testing::Test {
     screen.password = "pw";
     screen.dealerPassword = "708219";
     hooks.values = [this] { return screen; };
-    hooks.setGaugeMaximum = [this](int m) { gauge.append(QStringLiteral("max%1").arg(m)); };
-    hooks.setProgress = [this](int p) { gauge.append(QString::number(p)); };
+    // The window's gauge, as it follows the exchange's steps.
+    hooks.events = [this](const ExchangeEvent& e) {
+      if (const auto move = GaugeFor(e))
+        gauge.append(move->what == GaugeMove::What::Maximum ? QStringLiteral("max%1").arg(move->to)
+                                                            : QString::number(move->to));
+    };
     hooks.show = [this](const MainDisplay& d) { shown = d; };
     hooks.begin = [this] { buttonEnabled = false; };
     hooks.end = [this] { buttonEnabled = true; };

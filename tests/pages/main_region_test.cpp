@@ -2,6 +2,7 @@
 
 #include "link/fields.h"
 #include "link/protocol.h"
+#include "link/text_field.h"
 #include "pages/main/main_region.h"
 #include "support/hex.h"
 

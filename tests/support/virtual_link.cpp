@@ -14,7 +14,8 @@ VirtualLink::VirtualLink(Radio& radio, QObject* parent) : Link(parent), radio_(r
 void VirtualLink::open() {
   if (open_ || !openError_.isEmpty()) {
     events_.append({Event::OpenFailed, now_, {}, 0});
-    throw LinkError(open_ ? "already open" : openError_.toStdString());
+    throw open_ ? LinkError(OpenFailure::AlreadyOpen, QStringLiteral("already open"))
+                : LinkError(openCause_, openError_);
   }
   open_ = true;
   events_.append({Event::Open, now_, {}, 0});

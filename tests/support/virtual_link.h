@@ -38,7 +38,11 @@ class VirtualLink : public Link {
 
   // Test controls.
   void setLatency(int ms) { latency_ = ms; }
-  void setOpenError(const QString& error) { openError_ = error; }  // empty: opens
+  // Empty: opens.
+  void setOpenError(const QString& error, OpenFailure cause = OpenFailure::InUse) {
+    openError_ = error;
+    openCause_ = cause;
+  }
   void setRadioAttached(bool attached) { attached_ = attached; }   // false: no radio on the cable
   // Called once per turn of pumpDelay with the virtual time, after events were processed.
   std::function<void(qint64)> onTurn;
@@ -62,6 +66,7 @@ class VirtualLink : public Link {
   Radio& radio_;
   QString name_;
   QString openError_;
+  OpenFailure openCause_ = OpenFailure::InUse;
   bool attached_ = true;
   bool open_ = false;
   int latency_ = 10;

@@ -1,6 +1,5 @@
 #include "pages/apn/apn_exchange.h"
 
-#include "link/frames.h"
 #include "pages/common/dealer_login.h"
 #include "pages/common/region_read.h"
 
@@ -12,52 +11,51 @@ constexpr LoginOptions kLogin{kWaitMs, false, true};
 
 }  // namespace
 
+MaybeRefusal WriteRefusal(const QString& port, const ApnValues& v) {
+  return FirstRefusal({
+      [&] {
+        return EmptyFieldsRefusal(msg::kWriteNeedsFields, {{kPortLabel, port},
+                                                           {kDealerPasswordLabel, v.dealerPassword},
+                                                           {QStringLiteral("APN名称"), v.name},
+                                                           {QStringLiteral("APN密码"), v.password}});
+      },
+      // A pasted text can be longer than its field: refuse it before anything is sent.
+      [&] {
+        return EncodingRefusal([&] {
+          DealerLogin(v.dealerPassword);
+          NameData(v);
+          PasswordData(v);
+        });
+      },
+  });
+}
+
 Outcome WriteApn(Link& link, MessageSink& messages, const QString& port, const ApnHooks& hooks) {
-  ExchangeLock lock(link);
-  if (!lock.held()) return Outcome::Busy;
+  ExchangeShape shape;
+  shape.refusal = [&] { return WriteRefusal(port, hooks.values()); };
 
-  const ApnValues first = hooks.values();
-  if (port.isEmpty() || first.dealerPassword.isEmpty() || first.name.isEmpty() ||
-      first.password.isEmpty()) {
-    messages.show(msg::kWriteNeedsFields);
-    return Outcome::Refused;
-  }
-  // A pasted text can be longer than its field: refuse it before anything is sent.
-  if (!AllEncodable(messages, [&] {
-        DealerLogin(first.dealerPassword);
-        NameData(first);
-        PasswordData(first);
-      }))
-    return Outcome::Refused;
-
-  link.clearReply();
-  link.setDeviceName(ResolvePortName(port));
-  Protocol protocol(link);
-
-  return RunAttempts(link, messages, 3, [&](int attempt) {
-    const bool last = attempt == 3;
-    if (!protocol.EnterProgrammingMode(DealerLogin(hooks.values().dealerPassword), kLogin)) {
-      return LoginRefused(link, messages, last);
-    }
+  return RunExchange({link, messages, port, hooks.events}, shape, [&](AttemptRun& run) {
+    if (!run.login(DealerLogin(hooks.values().dealerPassword), kLogin)) return run.loginRefused();
 
     // The radio's answer to the name is not judged; the password's stands for both.
-    protocol.WriteFrame(kNameAddress, NameData(hooks.values()), kWaitMs);
-    const QByteArray ack = protocol.WriteFrame(kPasswordAddress, PasswordData(hooks.values()), kWaitMs);
-    if (!frames::IsAck(ack)) return CheckFailed(link, messages, last, msg::kWriteFailed);
+    run.protocol.WriteFrame(kNameAddress, NameData(hooks.values()), kWaitMs);
+    const QByteArray ack = run.protocol.WriteFrame(kPasswordAddress, PasswordData(hooks.values()), kWaitMs);
+    if (!run.acknowledged(ack)) return run.failed(msg::kWriteFailed);
 
-    const QByteArray reply = protocol.ReadFrame(kReadAddress, kReadCount, kWaitMs);
-    const bool verified = reply.size() == kReplyLength && VerifyApnReply(reply, hooks.values()).isEmpty();
-    if (verified) return Succeeded(link, messages, msg::kWriteOk);
-    return CheckFailed(link, messages, last, msg::kWriteFailed);
+    const QByteArray reply = run.protocol.ReadFrame(kReadAddress, kReadCount, kWaitMs);
+    const bool verified = run.whole(reply, kReplyLength) && VerifyApnReply(reply, hooks.values()).isEmpty();
+    return run.verdict(verified, msg::kWriteOk, msg::kWriteFailed);
   });
 }
 
 Outcome ReadApn(Link& link, MessageSink& messages, const QString& port, const ApnHooks& hooks) {
   const RegionRead read{kReadAddress, kReadCount, kWaitMs, kLogin, {}};
-  return ReadRegion(link, messages, port, [&] { return hooks.values().dealerPassword; }, read,
-                    [&](const QByteArray& reply) {
-                      if (hooks.show) hooks.show(ShowApnReply(reply));
-                    });
+  RegionReadHooks readHooks;
+  readHooks.dealerPassword = [&] { return hooks.values().dealerPassword; };
+  readHooks.show = [&](const QByteArray& reply) {
+    if (hooks.show) hooks.show(ShowApnReply(reply));
+  };
+  return ReadRegion({link, messages, port, hooks.events}, read, readHooks);
 }
 
 }  // namespace pw::apn

@@ -1,6 +1,5 @@
 #include "pages/boot/boot_exchange.h"
 
-#include "link/frames.h"
 #include "pages/common/dealer_login.h"
 #include "pages/common/region_read.h"
 
@@ -12,54 +11,52 @@ constexpr LoginOptions kLogin{kWaitMs, false, true};
 
 }  // namespace
 
+MaybeRefusal WriteRefusal(const QString& port, const BootValues& v) {
+  return FirstRefusal({
+      [&] {
+        return EmptyFieldsRefusal(kNeedsPortAndPassword,
+                                  {{kPortLabel, port}, {kDealerPasswordLabel, v.dealerPassword}},
+                                  Refusal::Kind::NoLogin);
+      },
+      [&] {
+        return EncodingRefusal([&] {
+          Message1Data(v);
+          Message2Data(v);
+          DealerLogin(v.dealerPassword);
+        });
+      },
+  });
+}
+
 Outcome WriteBootMessages(Link& link, MessageSink& messages, const QString& port,
                           const BootHooks& hooks) {
-  ExchangeLock lock(link);
-  if (!lock.held()) return Outcome::Busy;
+  ExchangeShape shape;
+  shape.refusal = [&] { return WriteRefusal(port, hooks.values()); };
 
-  const BootValues first = hooks.values();
-  if (port.isEmpty() || first.dealerPassword.isEmpty()) {
-    messages.show(kNeedsPortAndPassword);
-    return Outcome::Refused;
-  }
-  if (!AllEncodable(messages, [&] {
-        Message1Data(first);
-        Message2Data(first);
-        DealerLogin(first.dealerPassword);
-      }))
-    return Outcome::Refused;
-
-  link.clearReply();
-  link.setDeviceName(ResolvePortName(port));
-  Protocol protocol(link);
-
-  return RunAttempts(link, messages, 3, [&](int attempt) {
-    const bool last = attempt == 3;
-    if (!protocol.EnterProgrammingMode(DealerLogin(hooks.values().dealerPassword), kLogin)) {
-      return LoginRefused(link, messages, last);
-    }
+  return RunExchange({link, messages, port, hooks.events}, shape, [&](AttemptRun& run) {
+    if (!run.login(DealerLogin(hooks.values().dealerPassword), kLogin)) return run.loginRefused();
 
     // The radio's answer to message 1 is not judged; message 2's stands for both.
-    protocol.WriteFrame(kMessage1Address, Message1Data(hooks.values()), kWaitMs);
-    const QByteArray ack = protocol.WriteFrame(kMessage2Address, Message2Data(hooks.values()), kWaitMs);
-    if (!frames::IsAck(ack)) return CheckFailed(link, messages, last, msg::kWriteFailed);
+    run.protocol.WriteFrame(kMessage1Address, Message1Data(hooks.values()), kWaitMs);
+    const QByteArray ack = run.protocol.WriteFrame(kMessage2Address, Message2Data(hooks.values()), kWaitMs);
+    if (!run.acknowledged(ack)) return run.failed(msg::kWriteFailed);
 
-    const QByteArray reply = protocol.ReadFrame(kReadAddress, kReadCount, kWaitMs);
+    const QByteArray reply = run.protocol.ReadFrame(kReadAddress, kReadCount, kWaitMs);
     const bool verified =
-        reply.size() == kReplyLength && VerifyBootMessageReply(reply, hooks.values()).isEmpty();
-    link.close();
+        run.whole(reply, kReplyLength) && VerifyBootMessageReply(reply, hooks.values()).isEmpty();
     // Whatever the read-back says is final: the messages are not written again.
-    messages.show(verified ? msg::kWriteOk : msg::kWriteFailed);
-    return Attempt::Done(verified ? Outcome::Ok : Outcome::Failed);
+    return run.verdict(verified, msg::kWriteOk, msg::kWriteFailed, /*final=*/true);
   });
 }
 
 Outcome ReadBootMessages(Link& link, MessageSink& messages, const QString& port, const BootHooks& hooks) {
   const RegionRead read{kReadAddress, kReadCount, kWaitMs, kLogin, {}};
-  return ReadRegion(link, messages, port, [&] { return hooks.values().dealerPassword; }, read,
-                    [&](const QByteArray& reply) {
-                      if (hooks.show) hooks.show(ShowBootMessageReply(reply));
-                    });
+  RegionReadHooks readHooks;
+  readHooks.dealerPassword = [&] { return hooks.values().dealerPassword; };
+  readHooks.show = [&](const QByteArray& reply) {
+    if (hooks.show) hooks.show(ShowBootMessageReply(reply));
+  };
+  return ReadRegion({link, messages, port, hooks.events}, read, readHooks);
 }
 
 }  // namespace pw::boot

@@ -5,9 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "link/link.h"
-#include "link/messages.h"
-#include "link/protocol.h"
+#include "pages/common/exchange.h"
 #include "pages/boot/boot_region.h"
 
 namespace pw::boot {
@@ -15,7 +13,12 @@ namespace pw::boot {
 struct BootHooks {
   std::function<BootValues()> values;            // asked afresh each time
   std::function<void(const BootDisplay&)> show;  // applies a successful read; may be empty
+  ExchangeEvents events;  // may be empty
 };
+
+// Before anything is sent: the port and the dealer password must be given, and
+// both messages (which may be empty) must fit their fields.
+MaybeRefusal WriteRefusal(const QString& port, const BootValues& v);
 
 Outcome WriteBootMessages(Link& link, MessageSink& messages, const QString& port,
                           const BootHooks& hooks);

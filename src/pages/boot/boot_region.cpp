@@ -12,7 +12,7 @@ constexpr int kMessage1Pos = 9, kMessage2Pos = 47, kWidth = 19;
 
 QByteArray MessageData(const QString& text, const QString& name) {
   const QByteArray bytes = TextBytes(text, name);
-  if (bytes.size() > kMaxBytes) throw InputRefused(kTooLong);
+  if (bytes.size() > kMaxBytes) throw InputRefused(InputRefused::Kind::TooLong, name, kTooLong);
   return CountedText(bytes);
 }
 

@@ -5,34 +5,33 @@
 
 namespace pw {
 
-Outcome ReadRegion(Link& link, MessageSink& messages, const QString& port,
-                   const std::function<QString()>& dealerPassword, const RegionRead& read,
-                   const std::function<void(const QByteArray& reply)>& show) {
-  // A refused read leaves the buttons as they are: the link is taken only after.
-  const QString first = dealerPassword();
-  if (port.isEmpty() || first.isEmpty()) {
-    messages.show(msg::kReadNeedsPassword);
-    return Outcome::Refused;
-  }
-  if (!AllEncodable(messages, [&] { DealerLogin(first); })) return Outcome::Refused;
-  ExchangeLock lock(link);
-  if (!lock.held()) return Outcome::Busy;
+MaybeRefusal ReadRefusal(const QString& port, const QString& dealerPassword) {
+  return FirstRefusal({
+      [&] {
+        return EmptyFieldsRefusal(msg::kReadNeedsPassword,
+                                  {{kPortLabel, port}, {kDealerPasswordLabel, dealerPassword}},
+                                  Refusal::Kind::NoLogin);
+      },
+      [&] { return EncodingRefusal([&] { DealerLogin(dealerPassword); }); },
+  });
+}
 
-  link.clearReply();
-  link.setDeviceName(ResolvePortName(port));
-  Protocol protocol(link);
+Outcome ReadRegion(const ExchangeTarget& target, const RegionRead& read, const RegionReadHooks& hooks) {
+  ExchangeShape shape;
+  shape.direction = Direction::Read;
+  shape.refuseBeforeTakingLink = true;
+  shape.refusal = [&] { return ReadRefusal(target.port, hooks.dealerPassword()); };
+  shape.begin = hooks.begin;
+  shape.end = hooks.end;
 
-  return RunAttempts(link, messages, 3, [&](int attempt) {
-    const bool last = attempt == 3;
-    if (!protocol.EnterProgrammingMode(DealerLogin(dealerPassword()), read.login))
-      return LoginRefused(link, messages, last);
-    if (read.afterLogin) read.afterLogin(protocol);
+  return RunExchange(target, shape, [&](AttemptRun& run) {
+    if (!run.login(DealerLogin(hooks.dealerPassword()), read.login)) return run.loginRefused();
+    if (read.afterLogin) read.afterLogin(run.protocol);
 
-    const QByteArray reply = protocol.ReadFrame(read.address, read.count, read.waitMs);
-    if (reply.size() != frames::ReadReplyLength(read.count))
-      return CheckFailed(link, messages, last, msg::kReadFailed);
-    if (show) show(reply);
-    return Succeeded(link, messages, msg::kReadOk);
+    const QByteArray reply = run.protocol.ReadFrame(read.address, read.count, read.waitMs);
+    if (!run.whole(reply, frames::ReadReplyLength(read.count))) return run.failed(msg::kReadFailed);
+    if (hooks.show) hooks.show(reply);
+    return run.succeeded(msg::kReadOk);
   });
 }
 

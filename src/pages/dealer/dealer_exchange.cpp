@@ -1,6 +1,6 @@
 #include "pages/dealer/dealer_exchange.h"
 
-#include "link/frames.h"
+#include "pages/common/region_read.h"
 
 namespace pw::dealer {
 namespace {
@@ -10,44 +10,50 @@ constexpr LoginOptions kLogin{kWaitMs, false, true};
 
 }  // namespace
 
+MaybeRefusal ChangeRefusal(const DealerValues& v) {
+  return FirstRefusal({
+      [&] {
+        return EmptyFieldsRefusal(kNeedsPasswords,
+                                  {{kDealerPasswordLabel, v.oldPassword},
+                                   {QStringLiteral("经销商新密码"), v.newPassword}},
+                                  Refusal::Kind::NoLogin);
+      },
+      // The region holds seven bytes: a longer (pasted) password is not sent.
+      [&] {
+        return EncodingRefusal([&] {
+          LoginPassword(v);
+          NewPasswordData(v);
+        });
+      },
+  });
+}
+
 Outcome ChangeDealerPassword(Link& link, MessageSink& messages, const QString& port,
                              const DealerHooks& hooks) {
-  const DealerValues first = hooks.values();
-  if (first.oldPassword.isEmpty() || first.newPassword.isEmpty()) {
-    messages.show(kNeedsPasswords);
-    return Outcome::Refused;
-  }
-  // The region holds seven bytes: a longer (pasted) password is not sent.
-  if (!AllEncodable(messages, [&] {
-        LoginPassword(first);
-        NewPasswordData(first);
-      }))
-    return Outcome::Refused;
-  ExchangeLock lock(link);
-  if (!lock.held()) return Outcome::Busy;
+  ExchangeShape shape;
+  shape.attempts = 1;
+  shape.refuseBeforeTakingLink = true;
+  shape.refusal = [&] { return ChangeRefusal(hooks.values()); };
 
-  link.clearReply();
-  link.setDeviceName(ResolvePortName(port));
-  Protocol protocol(link);
+  return RunExchange({link, messages, port, hooks.events}, shape, [&](AttemptRun& run) {
+    // The message goes up first; the link is closed once it is dismissed.
+    auto finish = [&](const QString& message, Outcome outcome) {
+      messages.show(message);
+      if (outcome == Outcome::LoginFailed && hooks.clearFields) hooks.clearFields();
+      if (outcome == Outcome::Ok) run.report(ExchangeEvent::Kind::Succeeded);
+      link.close();
+      return Attempt::Done(outcome);
+    };
 
-  // The message goes up first; the link is closed once it is dismissed.
-  auto finish = [&](const QString& message, Outcome outcome) {
-    messages.show(message);
-    if (outcome == Outcome::LoginFailed && hooks.clearFields) hooks.clearFields();
-    link.close();
-    return Attempt::Done(outcome);
-  };
+    if (!run.login(LoginPassword(hooks.values()), kLogin)) return finish(msg::kLoginFailed, Outcome::LoginFailed);
 
-  return RunAttempts(link, messages, 1, [&](int) {
-    if (!protocol.EnterProgrammingMode(LoginPassword(hooks.values()), kLogin))
-      return finish(msg::kLoginFailed, Outcome::LoginFailed);
+    const QByteArray ack = run.protocol.WriteFrame(kAddress, NewPasswordData(hooks.values()), kWaitMs);
+    if (!run.acknowledged(ack)) return finish(kChangeFailed, Outcome::Failed);
 
-    const QByteArray ack = protocol.WriteFrame(kAddress, NewPasswordData(hooks.values()), kWaitMs);
-    if (!frames::IsAck(ack)) return finish(kChangeFailed, Outcome::Failed);
-
-    const QByteArray reply = protocol.ReadFrame(kAddress, kReadCount, kWaitMs);
+    const QByteArray reply = run.protocol.ReadFrame(kAddress, kReadCount, kWaitMs);
     const bool verified =
-        reply.size() == kReplyLength && VerifyDealerPasswordReply(reply, hooks.values()).isEmpty();
+        run.whole(reply, kReplyLength) && VerifyDealerPasswordReply(reply, hooks.values()).isEmpty();
+    run.report(verified ? ExchangeEvent::Kind::Verified : ExchangeEvent::Kind::NotVerified);
     return verified ? finish(kChangeOk, Outcome::Ok) : finish(kChangeFailed, Outcome::Failed);
   });
 }

@@ -7,9 +7,7 @@
 #include <QString>
 #include <functional>
 
-#include "link/link.h"
-#include "link/messages.h"
-#include "link/protocol.h"
+#include "pages/common/exchange.h"
 #include "pages/dealer/dealer_region.h"
 
 namespace pw::dealer {
@@ -17,7 +15,11 @@ namespace pw::dealer {
 struct DealerHooks {
   std::function<DealerValues()> values;  // asked afresh each time
   std::function<void()> clearFields;     // empties both fields after a refused login; may be empty
+  ExchangeEvents events;  // may be empty
 };
+
+// Before anything is sent: both passwords must be typed and fit the region.
+MaybeRefusal ChangeRefusal(const DealerValues& v);
 
 Outcome ChangeDealerPassword(Link& link, MessageSink& messages, const QString& port,
                              const DealerHooks& hooks);

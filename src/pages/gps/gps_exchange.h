@@ -7,9 +7,7 @@
 #include <QString>
 #include <functional>
 
-#include "link/link.h"
-#include "link/messages.h"
-#include "link/protocol.h"
+#include "pages/common/exchange.h"
 #include "pages/gps/gps_region.h"
 
 namespace pw::gps {
@@ -17,7 +15,12 @@ namespace pw::gps {
 struct GpsHooks {
   std::function<GpsValues()> values;            // asked afresh each time
   std::function<void(const GpsDisplay&)> show;  // applies a successful read; may be empty
+  ExchangeEvents events;  // may be empty
 };
+
+// Before anything is sent: the port, the dealer password and the four fields
+// must be filled, and every text must fit its field.
+MaybeRefusal WriteRefusal(const QString& port, const GpsValues& v);
 
 Outcome WriteGps(Link& link, MessageSink& messages, const QString& port, const GpsHooks& hooks);
 Outcome ReadGps(Link& link, MessageSink& messages, const QString& port, const GpsHooks& hooks);

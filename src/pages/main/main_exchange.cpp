@@ -1,123 +1,64 @@
 #include "pages/main/main_exchange.h"
 
-#include "link/frames.h"
+#include "pages/common/region_read.h"
 
 namespace pw::mainpage {
-namespace {
 
-void Call(const std::function<void(int)>& f, int value) {
-  if (f) f(value);
-}
-void Call(const std::function<void()>& f) {
-  if (f) f();
+MaybeRefusal WriteRefusal(const QString& port, const MainValues& v) {
+  QList<LabelledText> required{{kPortLabel, port}, {kDealerPasswordLabel, v.dealerPassword}};
+  for (const QString& part : v.ip) required.append({QStringLiteral("IP地址"), part});
+  required.append({QStringLiteral("密码"), v.password});
+  if (v.setNewDealerPassword) required.append({QStringLiteral("经销商新密码"), v.newDealerPassword});
+  return FirstRefusal({
+      [&] { return EmptyFieldsRefusal(msg::kWriteNeedsFields, required); },
+      // A pasted text can be longer than its field: refuse it before anything is sent.
+      [&] {
+        return EncodingRefusal([&] {
+          LoginPassword(v);
+          MainWriteData(v);
+          if (v.setNewDealerPassword) NewDealerPasswordData(v);
+        });
+      },
+  });
 }
 
-}  // namespace
+MaybeRefusal ReadRefusal(const QString& port, const MainValues& v) {
+  return pw::ReadRefusal(port, v.dealerPassword);
+}
 
 Outcome WriteMain(Link& link, MessageSink& messages, const QString& port,
                   const MainPageHooks& hooks) {
-  ExchangeLock lock(link);
-  if (!lock.held()) return Outcome::Busy;
-  Call(hooks.begin);
-  struct EndOnExit {
-    const MainPageHooks& h;
-    ~EndOnExit() { Call(h.end); }
-  } endOnExit{hooks};
+  ExchangeShape shape;
+  shape.refusal = [&] { return WriteRefusal(port, hooks.values()); };
+  shape.begin = hooks.begin;
+  shape.end = hooks.end;
 
-  const MainValues first = hooks.values();
-  if (port.isEmpty() || first.dealerPassword.isEmpty() || first.ip[0].isEmpty() ||
-      first.ip[1].isEmpty() || first.ip[2].isEmpty() || first.ip[3].isEmpty() ||
-      first.password.isEmpty() ||
-      (first.setNewDealerPassword && first.newDealerPassword.isEmpty())) {
-    messages.show(msg::kWriteNeedsFields);
-    return Outcome::Refused;
-  }
-  // A pasted text can be longer than its field: refuse it before anything is sent.
-  if (!AllEncodable(messages, [&] {
-        LoginPassword(first);
-        MainWriteData(first);
-        if (first.setNewDealerPassword) NewDealerPasswordData(first);
-      }))
-    return Outcome::Refused;
+  return RunExchange({link, messages, port, hooks.events}, shape, [&](AttemptRun& run) {
+    if (!run.login(LoginPassword(hooks.values()), {500, false, true})) return run.loginRefused();
 
-  link.clearReply();
-  Call(hooks.setGaugeMaximum, 4);
-  link.setDeviceName(ResolvePortName(port));
-  Protocol protocol(link);
-
-  return RunAttempts(link, messages, 3, [&](int attempt) {
-    const bool last = attempt == 3;
-    Call(hooks.setProgress, 0);
-    if (!protocol.EnterProgrammingMode(LoginPassword(hooks.values()), {500, false, true})) {
-      return LoginRefused(link, messages, last);
-    }
-    Call(hooks.setProgress, 1);
-
-    QByteArray reply = protocol.WriteFrame(kRegionAddress, MainWriteData(hooks.values()), 500);
+    QByteArray reply = run.protocol.WriteFrame(kRegionAddress, MainWriteData(hooks.values()), 500);
     const MainValues now = hooks.values();
     if (now.setNewDealerPassword)
-      reply = protocol.WriteFrame(kDealerPasswordAddress, NewDealerPasswordData(now), 500);
-    if (!frames::IsAck(reply)) {
-      link.close();
-      Call(hooks.setProgress, 0);
-      return CheckFailed(link, messages, last, msg::kWriteFailed);
-    }
-    Call(hooks.setProgress, 3);
+      reply = run.protocol.WriteFrame(kDealerPasswordAddress, NewDealerPasswordData(now), 500);
+    if (!run.acknowledged(reply)) return run.failed(msg::kWriteFailed);
 
-    reply = protocol.ReadFrame(kRegionAddress, kRegionSize, 500);
-    const QString verdict =
-        reply.size() == kReplyLength ? VerifyMainReply(reply, hooks.values()) : QStringLiteral("11");
-    link.close();
-    if (verdict.isEmpty()) {
-      Call(hooks.setProgress, 4);
-      const Attempt done = Succeeded(link, messages, msg::kWriteOk);
-      Call(hooks.setProgress, 0);
-      return done;
-    }
-    return CheckFailed(link, messages, last, msg::kWriteFailed);  // the gauge stays at 3
+    reply = run.protocol.ReadFrame(kRegionAddress, kRegionSize, 500);
+    const bool verified = run.whole(reply, kReplyLength) && VerifyMainReply(reply, hooks.values()).isEmpty();
+    return run.verdict(verified, msg::kWriteOk, msg::kWriteFailed);
   });
 }
 
 Outcome ReadMain(Link& link, MessageSink& messages, const QString& port,
                  const MainPageHooks& hooks) {
-  // A refused read leaves "读取" as it is: the link is taken only after the checks.
-  const MainValues first = hooks.values();
-  if (port.isEmpty() || first.dealerPassword.isEmpty()) {
-    messages.show(msg::kReadNeedsPassword);
-    return Outcome::Refused;
-  }
-  if (!AllEncodable(messages, [&] { LoginPassword(first); })) return Outcome::Refused;
-  ExchangeLock lock(link);
-  if (!lock.held()) return Outcome::Busy;
-
-  link.clearReply();
-  Call(hooks.begin);
-  struct EndOnExit {
-    const MainPageHooks& h;
-    ~EndOnExit() { Call(h.end); }
-  } endOnExit{hooks};
-  link.setDeviceName(ResolvePortName(port));
-  Call(hooks.setGaugeMaximum, 3);
-  Protocol protocol(link);
-
-  return RunAttempts(link, messages, 3, [&](int attempt) {
-    const bool last = attempt == 3;
-    if (!protocol.EnterProgrammingMode(LoginPassword(hooks.values()), {500, true, true})) {
-      return LoginRefused(link, messages, last);
-    }
-    Call(hooks.setProgress, 1);
-    const QByteArray reply = protocol.ReadFrame(kRegionAddress, kRegionSize, 600);
-    if (reply.size() == kReplyLength) {
-      if (hooks.show) hooks.show(ShowMainReply(reply));
-      Call(hooks.setProgress, 3);
-      const Attempt done = Succeeded(link, messages, msg::kReadOk);
-      Call(hooks.setProgress, 0);
-      return done;
-    }
-    link.close();
-    Call(hooks.setProgress, 0);
-    return CheckFailed(link, messages, last, msg::kReadFailed);
-  });
+  const RegionRead read{kRegionAddress, kRegionSize, 600, {500, true, true}, {}};
+  RegionReadHooks readHooks;
+  readHooks.dealerPassword = [&] { return hooks.values().dealerPassword; };
+  readHooks.show = [&](const QByteArray& reply) {
+    if (hooks.show) hooks.show(ShowMainReply(reply));
+  };
+  readHooks.begin = hooks.begin;
+  readHooks.end = hooks.end;
+  return ReadRegion({link, messages, port, hooks.events}, read, readHooks);
 }
 
 }  // namespace pw::mainpage

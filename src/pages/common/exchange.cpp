@@ -1,0 +1,132 @@
+#include "pages/common/exchange.h"
+
+#include "link/frames.h"
+#include "link/text_field.h"
+
+namespace pw {
+namespace {
+
+void Report(const ExchangeEvents& events, ExchangeEvent event) {
+  if (events) events(event);
+}
+
+}  // namespace
+
+void AttemptRun::report(ExchangeEvent::Kind kind) const {
+  Report(target_.events, {kind, direction_, attempt_});
+}
+
+bool AttemptRun::login(const QByteArray& password, const LoginOptions& options) {
+  const bool in = protocol.EnterProgrammingMode(password, options);
+  if (in) report(ExchangeEvent::Kind::LoggedIn);
+  return in;
+}
+
+bool AttemptRun::acknowledged(const QByteArray& reply) {
+  const bool ack = frames::IsAck(reply);
+  report(ack ? ExchangeEvent::Kind::Written : ExchangeEvent::Kind::WriteNotAcknowledged);
+  return ack;
+}
+
+bool AttemptRun::whole(const QByteArray& reply, int length) {
+  const bool ok = reply.size() == length;
+  report(ok ? ExchangeEvent::Kind::ReadBack : ExchangeEvent::Kind::ReadShort);
+  return ok;
+}
+
+Attempt AttemptRun::loginRefused() {
+  link().close();
+  if (last_) messages().show(msg::kLoginFailed);
+  return Attempt::Retry(Outcome::LoginFailed);
+}
+
+Attempt AttemptRun::failed(const QString& failure) {
+  link().close();
+  if (!last_) return Attempt::Retry(Outcome::Failed);
+  messages().show(failure);
+  return Attempt::Done(Outcome::Failed);
+}
+
+Attempt AttemptRun::succeeded(const QString& success) {
+  link().close();
+  messages().show(success);
+  report(ExchangeEvent::Kind::Succeeded);
+  return Attempt::Done(Outcome::Ok);
+}
+
+Attempt AttemptRun::verdict(bool verified, const QString& success, const QString& failure, bool final) {
+  report(verified ? ExchangeEvent::Kind::Verified : ExchangeEvent::Kind::NotVerified);
+  if (verified) return succeeded(success);
+  if (!final) return failed(failure);
+  link().close();
+  messages().show(failure);
+  return Attempt::Done(Outcome::Failed);
+}
+
+Outcome RunAttempts(Link& link, MessageSink& messages, int attempts,
+                    const std::function<Attempt(int)>& attempt, const ExchangeEvents& events,
+                    Direction direction) {
+  Outcome outcome = Outcome::Failed;
+  for (int n = 1; n <= attempts; ++n) {
+    try {
+      Report(events, {ExchangeEvent::Kind::AttemptBegun, direction, n});
+      const Attempt result = attempt(n);
+      outcome = result.outcome;
+      link.close();  // every attempt starts from a closed link
+      if (result.done) break;
+    } catch (const InputRefused& refused) {
+      link.close();
+      messages.show(refused.message());
+      outcome = Outcome::Refused;
+      break;
+    } catch (const LinkError& error) {
+      link.close();
+      Report(events, {ExchangeEvent::Kind::PortNotOpened, direction, n, error.cause(), error.reason()});
+      messages.show(msg::kPortInUse);
+      outcome = Outcome::PortError;
+      break;
+    } catch (...) {
+      link.close();
+      messages.show(msg::kPortInUse);
+      outcome = Outcome::PortError;
+      break;
+    }
+  }
+  link.close();
+  return outcome;
+}
+
+Outcome RunExchange(const ExchangeTarget& target, const ExchangeShape& shape,
+                    const std::function<Attempt(AttemptRun&)>& attempt) {
+  const auto refused = [&] {
+    const MaybeRefusal refusal = shape.refusal ? shape.refusal() : std::nullopt;
+    if (refusal) target.messages.show(refusal->message);
+    return refusal.has_value();
+  };
+  if (shape.refuseBeforeTakingLink && refused()) return Outcome::Refused;
+
+  ExchangeLock lock(target.link);
+  if (!lock.held()) return Outcome::Busy;
+  if (shape.begin) shape.begin();
+  struct EndOnExit {
+    const std::function<void()>& end;
+    ~EndOnExit() {
+      if (end) end();
+    }
+  } endOnExit{shape.end};
+  if (!shape.refuseBeforeTakingLink && refused()) return Outcome::Refused;
+
+  target.link.clearReply();
+  Report(target.events, {ExchangeEvent::Kind::Begun, shape.direction});
+  target.link.setDeviceName(ResolvePortName(target.port));
+  Protocol protocol(target.link);
+  return RunAttempts(
+      target.link, target.messages, shape.attempts,
+      [&](int n) {
+        AttemptRun run(target, shape.direction, protocol, n, n == shape.attempts);
+        return attempt(run);
+      },
+      target.events, shape.direction);
+}
+
+}  // namespace pw
