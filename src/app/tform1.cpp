@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 
 #include "app/app_resources.h"
+#include "windows/background.h"
 #include "windows/fonts.h"
 #include "windows/fit_caption.h"
 #include "host/ports/port_source.h"
@@ -19,10 +20,6 @@
 #include "ui_tform1.h"
 
 namespace pw {
-
-namespace {
-const QColor kBackground(91, 246, 60);
-}
 
 namespace {
 
@@ -128,10 +125,7 @@ PageContext TForm1::pageContext() const {
 
 void TForm1::FormCreate() {
   FillPortList();
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, kBackground);
-  setPalette(palette);
-  setAutoFillBackground(true);
+  PaintBackground(this);
 }
 
 void TForm1::FillPortList() {

@@ -1,5 +1,6 @@
 #include "windows/company_window.h"
 
+#include "windows/background.h"
 #include "windows/fit_caption.h"
 
 #include <QMessageBox>
@@ -19,10 +20,7 @@ TForm3::TForm3(std::function<void(const QString&)> setMainCaption, const QString
       programDir_(programDir) {
   ui_->setupUi(this);
   FitCaptions(this);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, QColor(0, 255, 255));
-  setPalette(palette);
-  setAutoFillBackground(true);
+  PaintBackground(this, QColor(0, 255, 255));
   connect(ui_->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
   connect(ui_->Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
 }
