@@ -2,8 +2,8 @@
 
 #include "windows/background.h"
 #include "windows/fit_caption.h"
+#include "windows/message_box_sink.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -35,13 +35,10 @@ void TForm3::showEvent(QShowEvent* event) {
 void TForm3::FormShow() { ui_->Edit1->clear(); }
 
 void TForm3::tell(const QString& text) {
-  if (messages_) {
+  if (messages_)
     messages_->show(text);
-    return;
-  }
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("写码"), text, QMessageBox::Ok, this);
-  box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-  box.exec();
+  else
+    ShowMessageBox(text, this);
 }
 
 void TForm3::Button1Click() {
