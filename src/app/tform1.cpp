@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,19 +10,17 @@
 #include <QStyledItemDelegate>
 
 #include "app/app_resources.h"
+#include "windows/background.h"
 #include "windows/fonts.h"
 #include "windows/fit_caption.h"
 #include "host/ports/port_source.h"
 #include "host/settings.h"
-#include "windows/typed_key.h"
 #include "pages/main/main_gauge.h"
+#include "pages/main/main_input.h"
+#include "windows/key_filter.h"
 #include "ui_tform1.h"
 
 namespace pw {
-
-namespace {
-const QColor kBackground(91, 246, 60);
-}
 
 namespace {
 
@@ -87,23 +84,7 @@ TForm1::TForm1(Link* link, MessageSink* messages, host::PortSource* ports,
     ports_->watch(quintptr(winId()));
   }
 
-  keyHandlers_ = {
-      {ui->t1, {&TForm1::t1KeyPress, &TForm1::t1KeyUp}},
-      {ui->t2, {&TForm1::t2KeyPress, &TForm1::t2KeyUp}},
-      {ui->t3, {&TForm1::t3KeyPress, &TForm1::t3KeyUp}},
-      {ui->t4, {&TForm1::t4KeyPress, &TForm1::t4KeyUp}},
-      {ui->t5, {&TForm1::t5KeyPress, nullptr}},
-      {ui->t6, {&TForm1::t6KeyPress, nullptr}},
-      {ui->t7, {&TForm1::t7KeyPress, nullptr}},
-      {ui->Edit1, {&TForm1::Edit1KeyPress, nullptr}},
-  };
-  for (QObject* field : keyHandlers_.keys()) {
-    field->installEventFilter(this);
-    // Every character these fields take is ASCII; with the input method off,
-    // Chinese typed into them arrives as keys the rules refuse.
-    static_cast<QWidget*>(field)->setAttribute(Qt::WA_InputMethodEnabled, false);
-  }
-
+  InstallKeyFilters();
   FormCreate();
   LinkBusyChanged(link_->isBusy());
   ui->Button1->setFocus();
@@ -129,10 +110,34 @@ PageContext TForm1::pageContext() const {
 
 void TForm1::FormCreate() {
   FillPortList();
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, kBackground);
-  setPalette(palette);
-  setAutoFillBackground(true);
+  PaintBackground(this);
+}
+
+// The address is typed straight through: each number, then the account, takes
+// the focus in turn.
+void TForm1::InstallKeyFilters() {
+  using mainpage::FieldKind;
+  const struct {
+    QLineEdit* field;
+    FieldKind kind;
+    QLineEdit* next;
+  } fields[] = {
+      {ui->t1, FieldKind::IpNumber, ui->t2},
+      {ui->t2, FieldKind::IpNumber, ui->t3},
+      {ui->t3, FieldKind::IpNumber, ui->t4},
+      {ui->t4, FieldKind::IpNumber, ui->t5},
+      {ui->t5, FieldKind::Account, ui->t6},
+      {ui->t6, FieldKind::AccountPassword, nullptr},
+      {ui->t7, FieldKind::DealerPassword, nullptr},
+      {ui->Edit1, FieldKind::DealerPassword, nullptr},
+  };
+  for (const auto& f : fields) {
+    auto* filter = new KeyFilter(f.field, mainpage::FieldKeyRule(f.kind), f.next);
+    if (f.kind == FieldKind::IpNumber) filter->setReleaseRule(mainpage::IpNumberRelease, messages_);
+    // Every character these fields take is ASCII; with the input method off,
+    // Chinese typed into them arrives as keys the rules refuse.
+    f.field->setAttribute(Qt::WA_InputMethodEnabled, false);
+  }
 }
 
 void TForm1::FillPortList() {
@@ -244,83 +249,5 @@ void TForm1::CheckBox1Click() {
   ui->t7->setEnabled(ticked);
   if (!ticked) ui->t7->clear();
 }
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  const auto handlers = keyHandlers_.constFind(watched);
-  if (handlers == keyHandlers_.constEnd()) return QWidget::eventFilter(watched, event);
-  auto* field = static_cast<QLineEdit*>(watched);
-
-  if (event->type() == QEvent::KeyPress) {
-    const std::optional<QChar> typed = TypedCharacter(*static_cast<QKeyEvent*>(event));
-    if (!typed) return false;
-    QChar key = *typed;
-    (this->*handlers->press)(key);
-    if (key == *typed) return false;
-    if (key.isNull()) return true;
-    field->backspace();  // a selection exists whenever a rule asks for this
-    return true;
-  }
-  if (event->type() == QEvent::KeyRelease && handlers->release) {
-    // Held keys repeat presses, not releases.
-    if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) (this->*handlers->release)();
-    return false;
-  }
-  return false;
-}
-
-void TForm1::FieldKeyPress(mainpage::FieldKind kind, QLineEdit* field, QLineEdit* next, QChar& key) {
-  const mainpage::KeyDecision decision =
-      mainpage::DecideKeyPress(kind, field->text(), field->selectedText(), key);
-  if (decision.focusNext && next) MoveFocusTo(next);
-  switch (decision.action) {
-    case mainpage::KeyAction::Accept:
-      break;
-    case mainpage::KeyAction::Refuse:
-      key = QChar();
-      break;
-    case mainpage::KeyAction::Backspace:
-      key = QChar(mainpage::kBackspace);
-      break;
-  }
-}
-
-void TForm1::IpKeyUp(QLineEdit* field, QLineEdit* next) {
-  switch (mainpage::DecideIpKeyRelease(field->text())) {
-    case mainpage::ReleaseAction::Nothing:
-      break;
-    case mainpage::ReleaseAction::OutOfRange:
-      messages_->show(mainpage::kOutOfRangeMessage);
-      field->clear();
-      break;
-    case mainpage::ReleaseAction::FocusNext:
-      MoveFocusTo(next);
-      break;
-  }
-}
-
-// As a Tab would: the field it lands on has its whole text selected.
-void TForm1::MoveFocusTo(QLineEdit* field) {
-  field->setFocus(Qt::TabFocusReason);
-  field->selectAll();
-}
-
-void TForm1::t1KeyPress(QChar& key) { FieldKeyPress(mainpage::FieldKind::IpNumber, ui->t1, ui->t2, key); }
-void TForm1::t2KeyPress(QChar& key) { FieldKeyPress(mainpage::FieldKind::IpNumber, ui->t2, ui->t3, key); }
-void TForm1::t3KeyPress(QChar& key) { FieldKeyPress(mainpage::FieldKind::IpNumber, ui->t3, ui->t4, key); }
-void TForm1::t4KeyPress(QChar& key) { FieldKeyPress(mainpage::FieldKind::IpNumber, ui->t4, ui->t5, key); }
-void TForm1::t5KeyPress(QChar& key) { FieldKeyPress(mainpage::FieldKind::Account, ui->t5, ui->t6, key); }
-void TForm1::t6KeyPress(QChar& key) {
-  FieldKeyPress(mainpage::FieldKind::AccountPassword, ui->t6, nullptr, key);
-}
-void TForm1::t7KeyPress(QChar& key) {
-  FieldKeyPress(mainpage::FieldKind::DealerPassword, ui->t7, nullptr, key);
-}
-void TForm1::Edit1KeyPress(QChar& key) {
-  FieldKeyPress(mainpage::FieldKind::DealerPassword, ui->Edit1, nullptr, key);
-}
-void TForm1::t1KeyUp() { IpKeyUp(ui->t1, ui->t2); }
-void TForm1::t2KeyUp() { IpKeyUp(ui->t2, ui->t3); }
-void TForm1::t3KeyUp() { IpKeyUp(ui->t3, ui->t4); }
-void TForm1::t4KeyUp() { IpKeyUp(ui->t4, ui->t5); }
 
 }  // namespace pw

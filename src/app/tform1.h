@@ -5,16 +5,13 @@
 // where messages go, where ports come from and the settings, so a test can build
 // it alone.
 
-#include <QHash>
 #include <QWidget>
 #include <memory>
 
-#include "pages/main/main_input.h"
 #include "pages/main/main_exchange.h"
 #include "windows/page_context.h"
 
 class QDialog;
-class QLineEdit;
 class QPushButton;
 class QSettings;
 namespace Ui {
@@ -52,11 +49,9 @@ class TForm1 : public QWidget {
   void CheckBox1Click();
   void GetChange(quint32 eventCode);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void FormCreate();
+  void InstallKeyFilters();
   void FillPortList();
   void LinkBusyChanged(bool busy);
   void SwitchTabStop();
@@ -64,24 +59,6 @@ class TForm1 : public QWidget {
   mainpage::MainValues Values() const;
   mainpage::MainPageHooks Hooks(QPushButton* pressed);
   void ShowReply(const mainpage::MainDisplay& display);
-
-  // Each character handler may replace the typed key: with a null character to
-  // drop it, or with a backspace.
-  void t1KeyPress(QChar& key);
-  void t2KeyPress(QChar& key);
-  void t3KeyPress(QChar& key);
-  void t4KeyPress(QChar& key);
-  void t5KeyPress(QChar& key);
-  void t6KeyPress(QChar& key);
-  void t7KeyPress(QChar& key);
-  void Edit1KeyPress(QChar& key);
-  void t1KeyUp();
-  void t2KeyUp();
-  void t3KeyUp();
-  void t4KeyUp();
-  void FieldKeyPress(mainpage::FieldKind kind, QLineEdit* field, QLineEdit* next, QChar& key);
-  void IpKeyUp(QLineEdit* field, QLineEdit* next);
-  void MoveFocusTo(QLineEdit* field);
 
   std::unique_ptr<::Ui::TForm1> ui;
   Link* link_;
@@ -91,12 +68,6 @@ class TForm1 : public QWidget {
   QDialog* form4_ = nullptr;
   QDialog* form5_ = nullptr;
   QDialog* form6_ = nullptr;
-
-  struct KeyHandlers {
-    void (TForm1::*press)(QChar&);
-    void (TForm1::*release)();  // may be null
-  };
-  QHash<QObject*, KeyHandlers> keyHandlers_;
 };
 
 }  // namespace pw

@@ -1,5 +1,6 @@
 #include "windows/apn_window.h"
 
+#include "windows/background.h"
 #include "windows/fit_caption.h"
 #include "windows/key_filter.h"
 
@@ -26,7 +27,7 @@ TForm4::TForm4(const PageContext& context, QWidget* parent)
 
 TForm4::~TForm4() = default;
 
-void TForm4::FormCreate() { PaintPageBackground(this); }
+void TForm4::FormCreate() { PaintBackground(this); }
 
 void TForm4::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();

@@ -1,5 +1,6 @@
 #include "windows/boot_window.h"
 
+#include "windows/background.h"
 #include "windows/fit_caption.h"
 
 #include <QShowEvent>
@@ -27,7 +28,7 @@ void TForm6::showEvent(QShowEvent* event) {
 
 // This window takes its colour each time it is shown, not once at creation.
 void TForm6::FormShow() {
-  PaintPageBackground(this);
+  PaintBackground(this);
   ui_->t1->clear();
   ui_->t2->clear();
 }

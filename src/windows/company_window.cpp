@@ -1,8 +1,9 @@
 #include "windows/company_window.h"
 
+#include "windows/background.h"
 #include "windows/fit_caption.h"
+#include "windows/message_box_sink.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -19,10 +20,7 @@ TForm3::TForm3(std::function<void(const QString&)> setMainCaption, const QString
       programDir_(programDir) {
   ui_->setupUi(this);
   FitCaptions(this);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, QColor(0, 255, 255));
-  setPalette(palette);
-  setAutoFillBackground(true);
+  PaintBackground(this, QColor(0, 255, 255));
   connect(ui_->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
   connect(ui_->Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
 }
@@ -37,13 +35,10 @@ void TForm3::showEvent(QShowEvent* event) {
 void TForm3::FormShow() { ui_->Edit1->clear(); }
 
 void TForm3::tell(const QString& text) {
-  if (messages_) {
+  if (messages_)
     messages_->show(text);
-    return;
-  }
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("写码"), text, QMessageBox::Ok, this);
-  box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-  box.exec();
+  else
+    ShowMessageBox(text, this);
 }
 
 void TForm3::Button1Click() {

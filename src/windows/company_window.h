@@ -20,7 +20,7 @@ class TForm3 : public QDialog {
          QWidget* parent = nullptr);
   ~TForm3() override;
 
-  // Where refusals go; without one a box titled "写码" is shown.
+  // Where refusals go; without one, the program's message box over this window.
   void setMessageSink(MessageSink* messages) { messages_ = messages; }
 
  protected:

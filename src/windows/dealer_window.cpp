@@ -1,5 +1,6 @@
 #include "windows/dealer_window.h"
 
+#include "windows/background.h"
 #include "windows/fit_caption.h"
 #include "windows/key_filter.h"
 
@@ -27,7 +28,7 @@ TForm2::TForm2(const PageContext& context, QWidget* parent)
 
 TForm2::~TForm2() = default;
 
-void TForm2::FormCreate() { PaintPageBackground(this); }
+void TForm2::FormCreate() { PaintBackground(this); }
 
 void TForm2::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();

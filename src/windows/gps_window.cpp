@@ -1,5 +1,6 @@
 #include "windows/gps_window.h"
 
+#include "windows/background.h"
 #include "windows/fit_caption.h"
 #include "windows/key_filter.h"
 
@@ -27,7 +28,7 @@ TForm5::TForm5(const PageContext& context, QWidget* parent)
 
 TForm5::~TForm5() = default;
 
-void TForm5::FormCreate() { PaintPageBackground(this); }
+void TForm5::FormCreate() { PaintBackground(this); }
 
 void TForm5::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();

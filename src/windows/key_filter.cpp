@@ -4,80 +4,83 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "link/messages.h"
+#include "windows/typed_key.h"
+
 namespace pw {
-
-QString TypedText(const QKeyEvent& event) {
-  switch (event.key()) {
-    case Qt::Key_Backspace:
-      return QString(kBackspaceChar);
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return QString(kReturnChar);
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-    case Qt::Key_Delete:
-      return QString();
-    default:
-      break;
-  }
-  // Ctrl+letter is an editing command (copy, paste, select all), not typing;
-  // AltGr arrives as Ctrl+Alt on Windows and does type.
-  const Qt::KeyboardModifiers mods = event.modifiers();
-  if ((mods & (Qt::ControlModifier | Qt::MetaModifier)) && !(mods & Qt::AltModifier))
-    return QString();
-  const QString text = event.text();
-  for (const QChar c : text)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return QString();
-  return text;
-}
-
-namespace {
-// A field the rules hand the focus to selects its whole text, as it does when
-// tabbed into, so the next key replaces what it holds.
-void MoveFocusTo(QWidget* next) {
-  next->setFocus(Qt::TabFocusReason);
-  if (auto* edit = qobject_cast<QLineEdit*>(next)) edit->selectAll();
-}
-}  // namespace
 
 KeyFilter::KeyFilter(QLineEdit* edit, KeyRule rule, QWidget* next)
     : QObject(edit), edit_(edit), rule_(std::move(rule)), next_(next) {
   edit_->installEventFilter(this);
 }
 
+void KeyFilter::setReleaseRule(ReleaseRule rule, MessageSink* messages) {
+  release_ = std::move(rule);
+  messages_ = messages;
+}
+
 bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (watched != edit_) return false;
-
-  if (event->type() == QEvent::KeyPress) {
-    const QString typed = TypedText(*static_cast<QKeyEvent*>(event));
-    if (typed.isEmpty()) return false;
-    const KeyDecision d = rule_(edit_->text(), edit_->selectedText(), typed);
-    if (d.moveFocus && next_) MoveFocusTo(next_);
-    switch (d.action) {
-      case KeyAction::Accept:
-        return false;  // delivered to the edit, which still is the receiver
-      case KeyAction::Swallow:
-        return true;
-      case KeyAction::Backspace:
-        edit_->backspace();
-        return true;
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      const QString typed = TypedText(*static_cast<QKeyEvent*>(event));
+      return !typed.isEmpty() && keyPress(typed);
     }
+    case QEvent::InputMethod:
+      inputMethod(event);
+      return false;
+    case QEvent::KeyRelease:
+      // Held keys repeat presses, not releases.
+      if (release_ && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) keyRelease();
+      return false;
+    default:
+      return false;
   }
+}
 
-  if (event->type() == QEvent::InputMethod) {
-    auto* im = static_cast<QInputMethodEvent*>(event);
-    if (im->commitString().isEmpty()) return false;
-    const KeyDecision d = rule_(edit_->text(), edit_->selectedText(), im->commitString());
-    if (d.action != KeyAction::Accept) {
-      // Keep the event so the composition ends, but commit nothing.
-      im->setCommitString(QString());
-      if (d.action == KeyAction::Backspace) edit_->backspace();
-    }
-    if (d.moveFocus && next_) MoveFocusTo(next_);
-    return false;
+// True when the key is kept from the edit.
+bool KeyFilter::keyPress(const QString& typed) {
+  const KeyDecision d = rule_(edit_->text(), edit_->selectedText(), typed);
+  if (d.moveFocus) moveFocus();
+  switch (d.action) {
+    case KeyAction::Accept:
+      return false;  // delivered to the edit, which still is the receiver
+    case KeyAction::Swallow:
+      return true;
+    case KeyAction::Backspace:
+      edit_->backspace();
+      return true;
   }
   return false;
+}
+
+void KeyFilter::inputMethod(QEvent* event) {
+  auto* im = static_cast<QInputMethodEvent*>(event);
+  if (im->commitString().isEmpty()) return;
+  const KeyDecision d = rule_(edit_->text(), edit_->selectedText(), im->commitString());
+  if (d.action != KeyAction::Accept) {
+    // Keep the event so the composition ends, but commit nothing.
+    im->setCommitString(QString());
+    if (d.action == KeyAction::Backspace) edit_->backspace();
+  }
+  if (d.moveFocus) moveFocus();
+}
+
+void KeyFilter::keyRelease() {
+  const ReleaseDecision d = release_(edit_->text());
+  if (!d.refusal.isEmpty()) {
+    if (messages_) messages_->show(d.refusal);
+    edit_->clear();  // once the message is closed
+  }
+  if (d.moveFocus) moveFocus();
+}
+
+// As a Tab would: the field it lands on has its whole text selected, so the
+// next key replaces what it holds.
+void KeyFilter::moveFocus() {
+  if (!next_) return;
+  next_->setFocus(Qt::TabFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(next_)) edit->selectAll();
 }
 
 }  // namespace pw

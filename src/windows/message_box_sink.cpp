@@ -6,8 +6,8 @@
 
 namespace pw {
 
-void MessageBoxSink::show(const QString& text) {
-  QWidget* parent = QApplication::activeModalWidget();
+void ShowMessageBox(const QString& text, QWidget* parent) {
+  if (!parent) parent = QApplication::activeModalWidget();
   if (!parent) parent = QApplication::activeWindow();
   QMessageBox box(QMessageBox::NoIcon, kMessageTitle, text, QMessageBox::Ok, parent);
   // The translation says the same; this holds even when it could not be loaded.

@@ -4,16 +4,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
-#include <QPalette>
 
 namespace pw {
-
-void PaintPageBackground(QWidget* window) {
-  QPalette palette = window->palette();
-  palette.setColor(QPalette::Window, QColor(91, 246, 60));
-  window->setPalette(palette);
-  window->setAutoFillBackground(true);
-}
 
 void ShowPasswordStars(QLineEdit* edit) {
   edit->ensurePolished();

@@ -1,8 +1,8 @@
 #pragma once
 // What the radio settings windows share: the link and message sink they are
-// given, the bright green background, exchange buttons that stay out of reach
-// while any exchange holds the link, and a close that waits for the running
-// exchange (the exchange owns the link until its last message is closed).
+// given, exchange buttons that stay out of reach while any exchange holds the
+// link, and a close that waits for the running exchange (the exchange owns the
+// link until its last message is closed).
 
 #include <QDialog>
 #include <QList>
@@ -14,9 +14,6 @@ class QAbstractButton;
 class QLineEdit;
 
 namespace pw {
-
-// RGB 91, 246, 60.
-void PaintPageBackground(QWidget* window);
 
 // A password edit shows "*" through its style sheet. Qt reads the character
 // only when the edit is created or its style changes, and misses the edit's

@@ -1,15 +1,16 @@
 #pragma once
-// Which key events are typing, and what character they type: the characters a
-// line edit would insert, backspace (8) and Enter (13). Shortcuts (Ctrl+V and
-// the like), navigation keys, Tab and Delete are not typing.
+// What a key press types into a line edit, for the typing rules to judge.
 
-#include <QChar>
-#include <optional>
+#include <QString>
 
 class QKeyEvent;
 
 namespace pw {
 
-std::optional<QChar> TypedCharacter(const QKeyEvent& event);
+// Backspace as "\b", Enter as "\r", and whatever text a line edit would insert
+// for the key; empty for keys that type nothing (arrows, Delete, Tab, Escape,
+// shortcuts such as Ctrl+V). Every key the edit would insert from counts, so
+// no character reaches a field without its rule.
+QString TypedText(const QKeyEvent& event);
 
 }  // namespace pw

@@ -8,8 +8,8 @@
 namespace pw::mainpage {
 namespace {
 
-constexpr QChar kBs(kBackspace);
-constexpr QChar kCr(kReturn);
+constexpr QChar kBs(kBackspaceChar);
+constexpr QChar kCr(kReturnChar);
 
 struct KeyCase {
   const char* name;
@@ -23,11 +23,11 @@ struct KeyCase {
 void Check(FieldKind kind, const KeyCase& c) {
   const KeyDecision d = DecideKeyPress(kind, c.text, c.selected, c.typed);
   EXPECT_EQ(d.action, c.action) << c.name;
-  EXPECT_EQ(d.focusNext, c.focusNext) << c.name;
+  EXPECT_EQ(d.moveFocus, c.focusNext) << c.name;
 }
 
 constexpr auto A = KeyAction::Accept;
-constexpr auto R = KeyAction::Refuse;
+constexpr auto R = KeyAction::Swallow;
 constexpr auto B = KeyAction::Backspace;
 
 TEST(IpNumberFilter, DecidesEveryKind_of_key) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "link/cp936.h"
 #include "pages/company/company_file.h"
@@ -100,6 +104,31 @@ TEST_F(CompanyName, WindowWithoutTheFolderStaysOpenAndKeepsTheCaption) {
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(caption, "unchanged");
   EXPECT_FALSE(QDir(bare.path()).exists("image"));
+}
+
+TEST_F(CompanyName, WindowIsCyanAndWithoutASinkRefusesInTheProgramsBox) {
+  TForm3 w([](const QString&) {}, dir.path());
+  w.show();
+  EXPECT_EQ(w.grab().toImage().pixelColor(1, 1), QColor(0, 255, 255));
+
+  QWidget* parent = nullptr;
+  QString title, text;
+  QStringList buttons;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    parent = box->parentWidget();
+    title = box->windowTitle();
+    text = box->text();
+    for (QAbstractButton* b : box->buttons()) buttons << b->text();
+    box->buttons().first()->click();
+  });
+  w.findChild<QPushButton*>("Button1")->click();  // empty
+  EXPECT_EQ(parent, &w);
+  EXPECT_EQ(title, "写码");
+  EXPECT_EQ(text, "不能为空!");
+  EXPECT_EQ(buttons, QStringList{"确定"});
+  EXPECT_TRUE(w.isVisible());
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
-// Typing rules of the settings windows. A rule is a pure decision over the
-// edit's text, its selection and the typed character; the windows' key filter
-// applies it to a line edit. Rules act on typing only: a paste is judged when
-// it is written.
+// Typing rules of the main window and the settings windows. A rule is a pure
+// decision over the edit's text, its selection and what was typed; the
+// windows' key filter applies it to a line edit. Rules act on typing only: a
+// paste is judged when it is written.
 
 #include <QString>
 #include <functional>
@@ -24,8 +24,25 @@ struct KeyDecision {
   }
 };
 
+// What the rules see for the two keys that type no visible character.
 inline constexpr QChar kBackspaceChar = QChar(8);
 inline constexpr QChar kReturnChar = QChar(13);
+
+using KeyRule = std::function<KeyDecision(const QString& text, const QString& selected,
+                                          const QString& typed)>;
+
+// Some fields judge their text once more when a key is let go, for limits a
+// single key cannot be judged against (a number is whole only when typed).
+struct ReleaseDecision {
+  QString refusal;  // when set: told to the user, then the field is emptied
+  bool moveFocus = false;
+
+  bool operator==(const ReleaseDecision& o) const {
+    return refusal == o.refusal && moveFocus == o.moveFocus;
+  }
+};
+
+using ReleaseRule = std::function<ReleaseDecision(const QString& text)>;
 
 // Bytes of the cp936 form. A character cp936 cannot hold counts two, so a
 // limit is never underestimated; such a text is refused when it is written.
@@ -41,8 +58,5 @@ KeyDecision ByteLimitedKey(const QString& text, const QString& selected, const Q
 // Every character of `typed` is an ASCII digit / an ASCII digit or letter.
 bool AllDigits(const QString& typed);
 bool AllDigitsOrLetters(const QString& typed);
-
-using KeyRule = std::function<KeyDecision(const QString& text, const QString& selected,
-                                          const QString& typed)>;
 
 }  // namespace pw

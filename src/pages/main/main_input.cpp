@@ -6,8 +6,8 @@ namespace pw::mainpage {
 namespace {
 
 constexpr KeyDecision kAccept{KeyAction::Accept, false};
-constexpr KeyDecision kRefuse{KeyAction::Refuse, false};
-constexpr KeyDecision kBackspace_{KeyAction::Backspace, false};
+constexpr KeyDecision kSwallow{KeyAction::Swallow, false};
+constexpr KeyDecision kDeleteSelection{KeyAction::Backspace, false};
 
 // Texts that cp936 cannot hold reach a field only by pasting; their UTF-16
 // length is as good a measure as any there.
@@ -24,37 +24,37 @@ KeyDecision IpNumber(const QString& text, const QString& selected, QChar c) {
   // A whole selected number is being typed over: only what a number field can
   // hold replaces it; anything else just clears it.
   if (Bytes(selected) == 3) {
-    if (c == kBackspace || c == kReturn || c == u'.' || IsDigit(c)) return kAccept;
-    return kBackspace_;
+    if (c == kBackspaceChar || c == kReturnChar || c == u'.' || IsDigit(c)) return kAccept;
+    return kDeleteSelection;
   }
-  if (c == kBackspace) return kAccept;
-  if (c == kReturn) return {KeyAction::Accept, true};
-  if (c == u'.') return {KeyAction::Refuse, true};
-  if (IsDigit(c)) return Bytes(text) < 3 ? kAccept : kRefuse;
-  return kRefuse;
+  if (c == kBackspaceChar) return kAccept;
+  if (c == kReturnChar) return {KeyAction::Accept, true};
+  if (c == u'.') return {KeyAction::Swallow, true};
+  if (IsDigit(c)) return Bytes(text) < 3 ? kAccept : kSwallow;
+  return kSwallow;
 }
 
 KeyDecision Account(const QString& text, QChar c) {
-  if (c == kBackspace) return kAccept;
-  if (c == kReturn) return {KeyAction::Accept, true};
-  if (IsDigitOrLetter(c)) return Bytes(text) >= 15 ? KeyDecision{KeyAction::Refuse, true} : kAccept;
-  return kRefuse;
+  if (c == kBackspaceChar) return kAccept;
+  if (c == kReturnChar) return {KeyAction::Accept, true};
+  if (IsDigitOrLetter(c)) return Bytes(text) >= 15 ? KeyDecision{KeyAction::Swallow, true} : kAccept;
+  return kSwallow;
 }
 
 KeyDecision AccountPassword(const QString& text, QChar c) {
-  if (c == kBackspace || c == kReturn) return kAccept;
-  if (IsDigitOrLetter(c)) return Bytes(text) >= 15 ? kRefuse : kAccept;
-  return kRefuse;
+  if (c == kBackspaceChar || c == kReturnChar) return kAccept;
+  if (IsDigitOrLetter(c)) return Bytes(text) >= 15 ? kSwallow : kAccept;
+  return kSwallow;
 }
 
 KeyDecision DealerPassword(const QString& text, const QString& selected, QChar c) {
   if (Bytes(selected) == 6) {
-    if (c == kBackspace || c == kReturn || IsDigitOrLetter(c)) return kAccept;
-    return kBackspace_;
+    if (c == kBackspaceChar || c == kReturnChar || IsDigitOrLetter(c)) return kAccept;
+    return kDeleteSelection;
   }
-  if (c == kBackspace || c == kReturn) return kAccept;
-  if (IsDigitOrLetter(c)) return Bytes(text) >= 6 ? kRefuse : kAccept;
-  return kRefuse;
+  if (c == kBackspaceChar || c == kReturnChar) return kAccept;
+  if (IsDigitOrLetter(c)) return Bytes(text) >= 6 ? kSwallow : kAccept;
+  return kSwallow;
 }
 
 }  // namespace
@@ -71,7 +71,15 @@ KeyDecision DecideKeyPress(FieldKind kind, const QString& text, const QString& s
     case FieldKind::DealerPassword:
       return DealerPassword(text, selected, typed);
   }
-  return kRefuse;
+  return kSwallow;
+}
+
+KeyRule FieldKeyRule(FieldKind kind) {
+  return [kind](const QString& text, const QString& selected,
+                const QString& typed) -> KeyDecision {
+    if (typed.isEmpty()) return kSwallow;
+    return DecideKeyPress(kind, text, selected, typed.at(0));
+  };
 }
 
 ReleaseAction DecideIpKeyRelease(const QString& text) {
@@ -80,6 +88,18 @@ ReleaseAction DecideIpKeyRelease(const QString& text) {
   for (QChar c : text)
     if (!IsDigit(c)) return ReleaseAction::Nothing;
   return text.toInt() > 255 ? ReleaseAction::OutOfRange : ReleaseAction::FocusNext;
+}
+
+ReleaseDecision IpNumberRelease(const QString& text) {
+  switch (DecideIpKeyRelease(text)) {
+    case ReleaseAction::Nothing:
+      break;
+    case ReleaseAction::OutOfRange:
+      return {kOutOfRangeMessage, false};
+    case ReleaseAction::FocusNext:
+      return {QString(), true};
+  }
+  return {};
 }
 
 }  // namespace pw::mainpage

@@ -1,10 +1,13 @@
 #pragma once
 // What the main window's fields accept from the keyboard. Pure decisions over a
-// field's text, its selected text and the typed character; the window applies
-// them. Lengths are byte counts of the code page 936 form, as on the radio.
+// field's text, its selected text and the typed character; the window's key
+// filters apply them. Lengths are byte counts of the code page 936 form, as on
+// the radio.
 
 #include <QChar>
 #include <QString>
+
+#include "pages/common/key_rules.h"
 
 namespace pw::mainpage {
 
@@ -15,25 +18,13 @@ enum class FieldKind {
   DealerPassword,   // Edit1, t7: digits and ASCII letters, 6 at most
 };
 
-inline constexpr char16_t kBackspace = 8;
-inline constexpr char16_t kReturn = 13;
-
-enum class KeyAction {
-  Accept,     // the field handles the character as usual
-  Refuse,     // the character is dropped
-  Backspace,  // the field gets a backspace instead (deletes the selection)
-};
-
-struct KeyDecision {
-  KeyAction action;
-  bool focusNext;  // the focus moves on to the field's next field
-  friend bool operator==(const KeyDecision& a, const KeyDecision& b) {
-    return a.action == b.action && a.focusNext == b.focusNext;
-  }
-};
-
 KeyDecision DecideKeyPress(FieldKind kind, const QString& text, const QString& selected,
                            QChar typed);
+
+// DecideKeyPress as a key filter's rule. A key types one character into these
+// fields; of a longer text the first character decides, as it does for a line
+// edit taking a key.
+KeyRule FieldKeyRule(FieldKind kind);
 
 enum class ReleaseAction {
   Nothing,
@@ -45,5 +36,8 @@ enum class ReleaseAction {
 ReleaseAction DecideIpKeyRelease(const QString& text);
 
 inline const QString kOutOfRangeMessage = QStringLiteral("数值应在0~255");
+
+// DecideIpKeyRelease as a key filter's release rule.
+ReleaseDecision IpNumberRelease(const QString& text);
 
 }  // namespace pw::mainpage
