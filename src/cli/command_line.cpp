@@ -64,7 +64,7 @@ void AddFieldOptions(QCommandLineParser& p) {
 // Passwords on the command line are visible to every user in the process list;
 // say so instead of Qt's "unknown option".
 std::optional<QString> SecretOnCommandLine(const QStringList& unknown) {
-  for (const SecretSpec& s : SecretSpecs()) {
+  for (const SecretOption& s : SecretOptions()) {
     if (!unknown.contains(s.option)) continue;
     return QStringLiteral(
                "%1不能写在命令行上（其他用户能在进程列表里看到）。请用 --%2 文件、--%3 或环境变量 %4")
@@ -237,8 +237,8 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
 
 }  // namespace
 
-QList<SecretSpec> SecretSpecs() {
-  QList<SecretSpec> specs{{kDealerPasswordOption, kDealerPasswordEnv, kDealerPasswordLabel, false}};
+QList<SecretOption> SecretOptions() {
+  QList<SecretOption> specs{{kDealerPasswordOption, kDealerPasswordEnv, kDealerPasswordLabel, false}};
   for (const Field& f : Fields())
     if (f.secret()) specs.append({f.option, f.env, f.page == Page::Dealer ? QStringLiteral("经销商新密码") : f.label, true});
   return specs;

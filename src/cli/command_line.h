@@ -49,12 +49,12 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const QStringList& args);
 
 // The secrets that may be given, by option name: the dealer password that logs
 // in and every secret field.
-struct SecretSpec {
+struct SecretOption {
   QString option;  // "dealer-password", "password", ...
   QString env;
   QString label;
   bool newValue;   // a value to be written (asked twice), not one that logs in
 };
-QList<SecretSpec> SecretSpecs();
+QList<SecretOption> SecretOptions();
 
 }  // namespace pw::cli

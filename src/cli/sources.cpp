@@ -12,7 +12,7 @@ Profile Only(const Profile& profile, std::optional<Page> only) {
   return out;
 }
 
-std::variant<QString, SourceError> Ask(const SecretSpec& spec, Io& io) {
+std::variant<QString, SourceError> Ask(const SecretOption& spec, Io& io) {
   const auto first = io.askSecret(QStringLiteral("%1: ").arg(spec.label));
   if (!first)
     return SourceError{kExitUsage, QStringLiteral("无法询问%1：没有可用的终端").arg(spec.label)};
@@ -25,7 +25,7 @@ std::variant<QString, SourceError> Ask(const SecretSpec& spec, Io& io) {
   return *first;
 }
 
-void Put(Given& given, const SecretSpec& spec, const QString& value) {
+void Put(Given& given, const SecretOption& spec, const QString& value) {
   if (spec.option == kDealerPasswordOption) {
     given.dealerPassword = value;
     return;
@@ -53,7 +53,7 @@ std::variant<QString, SourceError> ReadPasswordFile(const QString& path, const Q
 std::variant<Sources, SourceError> GatherSources(const CommandLine& cl, Io& io) {
   Sources sources;
   sources.explicitly.values = cl.options;
-  for (const SecretSpec& spec : SecretSpecs()) {
+  for (const SecretOption& spec : SecretOptions()) {
     if (cl.secretFiles.contains(spec.option)) {
       auto read = ReadPasswordFile(cl.secretFiles.value(spec.option), spec.label, io);
       if (auto* error = std::get_if<SourceError>(&read)) return *error;

@@ -1,0 +1,95 @@
+// pocwriter-cli batch: a plan's rows over parallel ports, checked whole before any radio.
+#include "cli/commands/commands.h"
+
+#include <QFile>
+
+#include "cli/batch.h"
+#include "cli/commands/common.h"
+#include "cli/csv.h"
+#include "cli/files.h"
+#include "cli/plan.h"
+
+namespace pw::cli {
+namespace {
+
+bool PlanHoldsPasswords(const QList<PlanRow>& rows) {
+  for (const PlanRow& row : rows) {
+    if (row.dealerPassword) return true;
+    for (auto page = row.values.pages.cbegin(); page != row.values.pages.cend(); ++page)
+      for (const QString& key : page.value().keys())
+        if (FieldByKey(page.key(), key)->secret()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
+  QByteArray planBytes;
+  QString error;
+  if (!LoadFile(cl.planPath, QStringLiteral("计划文件"), &planBytes, &error))
+    return Fail(io, kExitFileError, error);
+  auto plan = ParsePlan(DecodeCsvText(planBytes));
+  if (auto* message = std::get_if<QString>(&plan))
+    return Fail(io, kExitRefused, QStringLiteral("计划文件 %1：%2").arg(cl.planPath, *message));
+  const QList<PlanRow> rows = std::get<QList<PlanRow>>(plan);
+  if (PlanHoldsPasswords(rows) &&
+      (QFile(cl.planPath).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
+    io.err(QStringLiteral("警告：计划文件 %1 含有密码，其他用户也能读取，建议改为仅所有者可读（chmod 600）\n")
+               .arg(cl.planPath));
+
+  Profile profile;
+  if (!cl.profilePath.isEmpty()) {
+    auto loaded = LoadProfile(cl.profilePath);
+    if (auto* e = std::get_if<SourceError>(&loaded)) return Fail(io, e->code, e->message);
+    profile = std::get<Profile>(loaded);
+  }
+  auto prepared = Prepare(cl, io);
+  if (auto* e = std::get_if<SourceError>(&prepared)) return Fail(io, e->code, e->message);
+  Prepared& p = std::get<Prepared>(prepared);
+
+  // Every row is checked before the first radio is touched: a plan with a
+  // value no radio can take is fixed first, not found out halfway.
+  QList<BatchJob> jobs;
+  bool refused = false;
+  for (const PlanRow& row : rows) {
+    BatchJob job{row.number, ComposeValues(profile, p.sources, row.values, std::nullopt),
+                 ComposeDealerPassword(p.sources, row.dealerPassword, io.defaultDealerPassword())};
+    const QString refusal = CheckValues(job.values, cl.ports.first(), job.dealerPassword);
+    if (!refusal.isEmpty()) {
+      io.err(QStringLiteral("第%1行（文件第%2行）：%3\n").arg(row.number).arg(row.line).arg(refusal));
+      refused = true;
+    }
+    jobs.append(job);
+  }
+  if (refused) return Fail(io, kExitRefused, QStringLiteral("计划未执行，没有发送任何数据"));
+
+  const QString reportPath = cl.reportPath.isEmpty() ? DefaultReportPath(cl.planPath) : cl.reportPath;
+  QString reportError;
+  auto saveReport = [&](const QList<RowResult>& results) {
+    QString e;
+    if (!SaveFile(reportPath, ReportCsv(results), Access::Default, &e)) reportError = e;
+  };
+  // Before any radio: a report that cannot be written is found out now.
+  QList<RowResult> notRun;
+  for (const BatchJob& job : jobs) notRun.append({job.row, QString(), kExitOk, QString(), QDateTime()});
+  saveReport(notRun);
+  if (!reportError.isEmpty()) return Fail(io, kExitFileError, reportError);
+
+  BatchOptions options;
+  options.ports = cl.ports;
+  options.pauseBetweenRounds = !cl.noPause;
+  options.trace = p.trace.get();
+  options.resultsChanged = saveReport;
+  const QList<RowResult> results = RunBatch(jobs, options, io, links);
+  saveReport(results);
+
+  int ok = 0;
+  for (const RowResult& r : results)
+    if (r.finished.isValid() && r.code == kExitOk) ++ok;
+  io.err(QStringLiteral("完成：%1 台成功，%2 台未成功。报告：%3\n").arg(ok).arg(results.size() - ok).arg(reportPath));
+  if (!reportError.isEmpty()) return Fail(io, kExitFileError, reportError);
+  return ok == results.size() ? kExitOk : kExitBatchFailed;
+}
+
+}  // namespace pw::cli

@@ -1,0 +1,49 @@
+#include "cli/commands/common.h"
+
+#include "cli/files.h"
+
+namespace pw::cli {
+
+int Fail(Io& io, ExitCode code, const QString& message) {
+  io.err(message + QLatin1Char('\n'));
+  return code;
+}
+
+std::variant<Prepared, SourceError> Prepare(const CommandLine& cl, Io& io) {
+  Prepared prepared;
+  auto sources = GatherSources(cl, io);
+  if (auto* error = std::get_if<SourceError>(&sources)) return *error;
+  prepared.sources = std::get<Sources>(sources);
+  if (!cl.tracePath.isEmpty()) {
+    prepared.trace = std::make_unique<TraceFile>();
+    QString error;
+    if (!prepared.trace->open(cl.tracePath, &error)) return SourceError{kExitFileError, error};
+  }
+  return prepared;
+}
+
+std::unique_ptr<ObservedLink> MakeLink(const LinkFactory& links, const QString& port, TraceFile* trace) {
+  auto link = std::make_unique<ObservedLink>(links(port));
+  if (trace) new TraceTap(*link, port, *trace);
+  return link;
+}
+
+SessionEvents PrintMessages(Io& io, const QString& port, TraceFile* trace) {
+  SessionEvents events;
+  events.message = [&io](Page, const QString& text) { io.err(text + QLatin1Char('\n')); };
+  if (trace)
+    events.step = [port, trace](Page, const ExchangeEvent& event) { TraceStep(*trace, port, event); };
+  return events;
+}
+
+std::variant<Profile, SourceError> LoadProfile(const QString& path) {
+  QByteArray json;
+  QString error;
+  if (!LoadFile(path, QStringLiteral("配置文件"), &json, &error)) return SourceError{kExitFileError, error};
+  auto parsed = ProfileFromJson(json);
+  if (auto* message = std::get_if<QString>(&parsed))
+    return SourceError{kExitRefused, QStringLiteral("配置文件 %1：%2").arg(path, *message)};
+  return std::get<Profile>(parsed);
+}
+
+}  // namespace pw::cli

@@ -1,0 +1,27 @@
+// pocwriter-cli write: one page from options, or the pages of a profile.
+#include "cli/commands/commands.h"
+
+#include "cli/commands/common.h"
+
+namespace pw::cli {
+
+int Write(const CommandLine& cl, Io& io, const LinkFactory& links) {
+  Profile profile;
+  if (!cl.profilePath.isEmpty()) {
+    auto loaded = LoadProfile(cl.profilePath);
+    if (auto* error = std::get_if<SourceError>(&loaded)) return Fail(io, error->code, error->message);
+    profile = std::get<Profile>(loaded);
+    if (cl.page && !profile.has(*cl.page) && cl.options.pages.isEmpty())
+      io.err(QStringLiteral("注意：配置文件中没有 %1 页\n").arg(PageName(*cl.page)));
+  }
+  auto prepared = Prepare(cl, io);
+  if (auto* error = std::get_if<SourceError>(&prepared)) return Fail(io, error->code, error->message);
+  Prepared& p = std::get<Prepared>(prepared);
+
+  const Profile values = ComposeValues(profile, p.sources, {}, cl.page);
+  const QString dealer = ComposeDealerPassword(p.sources, std::nullopt, io.defaultDealerPassword());
+  auto link = MakeLink(links, cl.port, p.trace.get());
+  return Session(*link, cl.port, PrintMessages(io, cl.port, p.trace.get())).write(values, dealer).code;
+}
+
+}  // namespace pw::cli
