@@ -1,26 +1,10 @@
 #include "cli/trace_mask.h"
 
 #include "link/frames.h"
-#include "pages/apn/apn_region.h"
-#include "pages/main/main_region.h"
+#include "pages/secret_fields.h"
 
 namespace pw::cli {
 namespace {
-
-struct Range {
-  int first;
-  int size;
-};
-
-// Each password field, count byte included: its count tells the length.
-const QList<Range>& SecretRanges() {
-  static const QList<Range> ranges = {
-      {mainpage::kRegionAddress + 0x20, 16},  // account password
-      {mainpage::kDealerPasswordAddress, 8},  // dealer password
-      {apn::kPasswordAddress, 1 + apn::kPasswordMaxBytes},
-  };
-  return ranges;
-}
 
 constexpr int kHeader = 4;  // 'W'/'R', address high, address low, count
 
@@ -30,9 +14,10 @@ int AddressOf(const QByteArray& frame) {
 
 }  // namespace
 
+// A password's count byte is masked with it: the count tells its length.
 bool TraceMask::SecretAddress(int address) {
-  for (const Range& r : SecretRanges())
-    if (address >= r.first && address < r.first + r.size) return true;
+  for (const MemoryField& f : SecretFields())
+    if (address >= f.address && address < f.end()) return true;
   return false;
 }
 

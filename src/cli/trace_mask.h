@@ -1,7 +1,7 @@
 #pragma once
 // Which bytes of a trace are secrets: the dealer password of a login, and the
-// passwords a write frame carries or a read reply returns (account password,
-// dealer password, APN password). Pure; a trace shows each such byte as "**".
+// passwords a write frame carries or a read reply returns (the fields the
+// regions' layout tables mark secret). Pure; a trace shows each as "**".
 
 #include <QByteArray>
 #include <QList>

@@ -5,6 +5,7 @@
 #include "cli/trace_mask.h"
 #include "link/frames.h"
 #include "support/hex.h"
+#include "support/layout_tables.h"
 
 namespace pw::cli {
 namespace {
@@ -66,6 +67,32 @@ TEST(TraceMask, AnEchoingRadioDoesNotRevealTheLoginOrTheReadBack) {
   // The echo of the read, then its reply: header, count, first password byte.
   const QString shown = m.received(Hex("52 00 48 02 52 00 48 02 06 31"));
   EXPECT_TRUE(shown.endsWith("** **")) << shown.toStdString();
+}
+
+// Each table is taken from the tests' own list: a region the program's list of
+// secrets leaves out shows its passwords here. A write frame shows every other
+// byte; a read reply may hide a few more, as it could follow an echo.
+TEST(TraceMask, EveryLayoutTablesPasswordsAreHidden) {
+  for (const auto& table : test::LayoutTables()) {
+    SCOPED_TRACE(table.region);
+    for (const MemoryField& f : table.fields) {
+      TraceMask m;
+      const QStringList shown = m.sent(frames::Write(f.address, QByteArray(f.width, 'a'))).split(' ');
+      ASSERT_EQ(shown.size(), 4 + f.width);
+      for (int i = 4; i < shown.size(); ++i) EXPECT_EQ(shown[i] == "**", f.secret) << f.name << " byte " << i;
+    }
+
+    TraceMask m;
+    const QByteArray read = frames::Read(table.read.address, table.read.count);
+    m.sent(read);
+    const QStringList shown = m.received(read + QByteArray(table.read.count, 'a')).split(' ');
+    ASSERT_EQ(shown.size(), 4 + table.read.count);
+    for (const MemoryField& f : table.fields) {
+      if (!f.secret) continue;
+      for (int a = f.address; a < f.end(); ++a)
+        EXPECT_EQ(shown[4 + a - table.read.address], "**") << f.name << " address " << a;
+    }
+  }
 }
 
 }  // namespace

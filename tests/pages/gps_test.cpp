@@ -13,8 +13,8 @@ using pw::test::ReplyText;
 namespace {
 
 const QString kLogin = QStringLiteral("52 4B 4D 42 5F 44 52 58 37 30 38 32 31 39");
-const QString kAtWrite = QStringLiteral("57 00 F0 05 41 54 45 30 0D");
-const QString kAtRead = QStringLiteral("52 00 F0 05");
+const QString kEchoOffWrite = QStringLiteral("57 00 F0 05 41 54 45 30 0D");
+const QString kEchoOffRead = QStringLiteral("52 00 F0 05");
 
 // The 64 bytes from 0x0080: address-and-port (32), device ID (13 + 3), terminal ID (8 + 8).
 QByteArray Region(const QByteArray& addressPort, const QByteArray& deviceId,
@@ -42,12 +42,12 @@ class GpsExchange : public test::RadioFixture {
   }
 };
 
-TEST_F(GpsExchange, WriteLogsInWithoutEchoOffStoresAtAndWritesThreeFields) {
+TEST_F(GpsExchange, WriteLogsInWithoutEchoOffStoresTheEchoOffCommandAndWritesThreeFields) {
   EXPECT_EQ(write(), Outcome::Ok);
   const QStringList expected = {
       kLogin,
-      kAtWrite,
-      kAtRead,
+      kEchoOffWrite,
+      kEchoOffRead,
       "57 00 80 0B 0A 31 2E 32 2E 33 2E 34 2C 38 30",
       "57 00 A0 0D 0C 30 30 30 30 30 30 30 31 32 33 34 35",
       "57 00 B0 08 03 41 42 43 FF FF FF FF",
@@ -60,10 +60,10 @@ TEST_F(GpsExchange, WriteLogsInWithoutEchoOffStoresAtAndWritesThreeFields) {
   EXPECT_FALSE(link.isOpen());
 }
 
-TEST_F(GpsExchange, ReadStoresAtTooAndFillsTheFields) {
+TEST_F(GpsExchange, ReadStoresTheEchoOffCommandTooAndFillsTheFields) {
   store(0x80, Region(Hex("0D") + "10.0.0.1,7000", Hex("0C") + "000000012345", Hex("04") + "T001"));
   EXPECT_EQ(read(), Outcome::Ok);
-  EXPECT_EQ(sentHex(), (QStringList{kLogin, kAtWrite, kAtRead, "52 00 80 40"}));
+  EXPECT_EQ(sentHex(), (QStringList{kLogin, kEchoOffWrite, kEchoOffRead, "52 00 80 40"}));
   EXPECT_EQ(link.waits(), (QList<int>{100, 300, 300, 300, 300}));
   EXPECT_EQ(memory(0xF0, 5), QByteArray("ATE0\r"));
   ASSERT_TRUE(shown.has_value());

@@ -7,15 +7,16 @@
 namespace pw::apn {
 namespace {
 
-// Character positions in the reply and field widths (count byte included).
-constexpr int kNamePos = 9, kNameWidth = 32;
-constexpr int kPasswordPos = 73, kPasswordWidth = 16;
+using namespace layout;
+
+constexpr int kNamePos = kRead.pos(kName);
+constexpr int kPasswordPos = kRead.pos(kPassword);
 
 DecodedField Name(const QByteArray& reply) {
-  return DecodeCountedField(reply, kNamePos, kNameWidth, 1, kNameMaxBytes);
+  return DecodeCountedField(reply, kNamePos, kName.width, 1, kNameMaxBytes);
 }
 DecodedField Password(const QByteArray& reply) {
-  return DecodeCountedField(reply, kPasswordPos, kPasswordWidth, 1, kPasswordMaxBytes);
+  return DecodeCountedField(reply, kPasswordPos, kPassword.width, 1, kPasswordMaxBytes);
 }
 
 }  // namespace

@@ -1,22 +1,23 @@
 #pragma once
-// The APN region of the radio's memory: the name as count + text at 0x0050
-// (31 text bytes at most) and the password as count + text at 0x0070 (15 at
-// most). The read-back takes 64 bytes from 0x0050; its last 16 belong to the
+// The APN region of the radio's memory (apn_layout.h draws it): the name and
+// the password as counted texts. The read-back's last 16 bytes belong to the
 // boot messages and are ignored here.
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 
+#include "pages/apn/apn_layout.h"
+
 namespace pw::apn {
 
-inline constexpr std::uint16_t kNameAddress = 0x0050;
-inline constexpr std::uint16_t kPasswordAddress = 0x0070;
-inline constexpr int kNameMaxBytes = 31;
-inline constexpr int kPasswordMaxBytes = 15;
-inline constexpr std::uint16_t kReadAddress = 0x0050;
-inline constexpr int kReadCount = 64;
-inline constexpr int kReplyLength = 136;
+inline constexpr std::uint16_t kNameAddress = layout::kName.address;
+inline constexpr std::uint16_t kPasswordAddress = layout::kPassword.address;
+inline constexpr int kNameMaxBytes = layout::kName.maxText();
+inline constexpr int kPasswordMaxBytes = layout::kPassword.maxText();
+inline constexpr std::uint16_t kReadAddress = layout::kRead.address;
+inline constexpr int kReadCount = layout::kRead.count;
+inline constexpr int kReplyLength = layout::kRead.replyLength();
 
 // What the window holds, read afresh whenever a frame is built or compared.
 struct ApnValues {

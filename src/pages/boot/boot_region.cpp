@@ -8,7 +8,13 @@
 namespace pw::boot {
 namespace {
 
-constexpr int kMessage1Pos = 9, kMessage2Pos = 47, kWidth = 19;
+using namespace layout;
+
+// One limit and one width serve both messages.
+static_assert(kMessage1.width == kMessage2.width);
+constexpr int kWidth = kMessage1.width;
+constexpr int kMessage1Pos = kRead.pos(kMessage1);
+constexpr int kMessage2Pos = kRead.pos(kMessage2);
 
 QByteArray MessageData(const QString& text, const QString& name) {
   const QByteArray bytes = TextBytes(text, name);

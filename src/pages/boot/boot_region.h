@@ -1,20 +1,21 @@
 #pragma once
-// The boot message region of the radio's memory, 0x0080-0x00A5: message 1 as
-// count + text at 0x0080, message 2 at 0x0093, 18 text bytes each; a count of 0
-// is a valid empty message. The GPS settings share these addresses.
+// The boot message region of the radio's memory (boot_layout.h draws it): two
+// counted texts; a count of 0 is a valid empty message.
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 
+#include "pages/boot/boot_layout.h"
+
 namespace pw::boot {
 
-inline constexpr std::uint16_t kMessage1Address = 0x0080;
-inline constexpr std::uint16_t kMessage2Address = 0x0093;
-inline constexpr int kMaxBytes = 18;
-inline constexpr std::uint16_t kReadAddress = 0x0080;
-inline constexpr int kReadCount = 38;
-inline constexpr int kReplyLength = 84;
+inline constexpr std::uint16_t kMessage1Address = layout::kMessage1.address;
+inline constexpr std::uint16_t kMessage2Address = layout::kMessage2.address;
+inline constexpr int kMaxBytes = layout::kMessage1.maxText();
+inline constexpr std::uint16_t kReadAddress = layout::kRead.address;
+inline constexpr int kReadCount = layout::kRead.count;
+inline constexpr int kReplyLength = layout::kRead.replyLength();
 
 inline const QString kNeedsPortAndPassword = QStringLiteral("请先选择串口或者经销商密码不能为空!");
 inline const QString kTooLong = QStringLiteral("开机信息只能输入18个字符串或者9个汉字");

@@ -1,18 +1,20 @@
 #pragma once
-// The dealer password region of the radio's memory: count + text at 0x0048,
-// seven text bytes at most. The login of this window uses the current
-// password typed here, not the main window's.
+// The dealer password region of the radio's memory (dealer_layout.h draws
+// it): one counted text. The login of this window uses the current password
+// typed here, not the main window's.
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 
+#include "pages/dealer/dealer_layout.h"
+
 namespace pw::dealer {
 
-inline constexpr std::uint16_t kAddress = 0x0048;
-inline constexpr int kMaxBytes = 7;
-inline constexpr int kReadCount = 8;
-inline constexpr int kReplyLength = 24;
+inline constexpr std::uint16_t kAddress = layout::kRead.address;
+inline constexpr int kMaxBytes = layout::kPassword.maxText();
+inline constexpr int kReadCount = layout::kRead.count;
+inline constexpr int kReplyLength = layout::kRead.replyLength();
 
 inline const QString kNeedsPasswords = QStringLiteral("经销商密码不能为空!");
 inline const QString kChangeOk = QStringLiteral("修改成功!");

@@ -14,8 +14,8 @@ constexpr LoginOptions kLogin{300, false, false};
 // The radio is never asked to switch its echo off; the command is stored
 // instead, and what comes back is not looked at.
 void StoreEchoOffCommand(Protocol& protocol, int waitMs) {
-  protocol.WriteFrame(kAtAddress, AtData(), waitMs);
-  protocol.ReadFrame(kAtAddress, kAtCount, waitMs);
+  protocol.WriteFrame(kEchoOffCommandAddress, EchoOffCommandData(), waitMs);
+  protocol.ReadFrame(kEchoOffCommandAddress, kEchoOffCommandCount, waitMs);
 }
 
 }  // namespace

@@ -8,26 +8,27 @@
 namespace pw::gps {
 namespace {
 
-// Character positions in the reply and field widths (count byte included).
-constexpr int kAddressPortPos = 9, kAddressPortWidth = 32;
-constexpr int kDeviceIdPos = 73, kDeviceIdWidth = 13;
-constexpr int kTerminalIdPos = 105, kTerminalIdWidth = 8;
+using namespace layout;
+
+constexpr int kAddressPortPos = kRead.pos(kAddressPort);
+constexpr int kDeviceIdPos = kRead.pos(kDeviceId);
+constexpr int kTerminalIdPos = kRead.pos(kTerminalId);
 
 QString AddressPortText(const GpsValues& v) { return v.address + QLatin1Char(',') + v.port; }
 
 DecodedField AddressPort(const QByteArray& reply) {
-  return DecodeCountedField(reply, kAddressPortPos, kAddressPortWidth, 1, kAddressPortMaxBytes);
+  return DecodeCountedField(reply, kAddressPortPos, kAddressPort.width, 1, kAddressPortMaxBytes);
 }
 DecodedField DeviceId(const QByteArray& reply) {
-  return DecodeCountedField(reply, kDeviceIdPos, kDeviceIdWidth, 1, kDeviceIdLength);
+  return DecodeCountedField(reply, kDeviceIdPos, kDeviceId.width, 1, kDeviceIdLength);
 }
 DecodedField TerminalId(const QByteArray& reply) {
-  return DecodeCountedField(reply, kTerminalIdPos, kTerminalIdWidth, 1, kTerminalIdMaxBytes);
+  return DecodeCountedField(reply, kTerminalIdPos, kTerminalId.width, 1, kTerminalIdMaxBytes);
 }
 
 }  // namespace
 
-QByteArray AtData() { return frames::EchoOff(); }
+QByteArray EchoOffCommandData() { return frames::EchoOff(); }
 
 QByteArray AddressPortData(const GpsValues& v) {
   return CountedText(

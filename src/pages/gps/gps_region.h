@@ -1,29 +1,29 @@
 #pragma once
-// The GPS region of the radio's memory, read back as 64 bytes from 0x0080:
-// address-and-port text as count + text at 0x0080 (31 text bytes at most),
-// the device ID at 0x00A0 as the count 12 and twelve characters padded on the
-// left with "0", the terminal ID at 0x00B0 as count + text in a frame whose
-// count is always 8. The boot messages share 0x0080-0x00A5. The radio also
-// gets "ATE0" and a carriage return at 0x00F0 from every write and read.
+// The GPS region of the radio's memory (gps_layout.h draws it): the server's
+// address and port as one counted text, the device ID as the count 12 and
+// twelve characters, the terminal ID as a counted text filled to 8 bytes, and
+// the echo-off command every write and read stores.
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 
+#include "pages/gps/gps_layout.h"
+
 namespace pw::gps {
 
-inline constexpr std::uint16_t kAtAddress = 0x00F0;
-inline constexpr int kAtCount = 5;
-inline constexpr std::uint16_t kAddressPortAddress = 0x0080;
-inline constexpr int kAddressPortMaxBytes = 31;
-inline constexpr std::uint16_t kDeviceIdAddress = 0x00A0;
-inline constexpr int kDeviceIdLength = 12;
-inline constexpr std::uint16_t kTerminalIdAddress = 0x00B0;
-inline constexpr int kTerminalIdMaxBytes = 7;
-inline constexpr int kTerminalIdFrameCount = 8;
-inline constexpr std::uint16_t kReadAddress = 0x0080;
-inline constexpr int kReadCount = 64;
-inline constexpr int kReplyLength = 136;
+inline constexpr std::uint16_t kEchoOffCommandAddress = layout::kEchoOffCommand.address;
+inline constexpr int kEchoOffCommandCount = layout::kEchoOffCommand.width;
+inline constexpr std::uint16_t kAddressPortAddress = layout::kAddressPort.address;
+inline constexpr int kAddressPortMaxBytes = layout::kAddressPort.maxText();
+inline constexpr std::uint16_t kDeviceIdAddress = layout::kDeviceId.address;
+inline constexpr int kDeviceIdLength = layout::kDeviceId.maxText();
+inline constexpr std::uint16_t kTerminalIdAddress = layout::kTerminalId.address;
+inline constexpr int kTerminalIdMaxBytes = layout::kTerminalId.maxText();
+inline constexpr int kTerminalIdFrameCount = layout::kTerminalId.width;
+inline constexpr std::uint16_t kReadAddress = layout::kRead.address;
+inline constexpr int kReadCount = layout::kRead.count;
+inline constexpr int kReplyLength = layout::kRead.replyLength();
 
 struct GpsValues {
   QString dealerPassword;  // the main window's Edit1
@@ -34,7 +34,7 @@ struct GpsValues {
 };
 
 // The five bytes stored at 0x00F0: "ATE0" and a carriage return.
-QByteArray AtData();
+QByteArray EchoOffCommandData();
 
 // The data of each write frame. Throw InputRefused for a text that does not
 // fit its field or holds a character cp936 cannot represent.

@@ -1,7 +1,7 @@
 #pragma once
-// The main region of the radio's memory, 0x0010-0x004F: IP text, account and
-// account password as 16-byte padded fields, the switch byte, and the dealer
-// password (count + text) at 0x0048. Pure functions over the window's values.
+// The main region of the radio's memory (main_layout.h draws it): IP text,
+// account, account password, switch byte and dealer password. Pure functions
+// over the window's values.
 
 #include <QByteArray>
 #include <QString>
@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "pages/main/main_layout.h"
+
 namespace pw::mainpage {
 
-inline constexpr std::uint16_t kRegionAddress = 0x0010;
-inline constexpr int kRegionSize = 64;
-inline constexpr std::uint16_t kDealerPasswordAddress = 0x0048;
-inline constexpr int kReplyLength = 136;
+inline constexpr std::uint16_t kRegionAddress = layout::kRead.address;
+inline constexpr int kRegionSize = layout::kRead.count;
+inline constexpr std::uint16_t kDealerPasswordAddress = layout::kDealerPassword.address;
+inline constexpr int kReplyLength = layout::kRead.replyLength();
 
 // What the main window shows, read afresh whenever a frame is built or compared.
 struct MainValues {
