@@ -90,7 +90,9 @@ TEST_F(MainExchange, RefusesBeforeSendingAnything) {
     messages.texts.clear();
     EXPECT_EQ(Write(), Outcome::Refused) << c.what;
     ASSERT_EQ(messages.texts.size(), 1) << c.what;
-    if (!c.message.isEmpty()) EXPECT_EQ(messages.texts.first(), c.message) << c.what;
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(messages.texts.first(), c.message) << c.what;
+    }
     EXPECT_TRUE(link.events().isEmpty()) << c.what;
     EXPECT_TRUE(buttonEnabled) << c.what;
     screen = saved;
