@@ -11,6 +11,7 @@ ExitCode ExitCodeFor(Outcome outcome, Direction direction) {
     case Outcome::Busy: return kExitPortError;
     case Outcome::LoginFailed: return kExitLoginFailed;
     case Outcome::Failed: return direction == Direction::Write ? kExitWriteFailed : kExitReadFailed;
+    case Outcome::Unverified: return kExitUnverified;
   }
   return kExitWriteFailed;
 }
@@ -26,6 +27,7 @@ QString ResultWord(ExitCode code) {
     case kExitReadFailed: return QStringLiteral("read-failed");
     case kExitFileError: return QStringLiteral("file-error");
     case kExitBatchFailed: return QStringLiteral("batch-failed");
+    case kExitUnverified: return QStringLiteral("unverified");
   }
   return QStringLiteral("failed");
 }
@@ -41,7 +43,8 @@ QString ExitCodeHelp() {
       "  6  写入或校验失败\n"
       "  7  读取失败\n"
       "  8  文件无法读取或写入\n"
-      "  9  批量写入中有未成功的行（见报告）\n");
+      "  9  批量写入中有未成功的行（见报告）\n"
+      "  10 已写入对讲机但未经校验：对讲机可能已被改写\n");
 }
 
 }  // namespace pw::cli

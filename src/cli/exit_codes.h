@@ -18,6 +18,7 @@ enum ExitCode : int {
   kExitReadFailed = 7,     // a read got no complete reply
   kExitFileError = 8,      // a profile, plan, report, trace or password file
   kExitBatchFailed = 9,    // a batch ran, and some rows did not end verified
+  kExitUnverified = 10,    // settings went to the radio and were never verified
 };
 
 ExitCode ExitCodeFor(Outcome outcome, Direction direction);

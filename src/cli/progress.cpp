@@ -15,6 +15,8 @@ QString StepText(const ExchangeEvent& event) {
     case K::ReadShort: return QStringLiteral("回复不完整");
     case K::NotVerified: return QStringLiteral("读回不符");
     case K::Verified: return QStringLiteral("校验通过");
+    case K::HungUp: return QStringLiteral("串口在通讯中断开");
+    case K::WrittenUnverified: return QStringLiteral("已写入但未校验");
     case K::Begun:
     case K::PortNotOpened:
     case K::ReadBack:

@@ -60,19 +60,28 @@ SessionResult Session::run(Page page, Direction direction,
                            const QString& dealerPassword) {
   if (events_.pageStarted) events_.pageStarted(page);
   SessionResult result;
-  QString portReason;  // why the port would not open, when it would not
-  ForwardingSink sink([&](const QString& text) {
-    QString shown = text;
-    if (!portReason.isEmpty()) shown += QStringLiteral(" 原因：") + portReason;
-    result.message = severalPages_ ? PageTitle(page) + QStringLiteral(": ") + shown : shown;
+  QString reason;  // why the port would not open, or that it went away
+  const auto tell = [&](const QString& text) {
+    result.message = severalPages_ ? PageTitle(page) + QStringLiteral(": ") + text : text;
     if (events_.message) events_.message(page, result.message);
+  };
+  ForwardingSink sink([&](const QString& text) {
+    tell(reason.isEmpty() ? text : text + QStringLiteral(" 原因：") + reason);
   });
   const ExchangeEvents steps = [&](const ExchangeEvent& event) {
-    if (event.kind == ExchangeEvent::Kind::PortNotOpened) portReason = event.reason;
+    if (event.kind == ExchangeEvent::Kind::PortNotOpened) reason = event.reason;
+    if (event.kind == ExchangeEvent::Kind::HungUp)
+      reason = QStringLiteral("串口在通讯过程中断开（对讲机掉线、拔出或关机），本次不再重试");
     if (events_.step) events_.step(page, event);
   };
   const Outcome outcome = exchange(ExchangeContext{link_, sink, port_, dealerPassword, steps});
   result.code = ExitCodeFor(outcome, direction);
+  // The window's message says only that the write failed; the radio may
+  // nevertheless hold what was sent.
+  if (outcome == Outcome::Unverified)
+    tell(page == Page::Dealer
+             ? QStringLiteral("注意：新的经销商密码可能已经生效，但未经校验；请先用新密码读取确认")
+             : QStringLiteral("注意：设置可能已写入对讲机，但未经校验；请读取确认或重新写入"));
   return result;
 }
 

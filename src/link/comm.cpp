@@ -42,6 +42,9 @@ void Comm::open() {
   if (port_.isOpen())
     throw LinkError(OpenFailure::AlreadyOpen,
                     DescribeOpenFailure(OpenFailure::AlreadyOpen, commName_, QString()));
+  if (IsSessionTerminal(commName_))
+    throw LinkError(OpenFailure::SessionTerminal,
+                    DescribeOpenFailure(OpenFailure::SessionTerminal, commName_, QString()));
   port_.setPortName(commName_);
   port_.setBaudRate(kBaudRate);
   port_.setDataBits(QSerialPort::Data8);

@@ -13,7 +13,15 @@ namespace pw {
 
 // Why a port would not open. QSerialPort lumps some of these together; the
 // link tells them apart so that the command line can say what to do.
-enum class OpenFailure { AlreadyOpen, Missing, InUse, PermissionDenied, NotSerialPort, Other };
+enum class OpenFailure {
+  AlreadyOpen,
+  Missing,
+  InUse,
+  PermissionDenied,
+  NotSerialPort,
+  SessionTerminal,  // someone's terminal (a shell's, or our own): never a radio's line
+  Other,
+};
 
 // Raised by Link::open when the port cannot be opened. Exchanges turn it into
 // "串口已经被使用!"; the cause and the reason in words travel with it.
@@ -74,6 +82,9 @@ class Link : public QObject {
   void received(const QByteArray& chunk);
   // Every write that was actually queued (for traces).
   void sent(const QByteArray& bytes);
+  // The device went away while open (hang-up, read error, the node removed);
+  // the link is closed. What arrived before it has been delivered.
+  void hungUp();
 
  private:
   bool busy_ = false;

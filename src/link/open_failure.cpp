@@ -3,8 +3,10 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +26,21 @@ QString OwningGroup(const QString& device) {
 #endif
 
 }  // namespace
+
+bool IsSessionTerminal(const QString& device) {
+#ifdef Q_OS_UNIX
+  // O_NOCTTY: looking must not make it ours; O_NONBLOCK: a modem line without
+  // carrier must not hold the open.
+  const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;  // the open that follows reports why
+  const bool session = ::isatty(fd) && ::tcgetsid(fd) != -1;
+  ::close(fd);
+  return session;
+#else
+  Q_UNUSED(device);
+  return false;  // Windows has no controlling terminals behind COM names
+#endif
+}
 
 OpenFailure ClassifyOpenFailure(const QString& device, QSerialPort::SerialPortError error) {
   switch (error) {
@@ -74,6 +91,9 @@ QString DescribeOpenFailure(OpenFailure cause, const QString& device, const QStr
     }
     case OpenFailure::NotSerialPort:
       return QStringLiteral("%1 不是串口（%2）").arg(device, detail);
+    case OpenFailure::SessionTerminal:
+      return QStringLiteral("%1 是一个会话的终端（用户自己的终端或某个命令行窗口），不是对讲机的串口；没有发送任何数据")
+          .arg(device);
     case OpenFailure::Other:
       break;
   }

@@ -13,6 +13,12 @@ namespace pw {
 // program and a device the user may not open are both a PermissionError).
 OpenFailure ClassifyOpenFailure(const QString& device, QSerialPort::SerialPortError error);
 
+// True when the device is the controlling terminal of a session: the user's
+// own terminal (/dev/tty), or a shell's pseudo-terminal. Whatever is written
+// there lands on someone's screen or in their shell, the dealer password
+// included, so it is never opened as a radio's line.
+bool IsSessionTerminal(const QString& device);
+
 // `detail` is QSerialPort's own text, kept for the cases it explains best.
 QString DescribeOpenFailure(OpenFailure cause, const QString& device, const QString& detail);
 

@@ -9,26 +9,41 @@ QString ResolvePortName(const QString& portText, PortNaming naming) {
   return QStringLiteral("\\\\.\\") + portText;
 }
 
+Protocol::Protocol(Link& link) : link_(link) {
+  goneWatch_ = QObject::connect(&link_, &Link::hungUp, &link_, [this] { gone_ = true; });
+}
+
+Protocol::~Protocol() { QObject::disconnect(goneWatch_); }
+
+void Protocol::wait(int ms) {
+  link_.pumpDelay(ms);
+  // A hang-up during the wait ends the exchange at once: the answer it cut
+  // off cannot come, and the path must not be opened again meanwhile.
+  if (gone_) throw DeviceGone();
+}
+
 bool Protocol::EnterProgrammingMode(const QByteArray& password, const LoginOptions& options) {
+  gone_ = false;
   link_.open();
-  link_.pumpDelay(100);
+  wait(100);
   if (options.echoOff) {
     if (options.clearBeforeEcho) link_.clearReply();
     for (int i = 0; i < 2; ++i) {
       link_.write(frames::EchoOff());
-      link_.pumpDelay(600);
+      wait(600);
     }
   }
   link_.clearReply();
   link_.write(frames::Login(password));
-  link_.pumpDelay(options.loginWaitMs);
+  wait(options.loginWaitMs);
   return frames::IsAck(link_.replyHex());
 }
 
 QByteArray Protocol::Exchange(const QByteArray& frame, int waitMs) {
   link_.clearReply();
+  if (gone_) throw DeviceGone();
   link_.write(frame);
-  link_.pumpDelay(waitMs);
+  wait(waitMs);
   return link_.replyHex();
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <stdexcept>
 
 #include "link/link.h"
 
@@ -28,13 +29,24 @@ struct LoginOptions {
   bool echoOff = true;  // the GPS page logs in without the echo-off commands
 };
 
+// The device went away during an exchange. The path may belong to another
+// device by now, so nothing more goes to it in this exchange.
+class DeviceGone : public std::runtime_error {
+ public:
+  DeviceGone() : std::runtime_error("device gone") {}
+};
+
 class Protocol {
  public:
-  explicit Protocol(Link& link) : link_(link) {}
+  explicit Protocol(Link& link);
+  ~Protocol();
+  Protocol(const Protocol&) = delete;
+  Protocol& operator=(const Protocol&) = delete;
 
   // Opens the link (throws LinkError), waits 100 ms, optionally clears the reply,
   // sends the echo-off command twice with 600 ms after each, clears the reply,
   // sends the login and waits. True when the radio answered exactly 0x06.
+  // Every method throws DeviceGone once the device has gone away since the open.
   bool EnterProgrammingMode(const QByteArray& password, const LoginOptions& options);
 
   // Clears the reply, sends the frame in one write, waits, returns a copy of the reply.
@@ -46,7 +58,11 @@ class Protocol {
   Link& link() { return link_; }
 
  private:
+  void wait(int ms);
+
   Link& link_;
+  bool gone_ = false;
+  QMetaObject::Connection goneWatch_;
 };
 
 }  // namespace pw

@@ -7,6 +7,7 @@ namespace pw {
 
 SerialLink::SerialLink(QObject* parent) : Link(parent), Comm1(std::make_unique<Comm>(this)) {
   connect(Comm1.get(), &Comm::receiveData, this, &SerialLink::Comm1ReceiveData);
+  connect(Comm1.get(), &Comm::hungUp, this, &Link::hungUp);
 }
 
 SerialLink::~SerialLink() = default;

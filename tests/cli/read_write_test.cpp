@@ -58,6 +58,8 @@ TEST_F(ReadWrite, WriteApnSendsExactlyWhatTheWindowSends) {
   EXPECT_EQ(radios.writes(kPort), link.writes());
 }
 
+const QString kUnverifiedNote = QStringLiteral("注意：设置可能已写入对讲机，但未经校验；请读取确认或重新写入");
+
 TEST_F(ReadWrite, EachWayAWriteFailsHasItsCodeAndTheWindowsMessage) {
   struct Case {
     const char* what;
@@ -73,10 +75,11 @@ TEST_F(ReadWrite, EachWayAWriteFailsHasItsCodeAndTheWindowsMessage) {
       {"a port another program holds",
        [](Cli& t) { t.radios.openErrors[kPort] = "串口 /dev/ttyUSB0 已被其他程序占用"; }, kExitPortError,
        msg::kPortInUse + " 原因：串口 /dev/ttyUSB0 已被其他程序占用"},
+      // The frames went out: the radio may hold them though nothing proved it.
       {"writes never acknowledged", [](Cli& t) { t.radios[kPort].faults().withholdWriteAck = true; },
-       kExitWriteFailed, msg::kWriteFailed},
+       kExitUnverified, msg::kWriteFailed + "\n" + kUnverifiedNote},
       {"a read-back one byte short", [](Cli& t) { t.radios[kPort].faults().readLengthDelta = -1; },
-       kExitWriteFailed, msg::kWriteFailed},
+       kExitUnverified, msg::kWriteFailed + "\n" + kUnverifiedNote},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

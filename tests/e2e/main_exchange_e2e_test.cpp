@@ -71,21 +71,18 @@ TEST_F(MainExchangeOverPty, SlowRadioWithinTheWaitsStillSucceeds) {
   EXPECT_EQ(messages.texts, QStringList{msg::kWriteOk});
 }
 
-// The radio hangs up as the region frame arrives: the attempt fails, and the
-// next one cannot open the vanished device.
-TEST_F(MainExchangeOverPty, HangUpMidExchangeEndsWithPortInUse) {
+// The radio hangs up as the region frame arrives: the serial stack notices,
+// and the exchange ends there. The path is never opened again, so a device
+// that takes it over meanwhile gets nothing.
+TEST_F(MainExchangeOverPty, HangUpMidExchangeEndsTheExchangeWithoutRetry) {
   radio().faults().hangUpAfter = 3;  // two echo-off commands and the login
-  const Outcome outcome =
-      WriteMain(link, messages, pty.devicePath(), FixedValues(SampleMainValues()));
-  // The hung-up device is gone, so the next attempt cannot open it. Tests running
-  // beside this one may have been given the same pseudo-terminal number
-  // meanwhile; the next attempts then reach a stranger that refuses the login.
-  if (outcome == Outcome::LoginFailed) {
-    EXPECT_EQ(messages.texts, QStringList{msg::kLoginFailed});
-  } else {
-    EXPECT_EQ(outcome, Outcome::PortError);
-    EXPECT_EQ(messages.texts, QStringList{msg::kPortInUse});
-  }
+  QSignalSpy hungUp(&link, &Link::hungUp);
+  QSignalSpy sent(&link, &Link::sent);
+  EXPECT_EQ(WriteMain(link, messages, pty.devicePath(), FixedValues(SampleMainValues())),
+            Outcome::Unverified);
+  EXPECT_EQ(messages.texts, QStringList{msg::kWriteFailed});
+  EXPECT_EQ(hungUp.count(), 1);
+  EXPECT_EQ(sent.count(), 4);  // nothing after the region frame
   EXPECT_FALSE(link.isOpen());
   EXPECT_EQ(quint8(radio().memory()[mainpage::kRegionAddress]), 0xFF);
 }

@@ -156,7 +156,7 @@ TEST_F(ApnExchange, OnlyThePasswordFramesAcknowledgementIsJudged) {
   link.onTurn = nullptr;
   sink.texts.clear();
   radio.faults().withholdWriteAck = true;
-  EXPECT_EQ(write(), Outcome::Failed);
+  EXPECT_EQ(write(), Outcome::Unverified);
   EXPECT_EQ(link.opens(), 3);
   EXPECT_EQ(link.writes().size(), 15);  // three times login and both frames, never a read-back
   EXPECT_EQ(sink.texts, QStringList{"写入失败!"});
@@ -164,7 +164,7 @@ TEST_F(ApnExchange, OnlyThePasswordFramesAcknowledgementIsJudged) {
 
 TEST_F(ApnExchange, FailedVerificationIsRetriedWholeAndReportedAfterTheThird) {
   radio.faults().readLengthDelta = 1;  // 138 characters
-  EXPECT_EQ(write(), Outcome::Failed);
+  EXPECT_EQ(write(), Outcome::Unverified);
   EXPECT_EQ(link.opens(), 3);
   EXPECT_EQ(link.writes().size(), 18);
   EXPECT_EQ(sink.texts, QStringList{"写入失败!"});

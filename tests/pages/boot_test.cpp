@@ -103,7 +103,7 @@ TEST_F(BootExchange, PreconditionMessagesDifferBetweenWriteAndRead) {
 
 TEST_F(BootExchange, FailedVerificationIsReportedAtOnceWithoutRetry) {
   radio.faults().readLengthDelta = 1;  // 86 characters
-  EXPECT_EQ(write(), Outcome::Failed);
+  EXPECT_EQ(write(), Outcome::Unverified);
   EXPECT_EQ(link.opens(), 1);
   EXPECT_EQ(sink.texts, QStringList{"写入失败!"});
 
@@ -111,14 +111,14 @@ TEST_F(BootExchange, FailedVerificationIsReportedAtOnceWithoutRetry) {
   sink.texts.clear();
   radio.faults().readLengthDelta = 0;
   afterWrite(5, [this] { values.message1 = "changed"; });  // typed while the frames went out
-  EXPECT_EQ(write(), Outcome::Failed);
+  EXPECT_EQ(write(), Outcome::Unverified);
   EXPECT_EQ(link.opens(), 1);
   EXPECT_EQ(sink.texts, QStringList{"写入失败!"});
 }
 
 TEST_F(BootExchange, UnacknowledgedSecondMessageIsRetried) {
   radio.faults().withholdWriteAck = true;
-  EXPECT_EQ(write(), Outcome::Failed);
+  EXPECT_EQ(write(), Outcome::Unverified);
   EXPECT_EQ(link.opens(), 3);
   EXPECT_EQ(link.writes().size(), 15);
   EXPECT_EQ(sink.texts, QStringList{"写入失败!"});

@@ -68,11 +68,11 @@ TEST_F(DealerExchange, OneAttemptOnly) {
       {"no login", [](sim::Radio& r) { r.faults().silent = true; }, Outcome::LoginFailed,
        "请检查串口与对讲机是否连接或者经销商密码错误!"},
       {"write not acknowledged", [](sim::Radio& r) { r.faults().withholdWriteAck = true; },
-       Outcome::Failed, "修改失败!"},
+       Outcome::Unverified, "修改失败!"},
       {"read-back 26 characters", [](sim::Radio& r) { r.faults().readLengthDelta = 1; },
-       Outcome::Failed, "修改失败!"},
+       Outcome::Unverified, "修改失败!"},
       {"read-back 22 characters", [](sim::Radio& r) { r.faults().readLengthDelta = -1; },
-       Outcome::Failed, "修改失败!"},
+       Outcome::Unverified, "修改失败!"},
   };
   for (const Case& c : cases) {
     sim::Radio radio;
@@ -93,7 +93,7 @@ TEST_F(DealerExchange, OneAttemptOnly) {
 
 TEST_F(DealerExchange, FieldsAreKeptAfterAFailedWrite) {
   radio.faults().withholdWriteAck = true;
-  EXPECT_EQ(change(), Outcome::Failed);
+  EXPECT_EQ(change(), Outcome::Unverified);
   EXPECT_EQ(cleared, 0);
 }
 

@@ -155,7 +155,7 @@ TEST_F(GpsExchange, OnlyTheTerminalIdAcknowledgementIsJudged) {
   link.onTurn = nullptr;
   sink.texts.clear();
   radio.faults().withholdWriteAck = true;
-  EXPECT_EQ(write(), Outcome::Failed);
+  EXPECT_EQ(write(), Outcome::Unverified);
   EXPECT_EQ(link.opens(), 3);
   EXPECT_EQ(link.writes().size(), 18);  // login, two at 0x00F0, three fields; three times
   EXPECT_EQ(sink.texts, QStringList{"写入失败!"});
@@ -163,7 +163,7 @@ TEST_F(GpsExchange, OnlyTheTerminalIdAcknowledgementIsJudged) {
 
 TEST_F(GpsExchange, FailedVerificationIsRetriedWhole) {
   radio.faults().readLengthDelta = 2;
-  EXPECT_EQ(write(), Outcome::Failed);
+  EXPECT_EQ(write(), Outcome::Unverified);
   EXPECT_EQ(link.opens(), 3);
   EXPECT_EQ(link.writes().size(), 21);
   EXPECT_EQ(sink.texts, QStringList{"写入失败!"});

@@ -138,7 +138,7 @@ TEST_F(MainExchange, AReadBackThatFailsTwiceThenPassesShowsOnlySuccess) {
 
 TEST_F(MainExchange, AMismatchInEveryAttemptFailsAndLeavesTheGaugeAtThree) {
   radio.faults().readLengthDelta = -1;  // 134 characters: a mismatch, nothing decoded
-  EXPECT_EQ(Write(), Outcome::Failed);
+  EXPECT_EQ(Write(), Outcome::Unverified);
   EXPECT_EQ(link.opens(), 3);
   EXPECT_EQ(messages.texts, QStringList{msg::kWriteFailed});
   EXPECT_EQ(gauge.last(), "3");
@@ -146,7 +146,7 @@ TEST_F(MainExchange, AMismatchInEveryAttemptFailsAndLeavesTheGaugeAtThree) {
 
 TEST_F(MainExchange, UnacknowledgedWritesFailWithTheGaugeBackAtZero) {
   radio.faults().withholdWriteAck = true;
-  EXPECT_EQ(Write(), Outcome::Failed);
+  EXPECT_EQ(Write(), Outcome::Unverified);
   EXPECT_EQ(messages.texts, QStringList{msg::kWriteFailed});
   EXPECT_EQ(gauge.last(), "0");
 }

@@ -29,6 +29,7 @@ void VirtualLink::write(const QByteArray& bytes) {
   const QByteArray answer = radio_.command(bytes);
   if (radio_.hungUp()) {  // the device went away: the link closes itself
     close();
+    emit hungUp();
     return;
   }
   if (answer.isEmpty()) return;

@@ -38,8 +38,8 @@ Outcome WriteApn(Link& link, MessageSink& messages, const QString& port, const A
     if (!run.login(DealerLogin(hooks.values().dealerPassword), kLogin)) return run.loginRefused();
 
     // The radio's answer to the name is not judged; the password's stands for both.
-    run.protocol.WriteFrame(kNameAddress, NameData(hooks.values()), kWaitMs);
-    const QByteArray ack = run.protocol.WriteFrame(kPasswordAddress, PasswordData(hooks.values()), kWaitMs);
+    run.write(kNameAddress, NameData(hooks.values()), kWaitMs);
+    const QByteArray ack = run.write(kPasswordAddress, PasswordData(hooks.values()), kWaitMs);
     if (!run.acknowledged(ack)) return run.failed(msg::kWriteFailed);
 
     const QByteArray reply = run.protocol.ReadFrame(kReadAddress, kReadCount, kWaitMs);

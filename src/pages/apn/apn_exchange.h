@@ -14,7 +14,7 @@ namespace pw::apn {
 struct ApnHooks {
   std::function<ApnValues()> values;             // asked afresh each time
   std::function<void(const ApnDisplay&)> show;   // applies a successful read; may be empty
-  ExchangeEvents events;  // may be empty
+  ExchangeEvents events{};  // may be empty
 };
 
 // Before anything is sent: the port, the dealer password, the name and the

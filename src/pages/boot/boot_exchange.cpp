@@ -37,8 +37,8 @@ Outcome WriteBootMessages(Link& link, MessageSink& messages, const QString& port
     if (!run.login(DealerLogin(hooks.values().dealerPassword), kLogin)) return run.loginRefused();
 
     // The radio's answer to message 1 is not judged; message 2's stands for both.
-    run.protocol.WriteFrame(kMessage1Address, Message1Data(hooks.values()), kWaitMs);
-    const QByteArray ack = run.protocol.WriteFrame(kMessage2Address, Message2Data(hooks.values()), kWaitMs);
+    run.write(kMessage1Address, Message1Data(hooks.values()), kWaitMs);
+    const QByteArray ack = run.write(kMessage2Address, Message2Data(hooks.values()), kWaitMs);
     if (!run.acknowledged(ack)) return run.failed(msg::kWriteFailed);
 
     const QByteArray reply = run.protocol.ReadFrame(kReadAddress, kReadCount, kWaitMs);

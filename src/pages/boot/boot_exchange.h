@@ -13,7 +13,7 @@ namespace pw::boot {
 struct BootHooks {
   std::function<BootValues()> values;            // asked afresh each time
   std::function<void(const BootDisplay&)> show;  // applies a successful read; may be empty
-  ExchangeEvents events;  // may be empty
+  ExchangeEvents events{};  // may be empty
 };
 
 // Before anything is sent: the port and the dealer password must be given, and

@@ -17,9 +17,21 @@ void AttemptRun::report(ExchangeEvent::Kind kind) const {
 }
 
 bool AttemptRun::login(const QByteArray& password, const LoginOptions& options) {
+  state_.loggedIn = false;
   const bool in = protocol.EnterProgrammingMode(password, options);
+  state_.loggedIn = in;
   if (in) report(ExchangeEvent::Kind::LoggedIn);
   return in;
+}
+
+QByteArray AttemptRun::write(std::uint16_t address, const QByteArray& data, int waitMs) {
+  state_.unverified = true;
+  return protocol.WriteFrame(address, data, waitMs);
+}
+
+void AttemptRun::judge(bool verified) {
+  if (verified) state_.unverified = false;
+  report(verified ? ExchangeEvent::Kind::Verified : ExchangeEvent::Kind::NotVerified);
 }
 
 bool AttemptRun::acknowledged(const QByteArray& reply) {
@@ -55,7 +67,7 @@ Attempt AttemptRun::succeeded(const QString& success) {
 }
 
 Attempt AttemptRun::verdict(bool verified, const QString& success, const QString& failure, bool final) {
-  report(verified ? ExchangeEvent::Kind::Verified : ExchangeEvent::Kind::NotVerified);
+  judge(verified);
   if (verified) return succeeded(success);
   if (!final) return failed(failure);
   link().close();
@@ -65,7 +77,9 @@ Attempt AttemptRun::verdict(bool verified, const QString& success, const QString
 
 Outcome RunAttempts(Link& link, MessageSink& messages, int attempts,
                     const std::function<Attempt(int)>& attempt, const ExchangeEvents& events,
-                    Direction direction) {
+                    Direction direction, ExchangeState* state, const QString& writeFailure) {
+  ExchangeState none;
+  ExchangeState& known = state ? *state : none;
   Outcome outcome = Outcome::Failed;
   for (int n = 1; n <= attempts; ++n) {
     try {
@@ -74,6 +88,21 @@ Outcome RunAttempts(Link& link, MessageSink& messages, int attempts,
       outcome = result.outcome;
       link.close();  // every attempt starts from a closed link
       if (result.done) break;
+    } catch (const DeviceGone&) {
+      // The path may already be another device's: no further attempt opens it.
+      link.close();
+      Report(events, {ExchangeEvent::Kind::HungUp, direction, n});
+      if (known.unverified) {
+        messages.show(writeFailure);
+        outcome = Outcome::Unverified;
+      } else if (known.loggedIn && direction == Direction::Read) {
+        messages.show(msg::kReadFailed);
+        outcome = Outcome::Failed;
+      } else {
+        messages.show(msg::kLoginFailed);
+        outcome = Outcome::LoginFailed;
+      }
+      break;
     } catch (const InputRefused& refused) {
       link.close();
       messages.show(refused.message());
@@ -93,6 +122,10 @@ Outcome RunAttempts(Link& link, MessageSink& messages, int attempts,
     }
   }
   link.close();
+  if (outcome != Outcome::Ok && known.unverified) {
+    Report(events, {ExchangeEvent::Kind::WrittenUnverified, direction, attempts});
+    outcome = Outcome::Unverified;
+  }
   return outcome;
 }
 
@@ -120,13 +153,14 @@ Outcome RunExchange(const ExchangeTarget& target, const ExchangeShape& shape,
   Report(target.events, {ExchangeEvent::Kind::Begun, shape.direction});
   target.link.setDeviceName(ResolvePortName(target.port));
   Protocol protocol(target.link);
+  ExchangeState state;
   return RunAttempts(
       target.link, target.messages, shape.attempts,
       [&](int n) {
-        AttemptRun run(target, shape.direction, protocol, n, n == shape.attempts);
+        AttemptRun run(target, shape.direction, protocol, state, n, n == shape.attempts);
         return attempt(run);
       },
-      target.events, shape.direction);
+      target.events, shape.direction, &state, shape.writeFailure);
 }
 
 }  // namespace pw

@@ -17,8 +17,9 @@
 
 namespace pw {
 
-// How an exchange ended.
-enum class Outcome { Ok, Refused, PortError, LoginFailed, Failed, Busy };
+// How an exchange ended. Unverified: a settings frame went out and no
+// verification followed, so the radio may hold something nobody checked.
+enum class Outcome { Ok, Refused, PortError, LoginFailed, Failed, Busy, Unverified };
 
 // What one attempt concluded.
 struct Attempt {
@@ -45,15 +46,28 @@ struct ExchangeShape {
   std::function<MaybeRefusal()> refusal;  // may be empty
   std::function<void()> begin;            // the link is held; may be empty
   std::function<void()> end;              // on every path after begin; may be empty
+  // Shown when the device goes away after a settings frame went out.
+  QString writeFailure = msg::kWriteFailed;
+};
+
+// What an exchange knows across its attempts.
+struct ExchangeState {
+  bool loggedIn = false;    // in the current attempt
+  bool unverified = false;  // a settings frame went out and no verification followed
 };
 
 // What an attempt works with: the protocol, its number, and the common steps
 // and endings, each of which reports its event.
 class AttemptRun {
  public:
-  AttemptRun(const ExchangeTarget& target, Direction direction, Protocol& protocol, int attempt,
-             bool last)
-      : protocol(protocol), target_(target), direction_(direction), attempt_(attempt), last_(last) {}
+  AttemptRun(const ExchangeTarget& target, Direction direction, Protocol& protocol, ExchangeState& state,
+             int attempt, bool last)
+      : protocol(protocol),
+        target_(target),
+        direction_(direction),
+        state_(state),
+        attempt_(attempt),
+        last_(last) {}
 
   Protocol& protocol;
   int attempt() const { return attempt_; }
@@ -61,6 +75,9 @@ class AttemptRun {
 
   // EnterProgrammingMode; LoggedIn when the radio acknowledged.
   bool login(const QByteArray& password, const LoginOptions& options);
+  // A write frame of the page's settings: from here on the radio may hold
+  // them, until a read-back proves what it holds.
+  QByteArray write(std::uint16_t address, const QByteArray& data, int waitMs);
   // Whether the reply to a write is the acknowledgement 0x06.
   bool acknowledged(const QByteArray& reply);
   // Whether a read reply is whole (`length` hex characters).
@@ -72,6 +89,8 @@ class AttemptRun {
   Attempt failed(const QString& failure);
   // Every check passed: `success` is shown.
   Attempt succeeded(const QString& success);
+  // Reports Verified or NotVerified; a verified read-back settles every write before it.
+  void judge(bool verified);
   // The read-back's verdict: Verified and `success`, or NotVerified and, on the
   // last attempt (or at once when `final`), `failure`.
   Attempt verdict(bool verified, const QString& success, const QString& failure, bool final = false);
@@ -83,6 +102,7 @@ class AttemptRun {
  private:
   const ExchangeTarget& target_;
   Direction direction_;
+  ExchangeState& state_;
   int attempt_;
   bool last_;
 };
@@ -95,10 +115,14 @@ Outcome RunExchange(const ExchangeTarget& target, const ExchangeShape& shape,
 // fails (LinkError) or any other exception ends the loop at once with
 // "串口已经被使用!" (and PortNotOpened for the former). An InputRefused (a value
 // changed during the exchange that can no longer be sent) shows its own
-// message. Every attempt starts from a closed link, and the link is closed
-// when the loop ends, on every path.
+// message. A device that goes away (DeviceGone) ends the loop too, never
+// retried on the same path: the message is the failed step's. Every attempt
+// starts from a closed link, and the link is closed when the loop ends, on
+// every path. With `state`, an exchange that ends other than Ok after a
+// settings frame went out ends Unverified.
 Outcome RunAttempts(Link& link, MessageSink& messages, int attempts,
                     const std::function<Attempt(int)>& attempt, const ExchangeEvents& events = {},
-                    Direction direction = Direction::Write);
+                    Direction direction = Direction::Write, ExchangeState* state = nullptr,
+                    const QString& writeFailure = msg::kWriteFailed);
 
 }  // namespace pw

@@ -17,6 +17,7 @@ struct ExchangeEvent {
     Begun,            // the values were taken, the link is held; attempts follow
     AttemptBegun,     // `attempt` counts from 1
     PortNotOpened,    // `failure` and `reason` say why; the exchange ends
+    HungUp,           // the device went away during the exchange; it ends
     LoggedIn,         // the radio acknowledged the dealer password
     Written,          // the radio acknowledged the write
     WriteNotAcknowledged,
@@ -25,6 +26,7 @@ struct ExchangeEvent {
     Verified,         // the read-back holds what was written
     NotVerified,
     Succeeded,        // after the success message was closed
+    WrittenUnverified,  // the exchange ends with settings written and never verified
   };
   Kind kind;
   Direction direction = Direction::Write;

@@ -34,6 +34,7 @@ Outcome ChangeDealerPassword(Link& link, MessageSink& messages, const QString& p
   shape.attempts = 1;
   shape.refuseBeforeTakingLink = true;
   shape.refusal = [&] { return ChangeRefusal(hooks.values()); };
+  shape.writeFailure = kChangeFailed;
 
   return RunExchange({link, messages, port, hooks.events}, shape, [&](AttemptRun& run) {
     // The message goes up first; the link is closed once it is dismissed.
@@ -47,13 +48,13 @@ Outcome ChangeDealerPassword(Link& link, MessageSink& messages, const QString& p
 
     if (!run.login(LoginPassword(hooks.values()), kLogin)) return finish(msg::kLoginFailed, Outcome::LoginFailed);
 
-    const QByteArray ack = run.protocol.WriteFrame(kAddress, NewPasswordData(hooks.values()), kWaitMs);
+    const QByteArray ack = run.write(kAddress, NewPasswordData(hooks.values()), kWaitMs);
     if (!run.acknowledged(ack)) return finish(kChangeFailed, Outcome::Failed);
 
     const QByteArray reply = run.protocol.ReadFrame(kAddress, kReadCount, kWaitMs);
     const bool verified =
         run.whole(reply, kReplyLength) && VerifyDealerPasswordReply(reply, hooks.values()).isEmpty();
-    run.report(verified ? ExchangeEvent::Kind::Verified : ExchangeEvent::Kind::NotVerified);
+    run.judge(verified);
     return verified ? finish(kChangeOk, Outcome::Ok) : finish(kChangeFailed, Outcome::Failed);
   });
 }

@@ -15,7 +15,7 @@ namespace pw::dealer {
 struct DealerHooks {
   std::function<DealerValues()> values;  // asked afresh each time
   std::function<void()> clearFields;     // empties both fields after a refused login; may be empty
-  ExchangeEvents events;  // may be empty
+  ExchangeEvents events{};  // may be empty
 };
 
 // Before anything is sent: both passwords must be typed and fit the region.

@@ -52,10 +52,10 @@ Outcome WriteGps(Link& link, MessageSink& messages, const QString& port, const G
     StoreEchoOffCommand(run.protocol, kEchoOffWriteWaitMs);
 
     // Only the terminal ID's acknowledgement is judged; the read-back covers the rest.
-    run.protocol.WriteFrame(kAddressPortAddress, AddressPortData(hooks.values()), kFrameWaitMs);
-    run.protocol.WriteFrame(kDeviceIdAddress, DeviceIdData(hooks.values()), kFrameWaitMs);
+    run.write(kAddressPortAddress, AddressPortData(hooks.values()), kFrameWaitMs);
+    run.write(kDeviceIdAddress, DeviceIdData(hooks.values()), kFrameWaitMs);
     const QByteArray ack =
-        run.protocol.WriteFrame(kTerminalIdAddress, TerminalIdData(hooks.values()), kFrameWaitMs);
+        run.write(kTerminalIdAddress, TerminalIdData(hooks.values()), kFrameWaitMs);
     if (!run.acknowledged(ack)) return run.failed(msg::kWriteFailed);
 
     const QByteArray reply = run.protocol.ReadFrame(kReadAddress, kReadCount, kFrameWaitMs);

@@ -15,7 +15,7 @@ namespace pw::gps {
 struct GpsHooks {
   std::function<GpsValues()> values;            // asked afresh each time
   std::function<void(const GpsDisplay&)> show;  // applies a successful read; may be empty
-  ExchangeEvents events;  // may be empty
+  ExchangeEvents events{};  // may be empty
 };
 
 // Before anything is sent: the port, the dealer password and the four fields

@@ -36,10 +36,10 @@ Outcome WriteMain(Link& link, MessageSink& messages, const QString& port,
   return RunExchange({link, messages, port, hooks.events}, shape, [&](AttemptRun& run) {
     if (!run.login(LoginPassword(hooks.values()), {500, false, true})) return run.loginRefused();
 
-    QByteArray reply = run.protocol.WriteFrame(kRegionAddress, MainWriteData(hooks.values()), 500);
+    QByteArray reply = run.write(kRegionAddress, MainWriteData(hooks.values()), 500);
     const MainValues now = hooks.values();
     if (now.setNewDealerPassword)
-      reply = run.protocol.WriteFrame(kDealerPasswordAddress, NewDealerPasswordData(now), 500);
+      reply = run.write(kDealerPasswordAddress, NewDealerPasswordData(now), 500);
     if (!run.acknowledged(reply)) return run.failed(msg::kWriteFailed);
 
     reply = run.protocol.ReadFrame(kRegionAddress, kRegionSize, 500);

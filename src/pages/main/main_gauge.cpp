@@ -17,7 +17,9 @@ std::optional<GaugeMove> GaugeFor(const ExchangeEvent& event) {
     case K::Verified: return value(4);
     case K::Succeeded: return value(0);
     case K::NotVerified:
-    case K::PortNotOpened: return std::nullopt;
+    case K::PortNotOpened:
+    case K::HungUp:
+    case K::WrittenUnverified: return std::nullopt;
   }
   return std::nullopt;
 }
