@@ -143,6 +143,8 @@ struct PtyRadio::Impl {
     const QByteArray answer = radio.command(bytes);
     emit q->commandHandled(bytes, answer);
     if (radio.hungUp()) {
+      // A radio that answered before the line dropped: the answer goes out first.
+      if (deliver && !answer.isEmpty()) send(answer);
       closeAll();
       emit q->hungUp();
       return;

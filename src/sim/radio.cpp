@@ -26,14 +26,21 @@ QByteArray Radio::ack() const {
 QByteArray Radio::command(const QByteArray& bytes) {
   if (hungUp_ || bytes.isEmpty()) return QByteArray();
   ++commands_;
-  if (faults_.hangUpAfter >= 0 && commands_ > faults_.hangUpAfter) {
+  const bool hangingUp = faults_.hangUpAfter >= 0 && commands_ > faults_.hangUpAfter;
+  if (hangingUp && faults_.hangUpAt == HangUpAt::Arrival) {
     hungUp_ = true;
     loggedIn_ = false;
     return QByteArray();
   }
   QByteArray reply = answer(bytes);
-  if (faults_.silent) return QByteArray();
-  if (echoOn_ || faults_.echo) reply.prepend(bytes);
+  if (faults_.silent) reply.clear();
+  if (faults_.garbage) reply = QByteArrayLiteral("\x15\xAA\x55\r\n");
+  if ((echoOn_ || faults_.echo) && !faults_.silent) reply.prepend(bytes);
+  if (hangingUp) {
+    hungUp_ = true;
+    loggedIn_ = false;
+    if (faults_.hangUpAt == HangUpAt::Handled) return QByteArray();
+  }
   return reply;
 }
 
@@ -64,6 +71,7 @@ QByteArray Radio::answer(const QByteArray& bytes) {
   }
   if (bytes[0] == 'R' && bytes.size() == 4) {
     QByteArray reply = bytes.left(4) + memory_.mid(address, count);
+    if (faults_.alterReadBack && count > 0) reply[4] = char(reply[4] ^ 0x01);
     if (faults_.readLengthDelta > 0) reply.append(faults_.readLengthDelta, char(0xFF));
     else if (faults_.readLengthDelta < 0) reply.chop(-faults_.readLengthDelta);
     return reply;

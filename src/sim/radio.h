@@ -9,6 +9,13 @@
 
 namespace pw::sim {
 
+// Where the line drops when the radio hangs up on a command.
+enum class HangUpAt {
+  Arrival,   // the command never reaches the radio
+  Handled,   // the radio takes it (stores a write) but the answer is lost
+  Answered,  // the answer goes out, then the line drops
+};
+
 struct Faults {
   bool silent = false;           // answers nothing at all
   bool wrongLoginReply = false;  // answers a good login with 0x15 instead of 0x06
@@ -17,7 +24,10 @@ struct Faults {
   int delayMs = 0;               // the transport delays every answer by this much
   int readLengthDelta = 0;       // read replies carry this many bytes more (or fewer)
   bool withholdWriteAck = false; // stores write frames but never acknowledges them
-  int hangUpAfter = -1;          // hangs up after this many commands (-1: never)
+  int hangUpAfter = -1;          // hangs up on the command after this many (-1: never)
+  HangUpAt hangUpAt = HangUpAt::Arrival;
+  bool garbage = false;          // answers every command with bytes that mean nothing
+  bool alterReadBack = false;    // read replies carry their first data byte changed
 };
 
 class Radio {

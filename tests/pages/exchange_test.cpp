@@ -116,7 +116,9 @@ TEST_P(ReadRefusals, NameTheirKindAndFields) {
   if (!r) return;
   EXPECT_EQ(r->kind, *c.kind);
   EXPECT_EQ(r->fields, c.fields);
-  if (r->kind == Refusal::Kind::NoLogin) EXPECT_EQ(r->message, msg::kReadNeedsPassword);
+  if (r->kind == Refusal::Kind::NoLogin) {
+    EXPECT_EQ(r->message, msg::kReadNeedsPassword);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -27,14 +27,15 @@ void VirtualLink::write(const QByteArray& bytes) {
   emit sent(bytes);
   if (!attached_) return;
   const QByteArray answer = radio_.command(bytes);
-  if (radio_.hungUp()) {  // the device went away: the link closes itself
+  if (radio_.hungUp() && answer.isEmpty()) {  // the device went away: the link closes itself
     close();
     emit hungUp();
     return;
   }
   if (answer.isEmpty()) return;
   const qint64 at = now_ + latency_ + radio_.faults().delayMs + kChunkSilenceMs;
-  pending_.append({at, answer});
+  // A radio that answers and then hangs up: the line drops as the answer ends.
+  pending_.append({at, answer, radio_.hungUp()});
   std::stable_sort(pending_.begin(), pending_.end(),
                    [](const Pending& a, const Pending& b) { return a.at < b.at; });
 }
@@ -59,6 +60,11 @@ void VirtualLink::deliverUntil(qint64 t) {
     reply_ += p.bytes.toHex().toUpper();
     emit received(p.bytes);
     QCoreApplication::processEvents();
+    if (p.thenHangUp) {
+      close();
+      emit hungUp();
+      return;
+    }
   }
 }
 

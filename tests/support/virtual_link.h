@@ -60,6 +60,7 @@ class VirtualLink : public Link {
   struct Pending {
     qint64 at;
     QByteArray bytes;
+    bool thenHangUp = false;
   };
   void deliverUntil(qint64 t);
 
