@@ -32,7 +32,7 @@ struct ExchangeEvent {
   Direction direction = Direction::Write;
   int attempt = 0;
   OpenFailure failure = OpenFailure::Other;  // PortNotOpened only
-  QString reason;                            // PortNotOpened only
+  QString reason{};                          // PortNotOpened only
 };
 
 // May be empty: nobody follows.
