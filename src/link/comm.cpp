@@ -60,7 +60,7 @@ void Comm::open() {
   port_.setRequestToSend(true);
   port_.clear(QSerialPort::AllDirections);
   port_.clearError();
-  chunk_.clear();
+  chunks_.discard();
 }
 
 void Comm::throwOpenFailure() {
@@ -78,29 +78,26 @@ bool Comm::write(const QByteArray& bytes) {
 
 void Comm::close() {
   silence_.stop();
-  chunk_.clear();
+  chunks_.discard();
   if (port_.isOpen()) port_.close();
 }
 
 void Comm::readAvailable() {
-  chunk_ += port_.readAll();
-  while (chunk_.size() >= kMaxChunk) {
-    // Taken out before the signal: a receiver may close the port or wait.
-    const QByteArray full = chunk_.left(kMaxChunk);
-    chunk_.remove(0, kMaxChunk);
-    emit receiveData(full);
-  }
-  if (chunk_.isEmpty())
-    silence_.stop();
-  else
+  // Taken out before the signals: a receiver may close the port or wait.
+  const QList<QByteArray> full = chunks_.add(port_.readAll());
+  if (chunks_.holding())
     silence_.start();
+  else
+    silence_.stop();
+  for (const QByteArray& chunk : full) {
+    if (!port_.isOpen()) break;  // a receiver closed the port: the rest is discarded
+    emit receiveData(chunk);
+  }
 }
 
 void Comm::endChunk() {
-  if (chunk_.isEmpty()) return;
-  const QByteArray done = chunk_;
-  chunk_.clear();
-  emit receiveData(done);
+  const QByteArray done = chunks_.silence();
+  if (!done.isEmpty()) emit receiveData(done);
 }
 
 void Comm::handleError(QSerialPort::SerialPortError error) {
@@ -110,14 +107,11 @@ void Comm::handleError(QSerialPort::SerialPortError error) {
                      DeviceGone(port_));
   if (!gone) return;
   // What arrived before the hang-up is still the radio's answer.
-  chunk_ += port_.readAll();
+  QList<QByteArray> parts = chunks_.add(port_.readAll());
+  parts += chunks_.drain();
   silence_.stop();
   port_.close();
-  while (!chunk_.isEmpty()) {
-    const QByteArray part = chunk_.left(kMaxChunk);
-    chunk_.remove(0, part.size());
-    emit receiveData(part);
-  }
+  for (const QByteArray& part : parts) emit receiveData(part);
   emit hungUp();
 }
 

@@ -11,12 +11,14 @@
 #include <QString>
 #include <QTimer>
 
+#include "link/reply_chunker.h"
+
 namespace pw {
 
 class Comm : public QObject {
   Q_OBJECT
  public:
-  static constexpr int kMaxChunk = 2048;
+  static constexpr int kMaxChunk = ReplyChunker::kMaxChunk;
   static constexpr int kChunkSilenceMs = 100;
   static constexpr qint32 kBaudRate = 57600;
 
@@ -53,7 +55,7 @@ class Comm : public QObject {
 
   QSerialPort port_;
   QTimer silence_;
-  QByteArray chunk_;
+  ReplyChunker chunks_;
   QString commName_;
 };
 
