@@ -1,5 +1,6 @@
 #include "link/open_failure.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
@@ -10,6 +11,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/sysmacros.h>
 #endif
 
 namespace pw {
@@ -27,13 +31,45 @@ QString OwningGroup(const QString& device) {
 
 }  // namespace
 
+#ifdef Q_OS_LINUX
+// Whether any process has the terminal as its controlling terminal. The
+// kernel tells a terminal's session only to the processes of that session, so
+// the processes are asked instead: field 7 of /proc/PID/stat.
+bool AnyProcessControlledBy(dev_t terminal) {
+  const unsigned major = ::major(terminal), minor = ::minor(terminal);
+  const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& pid : pids) {
+    if (!pid.front().isDigit()) continue;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;  // gone meanwhile
+    const QByteArray line = stat.readAll();
+    // The command name may hold blanks and parentheses: fields follow the last ')'.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 5) continue;
+    const unsigned long ttyNr = fields[4].toULong();
+    if (ttyNr == 0) continue;
+    const unsigned ttyMajor = (ttyNr >> 8) & 0xfff;
+    const unsigned ttyMinor = (ttyNr & 0xff) | ((ttyNr >> 12) & 0xfff00);
+    if (ttyMajor == major && ttyMinor == minor) return true;
+  }
+  return false;
+}
+#endif
+
 bool IsSessionTerminal(const QString& device) {
 #ifdef Q_OS_UNIX
   // O_NOCTTY: looking must not make it ours; O_NONBLOCK: a modem line without
   // carrier must not hold the open.
   const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;  // the open that follows reports why
-  const bool session = ::isatty(fd) && ::tcgetsid(fd) != -1;
+  bool session = false;
+  if (::isatty(fd)) {
+    session = ::tcgetsid(fd) != -1;  // our own terminal (/dev/tty)
+#ifdef Q_OS_LINUX
+    struct stat st {};
+    if (!session && ::fstat(fd, &st) == 0) session = AnyProcessControlledBy(st.st_rdev);
+#endif
+  }
   ::close(fd);
   return session;
 #else
