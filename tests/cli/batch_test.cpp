@@ -51,6 +51,18 @@ TEST_F(Batch, EveryRadioIsProgrammedWithItsRowAndAFailingOneIsReported) {
   EXPECT_TRUE(io.stderrText.contains("2 台成功，1 台未成功")) << io.stderrText.toStdString();
 }
 
+// A radio that took the row's frames without acknowledging them holds settings
+// nobody verified: the report says so, not that nothing happened.
+TEST_F(Batch, ARowWrittenButNotVerifiedIsReportedAsSuch) {
+  const QString plan = File("plan.csv", "account,password\n1001,pw1\n");
+  radios["A"].faults().withholdWriteAck = true;
+  EXPECT_EQ(Exec({"batch", plan, "--profile", profile, "--ports", "A", "--no-pause"}), kExitBatchFailed);
+  const QList<QStringList> report = Report(Path("plan-report.csv"));
+  ASSERT_EQ(report.size(), 1);
+  EXPECT_EQ(report[0][2], "unverified");
+  EXPECT_EQ(radios["A"].memory().mid(0x20, 5), QByteArray("\x04" "1001"));
+}
+
 TEST_F(Batch, MoreRowsThanPortsWaitForTheOperatorToSwapRadios) {
   const QString plan = File("plan.csv", "account,password\n1,p\n2,p\n3,p\n4,p\n5,p\n");
   io.lines = {""};  // swaps once, then input ends

@@ -80,6 +80,18 @@ TEST_F(Pages, TheDealerPageChangesThePasswordTheNextLoginNeeds) {
   EXPECT_EQ(Exec({"read", "boot", "--port", kPort, "--dealer-password-file", next}), kExitOk);
 }
 
+// The radio stored the new password and its acknowledgement was lost: the
+// window says "修改失败!", and the command line adds that the new password may
+// already be the one that logs in, lest the user lock himself out.
+TEST_F(Pages, ADealerPasswordWrittenButNotVerifiedSaysItMayBeInForce) {
+  radios[kPort].faults().withholdWriteAck = true;
+  EXPECT_EQ(Exec({"write", "dealer", "--port", kPort, "--new-dealer-password-file", File("new", "135790\n")}),
+            kExitUnverified);
+  EXPECT_TRUE(io.stderrText.startsWith(dealer::kChangeFailed + "\n")) << io.stderrText.toStdString();
+  EXPECT_TRUE(io.stderrText.contains("新的经销商密码可能已经生效")) << io.stderrText.toStdString();
+  EXPECT_EQ(radios[kPort].dealerPassword(), "135790");
+}
+
 TEST_F(Pages, ADealerPasswordTooLongForTheRadioIsRefused) {
   EXPECT_EQ(Exec({"write", "dealer", "--port", kPort, "--new-dealer-password-file", File("new", "12345678")}),
             kExitRefused);
