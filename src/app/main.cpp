@@ -45,8 +45,8 @@ int main(int argc, char* argv[]) {
   pw::SerialLink link;
   pw::MessageBoxSink messages;
   const std::unique_ptr<pw::host::PortSource> ports = pw::host::CreateSystemPortSource(portOptions);
-  const QSettings settings(QLatin1String(pw::host::kOrganizationName),
-                           QLatin1String(pw::host::kApplicationName));
+  const QSettings settings{QLatin1String(pw::host::kOrganizationName),
+                           QLatin1String(pw::host::kApplicationName)};
 
   pw::AppServices services;
   services.link = &link;

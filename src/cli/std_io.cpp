@@ -40,7 +40,7 @@ std::optional<QString> StdIo::readLine(const QString& prompt) {
 QString StdIo::environment(const QString& name) { return qEnvironmentVariable(name.toLocal8Bit().constData()); }
 
 QString StdIo::defaultDealerPassword() {
-  const QSettings user(QLatin1String(host::kOrganizationName), QLatin1String(host::kApplicationName));
+  const QSettings user{QLatin1String(host::kOrganizationName), QLatin1String(host::kApplicationName)};
   return host::DefaultDealerPassword(user);
 }
 

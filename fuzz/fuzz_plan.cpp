@@ -1,0 +1,14 @@
+// A batch plan of any bytes, in any encoding: parsed or refused with a
+// message, never a crash.
+#include "cli/csv.h"
+#include "cli/plan.h"
+#include "fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace pw::cli;
+  const QByteArray bytes = pw::fuzz::Input(data, size).rest();
+  const QString text = DecodeCsvText(bytes);
+  ParseCsv(text);
+  ParsePlan(text);
+  return 0;
+}
