@@ -13,7 +13,10 @@ namespace pw {
 // program and a device the user may not open are both a PermissionError).
 OpenFailure ClassifyOpenFailure(const QString& device, QSerialPort::SerialPortError error);
 
-// `detail` is QSerialPort's own text, kept for the cases it explains best.
-QString DescribeOpenFailure(OpenFailure cause, const QString& device, const QString& detail);
+// `error` and `detail` are QSerialPort's, told in Chinese for the cases they
+// explain best; the port's own words follow in brackets.
+QString DescribeOpenFailure(OpenFailure cause, const QString& device,
+                            QSerialPort::SerialPortError error = QSerialPort::NoError,
+                            const QString& detail = QString());
 
 }  // namespace pw
