@@ -87,7 +87,12 @@ TForm1::TForm1(Link* link, MessageSink* messages, host::PortSource* ports,
   connect(link_, &Link::busyChanged, this, &TForm1::LinkBusyChanged);
   if (ports_) {
     connect(ports_, &host::PortSource::deviceChange, this, &TForm1::GetChange);
+#ifdef Q_OS_WIN
+    // Device changes come to top-level windows' handles. Elsewhere asking for
+    // the handle would make the native window before it is needed, on the
+    // path to the first paint.
     ports_->watch(quintptr(winId()));
+#endif
   }
 
   InstallKeyFilters();
