@@ -1,13 +1,13 @@
 // pocwriter-radio-sim: a simulated radio on a pseudo-terminal. Prints the
 // device path as its first line; point the writer (or any serial tool) at it.
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 
 #include <cstdio>
 
+#include "host/help_text.h"
 #include "link/cp936.h"
 #include "quit_on_signal.h"
 #include "sim/pty_radio.h"
@@ -43,25 +43,37 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("pocwriter-radio-sim"));
 
-  QCommandLineParser parser;
+  pw::host::HelpingParser parser;
   parser.setApplicationDescription(
       QStringLiteral("在伪终端上模拟对讲机。第一行输出设备路径，写码软件打开该路径即可。"));
-  parser.addHelpOption();
   parser.addOptions({
-      {QStringLiteral("load"), QStringLiteral("从文件载入 256 字节的存储器映像。"), QStringLiteral("FILE")},
-      {QStringLiteral("save"), QStringLiteral("每次写入后及退出时把存储器映像存入文件。"), QStringLiteral("FILE")},
-      {QStringLiteral("password"), QStringLiteral("经销商密码（1 到 7 字节，默认 708219）。"), QStringLiteral("TEXT")},
+      {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("显示这份帮助。")},
+      {QStringLiteral("load"), QStringLiteral("从文件载入 256 字节的存储器映像。"), QStringLiteral("文件")},
+      {QStringLiteral("save"), QStringLiteral("每次写入后及退出时把存储器映像存入文件。"), QStringLiteral("文件")},
+      {QStringLiteral("password"), QStringLiteral("经销商密码（1 到 7 字节，默认 708219）。"), QStringLiteral("密码")},
       {QStringLiteral("silent"), QStringLiteral("什么都不回答。")},
       {QStringLiteral("wrong-login-reply"), QStringLiteral("正确的登录回答 0x15 而不是 0x06。")},
       {QStringLiteral("double-ack"), QStringLiteral("以 0x06 0x06 代替 0x06。")},
       {QStringLiteral("echo"), QStringLiteral("回答前先回显命令。")},
-      {QStringLiteral("delay"), QStringLiteral("每个回答推迟 MS 毫秒。"), QStringLiteral("MS")},
-      {QStringLiteral("read-delta"), QStringLiteral("读回答多（或少）N 个字节。"), QStringLiteral("N")},
+      {QStringLiteral("delay"), QStringLiteral("每个回答推迟这么多毫秒。"), QStringLiteral("毫秒")},
+      {QStringLiteral("read-delta"), QStringLiteral("读回答多（负数为少）这么多字节。"), QStringLiteral("字节数")},
       {QStringLiteral("withhold-write-ack"), QStringLiteral("保存写入但不应答。")},
-      {QStringLiteral("hangup-after"), QStringLiteral("处理 K 个命令后挂断并退出。"), QStringLiteral("K")},
+      {QStringLiteral("hangup-after"), QStringLiteral("处理这么多个命令后挂断并退出。"), QStringLiteral("命令数")},
       {QStringLiteral("log"), QStringLiteral("在标准错误上以十六进制输出每个命令及回答。")},
   });
-  parser.process(app);
+  if (!parser.parse(QCoreApplication::arguments())) {
+    const QStringList unknown = parser.unknownOptionNames();
+    return Fail(unknown.isEmpty()
+                    ? QStringLiteral("命令行有误（%1）").arg(parser.errorText())
+                    : QStringLiteral("未知的选项 %1%2")
+                          .arg(unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
+                               unknown.first()));
+  }
+  if (parser.isSet(QStringLiteral("help"))) {
+    std::fputs(parser.chineseHelp(QStringLiteral("用法: pocwriter-radio-sim [选项]")).toLocal8Bit().constData(),
+               stdout);
+    return 0;
+  }
 
   PtyRadio pty;
   Radio& radio = pty.radio();

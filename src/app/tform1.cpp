@@ -10,15 +10,18 @@
 #include <QStyledItemDelegate>
 
 #include "app/app_resources.h"
-#include "windows/background.h"
-#include "windows/fonts.h"
-#include "windows/fit_caption.h"
 #include "host/ports/port_source.h"
 #include "host/settings.h"
 #include "pages/main/main_gauge.h"
 #include "pages/main/main_input.h"
-#include "windows/key_filter.h"
 #include "ui_tform1.h"
+#include "windows/background.h"
+#include "windows/box_check_box.h"
+#include "windows/enter_key.h"
+#include "windows/fit_caption.h"
+#include "windows/fonts.h"
+#include "windows/key_filter.h"
+#include "windows/placement.h"
 
 namespace pw {
 
@@ -54,13 +57,16 @@ TForm1::TForm1(Link* link, MessageSink* messages, host::PortSource* ports,
 
   // Fonts cannot be given as pixel sizes with fallbacks in the layout file.
   setFont(SongFont(16));
-  for (QLabel* label : findChildren<QLabel*>()) label->setFont(YouYuanFont(21));
+  const QFont labelFont = YouYuanFont(21);
+  for (QLabel* label : findChildren<QLabel*>()) label->setFont(labelFont);
   ui->Label10->setFont(YouYuanFont(24));
-  for (QLabel* dot : {ui->Label3, ui->Label4, ui->Label5}) dot->setFont(SongFont(19));
+  const QFont fieldFont = SongFont(19);
+  SetFont({ui->Label3, ui->Label4, ui->Label5}, fieldFont);
   FitCaptions(this);
-  for (QPushButton* button : findChildren<QPushButton*>()) button->setFont(YouYuanFont(19));
-  for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setFont(SongFont(19));
-  ui->ComboBox1->setFont(SongFont(19));
+  const QFont buttonFont = YouYuanFont(19);
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setFont(buttonFont);
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setFont(fieldFont);
+  ui->ComboBox1->setFont(fieldFont);
   ui->ComboBox1->setItemDelegate(new RowHeightDelegate(19, ui->ComboBox1));
 
   // The GPS window is kept out of reach.
@@ -81,10 +87,17 @@ TForm1::TForm1(Link* link, MessageSink* messages, host::PortSource* ports,
   connect(link_, &Link::busyChanged, this, &TForm1::LinkBusyChanged);
   if (ports_) {
     connect(ports_, &host::PortSource::deviceChange, this, &TForm1::GetChange);
+#ifdef Q_OS_WIN
+    // Device changes come to top-level windows' handles. Elsewhere asking for
+    // the handle would make the native window before it is needed, on the
+    // path to the first paint.
     ports_->watch(quintptr(winId()));
+#endif
   }
 
   InstallKeyFilters();
+  PressButtonsOnEnter(this);
+  KeepOnScreen(this);
   FormCreate();
   LinkBusyChanged(link_->isBusy());
   ui->Button1->setFocus();

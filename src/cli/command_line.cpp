@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 
 #include "cli/exit_codes.h"
+#include "host/help_text.h"
 
 namespace pw::cli {
 namespace {
@@ -35,7 +36,7 @@ QString GeneralHelp() {
          ExitCodeHelp();
 }
 
-void AddExchangeOptions(QCommandLineParser& p) {
+void AddExchangeOptions(host::HelpingParser& p) {
   p.addOption({QStringLiteral("dealer-password-file"),
                QStringLiteral("从文件的第一行读取登录用的经销商密码"), QStringLiteral("文件")});
   p.addOption({QStringLiteral("ask-dealer-password"),
@@ -44,7 +45,7 @@ void AddExchangeOptions(QCommandLineParser& p) {
                QStringLiteral("把收发的每个字节以十六进制记入文件（密码已遮盖）"), QStringLiteral("文件")});
 }
 
-void AddFieldOptions(QCommandLineParser& p) {
+void AddFieldOptions(host::HelpingParser& p) {
   for (const Field& f : Fields()) {
     const QString where = QStringLiteral("（%1）").arg(PageName(f.page));
     if (f.secret()) {
@@ -73,16 +74,11 @@ std::optional<QString> SecretOnCommandLine(const QStringList& unknown) {
   return std::nullopt;
 }
 
-// Qt's help names the program by its path and speaks English in its headings.
-QString SubcommandHelp(QString text, const QString& command) {
-  const int lineEnd = text.indexOf(QLatin1Char('\n'));
-  const QString usage = text.left(lineEnd);
-  const int options = usage.indexOf(QLatin1String("[options]"));
-  const QString positional = options < 0 ? QString() : usage.mid(options + 9);
-  text.replace(0, lineEnd, QStringLiteral("用法: %1 %2 [选项]%3").arg(kProgram, command, positional));
-  text.replace(QLatin1String("\nOptions:\n"), QStringLiteral("\n选项:\n"));
-  text.replace(QLatin1String("\nArguments:\n"), QStringLiteral("\n参数:\n"));
-  return text;
+// Qt's help names the program by its path, speaks English in its headings and
+// lines up its columns by characters, not by the columns they take.
+QString SubcommandHelp(const host::HelpingParser& p, const QString& command) {
+  return p.chineseHelp(
+      QStringLiteral("用法: %1 %2 [选项]%3").arg(kProgram, command, p.argumentsSyntax()));
 }
 
 UsageError Usage(const QString& message, const QString& command = QString()) {
@@ -93,7 +89,7 @@ UsageError Usage(const QString& message, const QString& command = QString()) {
 
 std::variant<CommandLine, UsageError> Parse(const QString& command, const QStringList& rest) {
   CommandLine cl;
-  QCommandLineParser p;
+  host::HelpingParser p;
   p.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("显示这个子命令的帮助")});
   if (command == QLatin1String("ports")) {
     cl.command = Command::Ports;
@@ -152,7 +148,7 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
   }
   if (p.isSet(QStringLiteral("help"))) {
     cl.command = Command::Help;
-    cl.helpText = SubcommandHelp(p.helpText(), command);
+    cl.helpText = SubcommandHelp(p, command);
     return cl;
   }
 

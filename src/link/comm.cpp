@@ -40,11 +40,9 @@ Comm::~Comm() { close(); }
 
 void Comm::open() {
   if (port_.isOpen())
-    throw LinkError(OpenFailure::AlreadyOpen,
-                    DescribeOpenFailure(OpenFailure::AlreadyOpen, commName_, QString()));
+    throw LinkError(OpenFailure::AlreadyOpen, DescribeOpenFailure(OpenFailure::AlreadyOpen, commName_));
   if (IsSessionTerminal(commName_))
-    throw LinkError(OpenFailure::SessionTerminal,
-                    DescribeOpenFailure(OpenFailure::SessionTerminal, commName_, QString()));
+    throw LinkError(OpenFailure::SessionTerminal, DescribeOpenFailure(OpenFailure::SessionTerminal, commName_));
   port_.setPortName(commName_);
   port_.setBaudRate(kBaudRate);
   port_.setDataBits(QSerialPort::Data8);
@@ -68,7 +66,7 @@ void Comm::throwOpenFailure() {
   const QString detail = port_.errorString();
   port_.clearError();
   const OpenFailure cause = ClassifyOpenFailure(commName_, error);
-  throw LinkError(cause, DescribeOpenFailure(cause, commName_, detail));
+  throw LinkError(cause, DescribeOpenFailure(cause, commName_, error, detail));
 }
 
 bool Comm::write(const QByteArray& bytes) {

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "link/system_error.h"
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <grp.h>
@@ -108,14 +110,16 @@ OpenFailure ClassifyOpenFailure(const QString& device, QSerialPort::SerialPortEr
   return OpenFailure::Other;
 }
 
-QString DescribeOpenFailure(OpenFailure cause, const QString& device, const QString& detail) {
+QString DescribeOpenFailure(OpenFailure cause, const QString& device,
+                            QSerialPort::SerialPortError error, const QString& detail) {
+  const QString why = error == QSerialPort::NoError ? detail : DescribeSystemError(error, detail);
   switch (cause) {
     case OpenFailure::AlreadyOpen:
       return QStringLiteral("串口 %1 已经打开").arg(device);
     case OpenFailure::Missing:
       return QStringLiteral("串口 %1 不存在").arg(device);
     case OpenFailure::InUse:
-      return QStringLiteral("串口 %1 已被其他程序占用（%2）").arg(device, detail);
+      return QStringLiteral("串口 %1 已被其他程序占用：%2").arg(device, why);
     case OpenFailure::PermissionDenied: {
 #ifdef Q_OS_UNIX
       const QString group = OwningGroup(device);
@@ -126,14 +130,14 @@ QString DescribeOpenFailure(OpenFailure cause, const QString& device, const QStr
       return QStringLiteral("没有权限打开串口 %1").arg(device);
     }
     case OpenFailure::NotSerialPort:
-      return QStringLiteral("%1 不是串口（%2）").arg(device, detail);
+      return QStringLiteral("%1 不是串口：%2").arg(device, why);
     case OpenFailure::SessionTerminal:
       return QStringLiteral("%1 是一个会话的终端（用户自己的终端或某个命令行窗口），不是对讲机的串口；没有发送任何数据")
           .arg(device);
     case OpenFailure::Other:
       break;
   }
-  return QStringLiteral("无法打开串口 %1：%2").arg(device, detail);
+  return QStringLiteral("无法打开串口 %1：%2").arg(device, why);
 }
 
 }  // namespace pw

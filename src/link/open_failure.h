@@ -19,7 +19,10 @@ OpenFailure ClassifyOpenFailure(const QString& device, QSerialPort::SerialPortEr
 // included, so it is never opened as a radio's line.
 bool IsSessionTerminal(const QString& device);
 
-// `detail` is QSerialPort's own text, kept for the cases it explains best.
-QString DescribeOpenFailure(OpenFailure cause, const QString& device, const QString& detail);
+// `error` and `detail` are QSerialPort's, told in Chinese for the cases they
+// explain best; the port's own words follow in brackets.
+QString DescribeOpenFailure(OpenFailure cause, const QString& device,
+                            QSerialPort::SerialPortError error = QSerialPort::NoError,
+                            const QString& detail = QString());
 
 }  // namespace pw

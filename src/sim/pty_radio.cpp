@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "link/system_error.h"
+
 namespace pw::sim {
 
 // While no client talks, PtyRadio holds the slave side open itself: a master
@@ -37,7 +39,7 @@ struct PtyRadio::Impl {
   quint64 session = 0;  // answers delayed past a client's close are dropped
 
   bool fail(QString* error, const char* what) {
-    if (error) *error = QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+    if (error) *error = QStringLiteral("%1：%2").arg(QLatin1String(what), DescribeSystemError(errno));
     closeAll();
     return false;
   }

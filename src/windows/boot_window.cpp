@@ -1,7 +1,10 @@
 #include "windows/boot_window.h"
 
 #include "windows/background.h"
+#include "windows/enter_key.h"
 #include "windows/fit_caption.h"
+#include "windows/fonts.h"
+#include "windows/placement.h"
 
 #include <QShowEvent>
 
@@ -13,7 +16,12 @@ namespace pw {
 TForm6::TForm6(const PageContext& context, QWidget* parent)
     : PageDialog(context, parent), ui_(std::make_unique<Ui::TForm6>()) {
   ui_->setupUi(this);
+  setFont(SansFont(11));
+  SetFont({ui_->Label11, ui_->Label13}, SongFont(19));
+  SetFont({ui_->t1, ui_->t2, ui_->Button1, ui_->Button2}, SongFont(16));
   FitCaptions(this);
+  PressButtonsOnEnter(this);
+  KeepOnScreen(this);
   connect(ui_->Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
   connect(ui_->Button2, &QPushButton::clicked, this, &TForm6::Button2Click);
   setExchangeButtons({ui_->Button1, ui_->Button2});

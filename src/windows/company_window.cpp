@@ -1,8 +1,11 @@
 #include "windows/company_window.h"
 
 #include "windows/background.h"
+#include "windows/enter_key.h"
 #include "windows/fit_caption.h"
+#include "windows/fonts.h"
 #include "windows/message_box_sink.h"
+#include "windows/placement.h"
 
 #include <QPushButton>
 #include <QShowEvent>
@@ -19,7 +22,11 @@ TForm3::TForm3(std::function<void(const QString&)> setMainCaption, const QString
       setMainCaption_(std::move(setMainCaption)),
       programDir_(programDir) {
   ui_->setupUi(this);
+  setFont(SansFont(11));  // the buttons keep the window's font
+  SetFont({ui_->Label1, ui_->Edit1}, SongFont(16));
   FitCaptions(this);
+  PressButtonsOnEnter(this);
+  KeepOnScreen(this);
   PaintBackground(this, QColor(0, 255, 255));
   connect(ui_->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
   connect(ui_->Button2, &QPushButton::clicked, this, &TForm3::Button2Click);

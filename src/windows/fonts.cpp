@@ -1,20 +1,10 @@
 #include "windows/fonts.h"
 
-#include <QFontMetricsF>
-#include <QLabel>
 #include <QStringList>
+#include <QWidget>
 
 namespace pw {
 namespace {
-
-const QStringList& CjkFallbacks() {
-  static const QStringList fallbacks{
-      QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("Noto Sans Mono CJK SC"),
-      QStringLiteral("WenQuanYi Micro Hei"),      QStringLiteral("Noto Sans CJK SC"),
-      QStringLiteral("Microsoft YaHei"),
-  };
-  return fallbacks;
-}
 
 QFont Font(const QStringList& families, int pixelSize) {
   QFont font;
@@ -25,6 +15,15 @@ QFont Font(const QStringList& families, int pixelSize) {
 
 }  // namespace
 
+const QStringList& CjkFallbacks() {
+  static const QStringList fallbacks{
+      QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("Noto Sans Mono CJK SC"),
+      QStringLiteral("WenQuanYi Micro Hei"),      QStringLiteral("Noto Sans CJK SC"),
+      QStringLiteral("Microsoft YaHei"),
+  };
+  return fallbacks;
+}
+
 QFont SongFont(int pixelSize) {
   return Font({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun")},
               pixelSize);
@@ -32,6 +31,15 @@ QFont SongFont(int pixelSize) {
 
 QFont YouYuanFont(int pixelSize) {
   return Font({QStringLiteral("幼圆"), QStringLiteral("YouYuan")}, pixelSize);
+}
+
+QFont SansFont(int pixelSize) {
+  return Font({QStringLiteral("MS Sans Serif"), QStringLiteral("宋体"), QStringLiteral("SimSun")},
+              pixelSize);
+}
+
+void SetFont(std::initializer_list<QWidget*> widgets, const QFont& font) {
+  for (QWidget* w : widgets) w->setFont(font);
 }
 
 }  // namespace pw

@@ -1,17 +1,25 @@
 #pragma once
-// The window's two typefaces. The layout was drawn for SimSun ("宋体") and
-// YouYuan ("幼圆"), whose Latin characters are exactly half as wide as their
-// Chinese ones, so the blanks in the labels line up the colons. Where those
-// fonts are missing, a monospaced CJK face comes closest; its Latin characters
-// are a little wider, so captions that would overflow are set a little tighter.
+// The windows' typefaces, with one list of stand-ins for every window. The
+// layout was drawn for SimSun ("宋体") and YouYuan ("幼圆"), whose Latin
+// characters are exactly half as wide as their Chinese ones, so the blanks in
+// the labels line up the colons and "APN名称:" fits its label. Where those
+// fonts are missing, a monospaced CJK face keeps that proportion; a
+// proportional one comes next.
 
 #include <QFont>
+#include <initializer_list>
 
-class QLabel;
+class QWidget;
 
 namespace pw {
 
-QFont SongFont(int pixelSize);     // "宋体": edit fields, port list, the window's base font
-QFont YouYuanFont(int pixelSize);  // "幼圆": labels and buttons
+QFont SongFont(int pixelSize);     // "宋体": edit fields, port list, the settings windows
+QFont YouYuanFont(int pixelSize);  // "幼圆": the main window's labels and buttons
+QFont SansFont(int pixelSize);     // "MS Sans Serif": a settings window's own font
+
+// The stand-ins after the designed faces, in order of preference.
+const QStringList& CjkFallbacks();
+
+void SetFont(std::initializer_list<QWidget*> widgets, const QFont& font);
 
 }  // namespace pw

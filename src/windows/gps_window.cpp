@@ -1,8 +1,11 @@
 #include "windows/gps_window.h"
 
 #include "windows/background.h"
+#include "windows/enter_key.h"
 #include "windows/fit_caption.h"
+#include "windows/fonts.h"
 #include "windows/key_filter.h"
+#include "windows/placement.h"
 
 #include <QShowEvent>
 
@@ -15,7 +18,12 @@ namespace pw {
 TForm5::TForm5(const PageContext& context, QWidget* parent)
     : PageDialog(context, parent), ui_(std::make_unique<Ui::TForm5>()) {
   ui_->setupUi(this);
+  setFont(SansFont(11));
+  SetFont({ui_->Label11, ui_->Label13, ui_->Label16, ui_->Label1}, SongFont(21));
+  SetFont({ui_->t9, ui_->t10, ui_->t11, ui_->t12, ui_->Button1, ui_->Button2}, SongFont(19));
   FitCaptions(this);
+  PressButtonsOnEnter(this);
+  KeepOnScreen(this);
   new KeyFilter(ui_->t9, gps::AddressKey, ui_->t10);
   new KeyFilter(ui_->t10, gps::PortKey, ui_->t11);
   new KeyFilter(ui_->t11, gps::IdKey);

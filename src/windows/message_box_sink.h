@@ -14,6 +14,9 @@ inline const QString kMessageTitle = QStringLiteral("写码");
 // message sits on its own window. Returns when the box is closed.
 void ShowMessageBox(const QString& text, QWidget* parent = nullptr);
 
+// At least this wide, so that the title bar shows "写码" whole.
+int MessageBoxMinimumWidth(const QWidget& box);
+
 class MessageBoxSink : public MessageSink {
  public:
   void show(const QString& text) override { ShowMessageBox(text); }

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "main_window_fixture.h"
+#include "windows/fonts.h"
 
 namespace pw::test {
 namespace {
@@ -116,6 +117,49 @@ TEST_F(MainWindowTest, TickingCheckBox1EnablesAnEmptyT7AndUntickingEmptiesIt) {
   box->click();
   EXPECT_TRUE(field("t7")->isEnabled());
   EXPECT_EQ(field("t7")->text(), "");
+}
+
+// The check box's box reaches under its caption's right; a click there ticks it too.
+TEST_F(MainWindowTest, CheckBox1TogglesOnAClickAnywhereInItsBox) {
+  auto* box = w<QCheckBox>("CheckBox1");
+  form->show();
+  for (const QPoint at : {QPoint(box->width() - 2, box->height() - 2), QPoint(box->width() - 2, 1)}) {
+    const bool before = box->isChecked();
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_NE(box->isChecked(), before);
+    EXPECT_EQ(field("t7")->isEnabled(), box->isChecked());
+  }
+}
+
+// As a dealer goes: Tab to "清空", Enter.
+TEST_F(MainWindowTest, TabToClearAndEnterEmptiesTheFields) {
+  Activate();
+  field("t5")->setText("1001");
+  field("t6")->setFocus(Qt::TabFocusReason);
+  Key(Qt::Key_Tab);
+  Key(Qt::Key_Tab);
+  ASSERT_EQ(focused()->objectName(), "Button3");
+  Key(Qt::Key_Return, QStringLiteral("\r"));
+  for (const char* name : {"t1", "t2", "t3", "t4", "t5", "t6", "Edit1"}) EXPECT_EQ(field(name)->text(), "") << name;
+}
+
+TEST_F(MainWindowTest, EnterInAFieldPressesNoButton) {
+  Activate();
+  for (const char* name : {"t5", "t6", "Edit1"}) {
+    field(name)->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Return, QStringLiteral("\r"));
+  }
+  EXPECT_TRUE(link.writes().isEmpty());
+  EXPECT_TRUE(sink.texts.isEmpty());
+  EXPECT_EQ(field("Edit1")->text(), "708219");
+}
+
+TEST_F(MainWindowTest, UsesTheSameFontListAsTheSettingsWindows) {
+  for (QWidget* child : form->findChildren<QWidget*>()) {
+    const QStringList families = child->font().families();
+    EXPECT_EQ(families.mid(families.size() - CjkFallbacks().size()), CjkFallbacks())
+        << child->objectName().toStdString();
+  }
 }
 
 class CountingDialog : public QDialog {

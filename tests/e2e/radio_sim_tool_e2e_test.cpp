@@ -7,6 +7,7 @@
 #include "e2e_values.h"
 #include "link/serial_link.h"
 #include "sim/radio.h"
+#include "support/help_columns.h"
 #include "support/recording_sink.h"
 #include "support/wait_until.h"
 
@@ -117,6 +118,22 @@ TEST_F(RadioSimTool, RefusesAnImageOfTheWrongSize) {
   EXPECT_TRUE(start({"--load", file("short.bin")}).isEmpty());
   ASSERT_TRUE(ended());
   EXPECT_EQ(tool.exitCode(), 2);
+}
+
+// The tool's help speaks Chinese like the rest, in columns a terminal shows lined up.
+TEST_F(RadioSimTool, HelpIsChineseAndLinedUp) {
+#ifdef POCWRITER_RADIO_SIM
+  tool.start(QStringLiteral(POCWRITER_RADIO_SIM), {QStringLiteral("--help")});
+#endif
+  ASSERT_TRUE(tool.waitForFinished(10000));
+  EXPECT_EQ(tool.exitCode(), 0);
+  const QString help = QString::fromLocal8Bit(tool.readAllStandardOutput());
+  EXPECT_TRUE(help.startsWith(QStringLiteral("用法: pocwriter-radio-sim [选项]"))) << help.toStdString();
+  for (const char* english : {"Usage", "Options:", "Displays", "FILE", "<MS>"})
+    EXPECT_FALSE(help.contains(QLatin1String(english))) << english;
+  const test::HelpColumns m = test::MeasureHelp(help);
+  EXPECT_GT(m.rows, 10);
+  EXPECT_EQ(m.descriptionColumns.size(), 1u) << help.toStdString();
 }
 
 }  // namespace

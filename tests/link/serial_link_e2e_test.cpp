@@ -1,6 +1,7 @@
 // SerialLink over a pseudo-terminal whose master end the test plays by hand.
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 #include <optional>
@@ -247,6 +248,10 @@ TEST(SerialLinkOpen, FailureSaysWhy) {
     const QString text = OpenFailureText(link, c.device);
     EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
     EXPECT_TRUE(text.contains(c.device)) << text.toStdString();
+    // The system's English may follow in brackets; what a user reads first is Chinese.
+    QString head = text.left(text.indexOf(QStringLiteral("（")));
+    head.remove(c.device);
+    EXPECT_FALSE(head.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << text.toStdString();
   }
 }
 

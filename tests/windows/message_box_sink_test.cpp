@@ -17,6 +17,7 @@ struct SeenBox {
   QStringList buttons;
   bool modal = false;
   QWidget* parent = nullptr;
+  int width = 0, minimumWidth = 0;
 };
 
 // Runs `show`, which returns once the box is closed, and closes the box.
@@ -29,6 +30,8 @@ SeenBox Seen(const std::function<void()>& show) {
     seen.text = box->text();
     seen.modal = box->isModal();
     seen.parent = box->parentWidget();
+    seen.width = box->width();
+    seen.minimumWidth = MessageBoxMinimumWidth(*box);
     for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
     box->buttons().first()->click();
   });
@@ -53,6 +56,17 @@ TEST(MessageBoxSink, TheBoxGivenAWindowSitsOverIt) {
   EXPECT_EQ(seen.text, "不能为空!");
   EXPECT_TRUE(seen.modal);
   EXPECT_EQ(seen.buttons, QStringList{"确定"});
+}
+
+// Qt makes a box for a short message only as wide as its text and the title's
+// letters, which left the title bar no room to show "写码".
+TEST(MessageBoxSink, AShortMessageStillShowsTheWholeTitle) {
+  for (const char* text : {"写入成功!", "读取成功!", "修改成功!"}) {
+    const SeenBox seen = Seen([&] { ShowMessageBox(QString::fromUtf8(text)); });
+    EXPECT_GE(seen.width, seen.minimumWidth) << text;
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    EXPECT_GE(seen.minimumWidth, title.horizontalAdvance(kMessageTitle) + 4 * 24) << "the title beside icon and buttons";
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // out of reach while the link is busy, and the values they hand to exchanges.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,7 +13,9 @@
 
 #include "windows/apn_window.h"
 #include "windows/boot_window.h"
+#include "windows/company_window.h"
 #include "windows/dealer_window.h"
+#include "windows/fonts.h"
 #include "windows/gps_window.h"
 #include "pages/radio_fixture.h"
 
@@ -265,6 +269,67 @@ TEST_F(Windows, DealerFieldsTakeSixCharacters) {
   QLineEdit* e = edit(&w, "Edit1");
   QTest::keyClicks(e, "ab12-cd9");
   EXPECT_EQ(e->text(), "ab12cd");
+}
+
+// Dealers Tab to a button and press Enter; Space does the same, a held Enter
+// presses once, and Enter in a field presses nothing (see TypingRulesActOnTheEdits).
+TEST_F(Windows, EnterPressesTheFocusedButton) {
+  for (const WindowCase& c : RadioWindows()) {
+    std::unique_ptr<QDialog> w(c.make(context()));
+    w->show();
+    for (QPushButton* b : w->findChildren<QPushButton*>()) {
+      QSignalSpy clicked(b, &QPushButton::clicked);
+      b->setFocus();
+      QTest::keyClick(b, Qt::Key_Return);
+      EXPECT_EQ(clicked.count(), 1) << c.title << " " << b->text().toStdString();
+      QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
+      EXPECT_EQ(clicked.count(), 2) << c.title << " " << b->text().toStdString();
+      QTest::keyClick(b, Qt::Key_Space);
+      EXPECT_EQ(clicked.count(), 3) << c.title << " " << b->text().toStdString();
+      QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+      QCoreApplication::sendEvent(b, &held);
+      EXPECT_EQ(clicked.count(), 3) << c.title << " " << b->text().toStdString();
+    }
+  }
+}
+
+TEST_F(Windows, EnterOnCancelClosesTheDealerWindow) {
+  TForm2 w(context());
+  w.show();
+  button(&w, "Button2")->setFocus();
+  QTest::keyClick(button(&w, "Button2"), Qt::Key_Return);
+  EXPECT_FALSE(w.isVisible());
+}
+
+// The width of a label that shows: a control drawn over its right part hides it.
+qreal ShownWidth(const QLabel* label) {
+  int right = label->geometry().right() + 1;
+  for (const QWidget* other : label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (other != label && !other->isHidden() && other->geometry().intersects(label->geometry()) &&
+        other->x() > label->x())
+      right = std::min(right, other->x());
+  return right - label->x();
+}
+
+// One list of stand-in fonts for every window, in which every caption shows whole
+// ("APN名称:" lost its colon under its field in another font).
+TEST_F(Windows, EveryWindowUsesTheOneFontListAndShowsItsCaptionsWhole) {
+  std::vector<std::unique_ptr<QDialog>> windows;
+  for (const WindowCase& c : RadioWindows()) windows.emplace_back(c.make(context()));
+  windows.emplace_back(new TForm3({}, QString()));
+  for (const auto& w : windows) {
+    w->show();
+    const QString title = w->windowTitle();
+    for (QWidget* child : w->findChildren<QWidget*>()) {
+      const QStringList families = child->font().families();
+      EXPECT_EQ(families.mid(families.size() - CjkFallbacks().size()), CjkFallbacks())
+          << title.toStdString() << " " << child->objectName().toStdString();
+    }
+    for (QLabel* label : w->findChildren<QLabel*>())
+      EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(label->text()), ShownWidth(label) + 0.5)
+          << title.toStdString() << " " << label->text().toStdString();
+    w->hide();
+  }
 }
 
 }  // namespace

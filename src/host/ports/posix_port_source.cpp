@@ -8,6 +8,7 @@
 #include <QFileSystemWatcher>
 #include <QSerialPortInfo>
 #include <QSet>
+#include <future>
 
 #include "host/ports/port_order.h"
 #include "host/ports/port_source.h"
@@ -21,19 +22,31 @@ QSet<QString> DeviceNodes(const QString& dir) {
   return QSet<QString>(names.begin(), names.end());
 }
 
+QStringList SystemPorts() {
+  QStringList ports;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) ports.append(info.systemLocation());
+  return ports;
+}
+
 class PosixPortSource : public PortSource {
  public:
   explicit PosixPortSource(const PortOptions& options) : options_(options) {
+    // The first listing runs beside the building of the windows, which ask
+    // for it once they are made: enumerating reads the system's device
+    // tables and would otherwise delay the first paint.
+    first_ = std::async(std::launch::async, SystemPorts);
     nodes_ = DeviceNodes(options_.deviceDir);
     watcher_.addPath(options_.deviceDir);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
             [this] { NodesChanged(); });
   }
 
+  ~PosixPortSource() override {
+    if (first_.valid()) first_.wait();
+  }
+
   void ListSerialPorts(QStringList& target) override {
-    QStringList system;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-      system.append(info.systemLocation());
+    const QStringList system = first_.valid() ? first_.get() : SystemPorts();
     target = ArrangePorts(options_.first, system, options_.extra);
   }
 
@@ -48,6 +61,7 @@ class PosixPortSource : public PortSource {
   }
 
   PortOptions options_;
+  std::future<QStringList> first_;
   QFileSystemWatcher watcher_;
   QSet<QString> nodes_;
 };

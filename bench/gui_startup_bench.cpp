@@ -1,0 +1,78 @@
+// bench_gui_startup: what pocwriter costs to start. pocwriter up to its main
+// window's first paint against a plain Qt Widgets program with the same
+// controls and Chinese captions, run alternately so that both see the same
+// machine, offscreen. Prints the ratios of the median wall times and of the
+// median peak memory. Targets: time <= 1.3, memory <= 1.25.
+// Usage: bench_gui_startup [RUNS]
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Sample {
+  double ms = -1;
+  double kib = -1;
+};
+
+Sample Run(const QString& program, const QString& home) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("HOME"), home);  // pocwriter's settings stay out of the user's
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+  p.setProcessEnvironment(env);
+  QElapsedTimer wall;
+  wall.start();
+  p.start(program, {});
+  if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+  Sample s;
+  s.ms = wall.nsecsElapsed() / 1e6;
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+    if (line.startsWith("maxrss_kib ")) s.kib = line.mid(11).toDouble();
+  return s;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+  const QString pocwriter = QStringLiteral(POCWRITER_FIRST_PAINT);
+  const QString minimal = QStringLiteral(MINIMAL_WIDGETS_APP);
+  QTemporaryDir home;
+
+  Run(pocwriter, home.path());  // both into the page cache first
+  Run(minimal, home.path());
+  std::vector<double> pMs, mMs, pKib, mKib;
+  for (int i = 0; i < runs; ++i) {
+    const Sample p = Run(pocwriter, home.path());
+    const Sample m = Run(minimal, home.path());
+    if (p.ms < 0 || m.ms < 0 || p.kib < 0 || m.kib < 0) {
+      std::fprintf(stderr, "bench_gui_startup: a program failed to run\n");
+      return 1;
+    }
+    pMs.push_back(p.ms);
+    mMs.push_back(m.ms);
+    pKib.push_back(p.kib);
+    mKib.push_back(m.kib);
+  }
+  const double pt = Median(pMs), mt = Median(mMs), pm = Median(pKib), mm = Median(mKib);
+  std::printf("bench_gui_startup: pocwriter to first paint %.1f ms, %.0f KiB; plain widgets program %.1f ms, %.0f KiB (medians of %d, offscreen)\n",
+              pt, pm, mt, mm, runs);
+  std::printf("bench_gui_startup: time ratio %.2f (target <= 1.3), memory ratio %.2f (target <= 1.25)\n", pt / mt,
+              pm / mm);
+  return 0;
+}

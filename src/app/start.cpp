@@ -1,0 +1,66 @@
+#include "app/start.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <cstdio>
+#include <memory>
+
+#include "app/app_resources.h"
+#include "app/app_windows.h"
+#include "windows/message_box_sink.h"
+#include "host/ports/port_source.h"
+#include "host/settings.h"
+#include "app/start_options.h"
+#include "app/translations.h"
+#include "link/serial_link.h"
+#include "sim/pty_radio.h"
+
+namespace pw::app {
+
+int RunPocwriter(QApplication& app, const std::function<void(QWidget*)>& shown) {
+  // The application's title is "写码". It is the application name rather than the
+  // display name: Qt appends a display name to every window's caption, and the
+  // settings windows keep captions of their own. An empty caption (the main
+  // window's) shows the application name.
+  QApplication::setApplicationName(kMessageTitle);
+  QApplication::setWindowIcon(AppIcon());
+  InstallChineseTranslations(app);
+
+  const StartOptions options = ParseStartOptions(QApplication::arguments());
+
+  host::PortOptions portOptions;
+  portOptions.extra = options.extraPorts;
+  std::unique_ptr<sim::PtyRadio> demoRadio;
+  if (options.demo) {
+    demoRadio = std::make_unique<sim::PtyRadio>();
+    QString error;
+    if (demoRadio->start(&error)) {
+      portOptions.first.append(demoRadio->devicePath());
+    } else {
+      std::fprintf(stderr, "%s\n",
+                   qPrintable(QStringLiteral("无法启动模拟对讲机：%1").arg(error)));
+      demoRadio.reset();
+    }
+  }
+
+  SerialLink link;
+  MessageBoxSink messages;
+  const std::unique_ptr<host::PortSource> ports = host::CreateSystemPortSource(portOptions);
+  const QSettings settings{QLatin1String(host::kOrganizationName), QLatin1String(host::kApplicationName)};
+
+  AppServices services;
+  services.link = &link;
+  services.messages = &messages;
+  services.ports = ports.get();
+  services.settings = &settings;
+  services.programDir = QDir::toNativeSeparators(QApplication::applicationDirPath());
+  const AppWindows windows = CreateWindows(services);
+
+  windows.Form1->show();
+  if (shown) shown(windows.Form1.get());
+  return app.exec();
+}
+
+}  // namespace pw::app
+
