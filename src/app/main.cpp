@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/app_identity.h"
 #include "app/app_resources.h"
 #include "app/app_windows.h"
 #include "windows/message_box_sink.h"
@@ -15,13 +16,33 @@
 #include "link/serial_link.h"
 #include "sim/pty_radio.h"
 
+namespace {
+
+QStringList Arguments(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  return arguments;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  // Help, version and a mistaken command line are answered on the console,
+  // without a display: QApplication would abort where there is none.
+  if (pw::app::AnsweredWithoutWindows(Arguments(argc, argv))) {
+    QCoreApplication console(argc, argv);
+    pw::app::SetApplicationIdentity();
+    pw::app::InstallChineseTranslations(console);
+    pw::app::ParseStartOptions(QCoreApplication::arguments());
+    return 0;
+  }
+
   QApplication app(argc, argv);
-  // The application's title is "写码". It is the application name rather than the
-  // display name: Qt appends a display name to every window's caption, and the
-  // settings windows keep captions of their own. An empty caption (the main
-  // window's) shows the application name.
-  QApplication::setApplicationName(pw::kMessageTitle);
+  // The application's title "写码" is the main window's caption, not the
+  // application name: the desktop needs an ASCII name for the window class.
+  // Not the display name either: Qt appends that to every window's caption, and
+  // the settings windows keep captions of their own.
+  pw::app::SetApplicationIdentity();
   QApplication::setWindowIcon(pw::app::AppIcon());
   pw::app::InstallChineseTranslations(app);
 
@@ -56,6 +77,7 @@ int main(int argc, char* argv[]) {
   services.programDir = QDir::toNativeSeparators(QApplication::applicationDirPath());
   const pw::AppWindows windows = pw::CreateWindows(services);
 
+  pw::app::ShowApplicationTitle(*windows.Form1);
   windows.Form1->show();
   return app.exec();
 }

@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 
 #include "cli/exit_codes.h"
+#include "pocwriter_version.h"
 
 namespace pw::cli {
 namespace {
@@ -25,6 +26,8 @@ QString GeneralHelp() {
              "  pocwriter-cli write main|dealer|apn|boot|gps --port 端口 [--ip ...] [--account ...] ...\n"
              "  pocwriter-cli write --profile 文件 --port 端口\n"
              "  pocwriter-cli batch 计划.csv --ports 端口1,端口2,... [--profile 文件] [--report 文件]\n"
+             "  pocwriter-cli doctor [--extra-port 路径]...\n"
+             "  pocwriter-cli --version\n"
              "\n"
              "各子命令的选项：pocwriter-cli <子命令> --help\n"
              "\n"
@@ -250,6 +253,11 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const QStringList& args) 
   if (first == QLatin1String("-h") || first == QLatin1String("--help") || first == QLatin1String("help")) {
     CommandLine cl;
     cl.helpText = GeneralHelp();
+    return cl;
+  }
+  if (first == QLatin1String("-v") || first == QLatin1String("--version")) {
+    CommandLine cl;
+    cl.helpText = QStringLiteral("%1 %2\n").arg(kProgram, QStringLiteral(POCWRITER_VERSION));
     return cl;
   }
   return Parse(first, args.mid(1));
