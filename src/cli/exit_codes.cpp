@@ -26,6 +26,7 @@ QString ResultWord(ExitCode code) {
     case kExitReadFailed: return QStringLiteral("read-failed");
     case kExitFileError: return QStringLiteral("file-error");
     case kExitBatchFailed: return QStringLiteral("batch-failed");
+    case kExitSetupProblems: return QStringLiteral("setup-problems");
   }
   return QStringLiteral("failed");
 }
@@ -41,7 +42,8 @@ QString ExitCodeHelp() {
       "  6  写入或校验失败\n"
       "  7  读取失败\n"
       "  8  文件无法读取或写入\n"
-      "  9  批量写入中有未成功的行（见报告）\n");
+      "  9  批量写入中有未成功的行（见报告）\n"
+      "  10 doctor 发现需要解决的问题\n");
 }
 
 }  // namespace pw::cli

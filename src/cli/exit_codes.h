@@ -18,6 +18,7 @@ enum ExitCode : int {
   kExitReadFailed = 7,     // a read got no complete reply
   kExitFileError = 8,      // a profile, plan, report, trace or password file
   kExitBatchFailed = 9,    // a batch ran, and some rows did not end verified
+  kExitSetupProblems = 10,  // doctor found something to fix
 };
 
 ExitCode ExitCodeFor(Outcome outcome, Direction direction);
