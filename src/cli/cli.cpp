@@ -12,7 +12,7 @@ int RunCli(const QStringList& args, Io& io, const LinkFactory& links) {
   auto parsed = ParseCommandLine(args);
   if (auto* usage = std::get_if<UsageError>(&parsed)) return Fail(io, kExitUsage, usage->message);
   CommandLine& cl = std::get<CommandLine>(parsed);
-  if (const auto unknown = ResolvePortNames(cl, io)) return Fail(io, kExitPortError, *unknown);
+  if (const auto wrong = ResolvePortNames(cl, io)) return Fail(io, wrong->code, wrong->message);
   const LinkFactory named = NamingHolders(links, io.systemPaths());
   switch (cl.command) {
     case CommandLine::Command::Help:

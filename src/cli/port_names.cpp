@@ -1,5 +1,7 @@
 #include "cli/port_names.h"
 
+#include <algorithm>
+
 #include "cli/commands/commands.h"
 
 namespace pw::cli {
@@ -11,7 +13,7 @@ bool NeedsSystem(const QString& name) {
 
 }  // namespace
 
-std::optional<QString> ResolvePortNames(CommandLine& cl, Io& io) {
+std::optional<PortNamesError> ResolvePortNames(CommandLine& cl, Io& io) {
   QStringList* names = nullptr;
   QStringList single;
   if (!cl.port.isEmpty()) {
@@ -27,12 +29,13 @@ std::optional<QString> ResolvePortNames(CommandLine& cl, Io& io) {
   QStringList resolved;
   for (const QString& name : *names) {
     const auto port = host::PortForName(name, known, paths);
-    if (const auto* error = std::get_if<host::PortNameError>(&port)) return error->message;
+    if (const auto* error = std::get_if<host::PortNameError>(&port))
+      return PortNamesError{kExitPortError, error->message};
     const QString device = std::get<QString>(port);
     const int twice = resolved.indexOf(device);
     if (twice >= 0)
-      return QStringLiteral("%1 与 %2 是同一个串口 %3：每个串口一次只接一台对讲机")
-          .arg(names->at(twice), name, device);
+      return PortNamesError{kExitUsage, QStringLiteral("%1 与 %2 是同一个串口 %3：每个串口一次只接一台对讲机")
+                                            .arg(names->at(twice), name, device)};
     resolved << device;
   }
   if (names == &single) cl.port = resolved.first();

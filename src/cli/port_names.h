@@ -8,12 +8,17 @@
 #include <optional>
 
 #include "cli/command_line.h"
+#include "cli/exit_codes.h"
 #include "cli/io.h"
 
 namespace pw::cli {
 
-// Rewrites cl.port and cl.ports; the message when a name stands for no port,
-// or two names of a batch for one.
-std::optional<QString> ResolvePortNames(CommandLine& cl, Io& io);
+struct PortNamesError {
+  ExitCode code;  // a name for no port: the port cannot be opened; two for one: the command line
+  QString message;
+};
+
+// Rewrites cl.port and cl.ports.
+std::optional<PortNamesError> ResolvePortNames(CommandLine& cl, Io& io);
 
 }  // namespace pw::cli

@@ -73,7 +73,7 @@ void CheckPort(const host::PortIdentity& id, const host::SystemPaths& paths, boo
   if (!holders.isEmpty()) {
     QStringList pids;
     for (const host::PortHolder& h : holders) pids << QString::number(h.pid);
-    report.add({true, QStringLiteral("正被 %1 占用，写码软件无法打开").arg(host::DescribeHolders(holders)),
+    report.add({true, QStringLiteral("正被%1占用，写码软件无法打开").arg(host::DescribeHolders(holders)),
                 QStringLiteral("关闭该程序；或 kill %1").arg(pids.join(QLatin1Char(' ')))});
   }
 
