@@ -34,6 +34,7 @@ pocwriter-cli --version
 pocwriter --version
 pocwriter-radio-sim --version
 pocwriter-cli ports
+pocwriter-cli doctor || [ $? -eq 10 ]  # problems found are no failure of the package
 # Started if still running when the timeout ends it (124), not crashed.
 status=0
 QT_QPA_PLATFORM=offscreen timeout 5 pocwriter --demo || status=$?
