@@ -1,12 +1,28 @@
 #!/usr/bin/env bash
-# Installs what pocwriter needs to build, run and test on Debian 12.
+# Installs what pocwriter needs to build, run and test on Debian 12; with
+# --package also what scripts/package.sh and scripts/check-package.sh need.
+# Does nothing (and asks apt nothing) when all of it is installed already.
 set -euo pipefail
+packages=(
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev
+  libicu-dev libgtest-dev libgmock-dev
+  fonts-wqy-microhei xvfb xauth
+)
+if [ "${1:-}" = "--package" ]; then
+  packages+=(debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream librsvg2-bin)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if [ "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null)" != "installed" ]; then
+    missing+=("$p")
+  fi
+done
+[ "${#missing[@]}" -eq 0 ] && exit 0
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends \
-  build-essential cmake pkg-config \
-  qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev \
-  libicu-dev libgtest-dev libgmock-dev \
-  fonts-wqy-microhei xvfb xauth
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"

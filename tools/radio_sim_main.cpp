@@ -9,6 +9,7 @@
 
 #include "host/help_text.h"
 #include "link/cp936.h"
+#include "pocwriter_version.h"
 #include "quit_on_signal.h"
 #include "sim/pty_radio.h"
 
@@ -30,7 +31,7 @@ bool IntValue(const QCommandLineParser& parser, const QString& name, int lowest,
   return true;
 }
 
-bool SaveImage(const QString& path, const QByteArray& memory) {
+bool SaveFile(const QString& path, const QByteArray& memory) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
   file.write(memory);
@@ -42,12 +43,14 @@ bool SaveImage(const QString& path, const QByteArray& memory) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("pocwriter-radio-sim"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(POCWRITER_VERSION));
 
   pw::host::HelpingParser parser;
   parser.setApplicationDescription(
       QStringLiteral("在伪终端上模拟对讲机。第一行输出设备路径，写码软件打开该路径即可。"));
   parser.addOptions({
       {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("显示这份帮助。")},
+      {{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("显示版本。")},
       {QStringLiteral("load"), QStringLiteral("从文件载入 256 字节的存储器映像。"), QStringLiteral("文件")},
       {QStringLiteral("save"), QStringLiteral("每次写入后及退出时把存储器映像存入文件。"), QStringLiteral("文件")},
       {QStringLiteral("password"), QStringLiteral("经销商密码（1 到 7 字节，默认 708219）。"), QStringLiteral("密码")},
@@ -60,6 +63,8 @@ int main(int argc, char** argv) {
       {QStringLiteral("withhold-write-ack"), QStringLiteral("保存写入但不应答。")},
       {QStringLiteral("hangup-after"), QStringLiteral("处理这么多个命令后挂断并退出。"), QStringLiteral("命令数")},
       {QStringLiteral("log"), QStringLiteral("在标准错误上以十六进制输出每个命令及回答。")},
+      {QStringLiteral("path-file"),
+       QStringLiteral("把设备路径也写入文件（后台运行时用它取得路径）。"), QStringLiteral("文件")},
   });
   if (!parser.parse(QCoreApplication::arguments())) {
     const QStringList unknown = parser.unknownOptionNames();
@@ -68,6 +73,11 @@ int main(int argc, char** argv) {
                     : QStringLiteral("未知的选项 %1%2")
                           .arg(unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
                                unknown.first()));
+  }
+  if (parser.isSet(QStringLiteral("version"))) {
+    std::fputs(QStringLiteral("pocwriter-radio-sim %1\n").arg(QStringLiteral(POCWRITER_VERSION)).toLocal8Bit().constData(),
+               stdout);
+    return 0;
   }
   if (parser.isSet(QStringLiteral("help"))) {
     std::fputs(parser.chineseHelp(QStringLiteral("用法: pocwriter-radio-sim [选项]")).toLocal8Bit().constData(),
@@ -120,12 +130,12 @@ int main(int argc, char** argv) {
   QByteArray saved = radio.memory();
   const auto save = [&] {
     if (savePath.isEmpty() || radio.memory() == saved) return;
-    if (SaveImage(savePath, radio.memory()))
+    if (SaveFile(savePath, radio.memory()))
       saved = radio.memory();
     else
       Fail(QStringLiteral("无法写入 %1").arg(savePath));
   };
-  if (!savePath.isEmpty() && !SaveImage(savePath, saved))
+  if (!savePath.isEmpty() && !SaveFile(savePath, saved))
     return Fail(QStringLiteral("无法写入 %1").arg(savePath));
 
   const bool log = parser.isSet(QStringLiteral("log"));
@@ -144,6 +154,12 @@ int main(int argc, char** argv) {
   });
   pw::tools::QuitOnTerminationSignals();
 
+  // The program runs until it is stopped, so `$(pocwriter-radio-sim | head -1)`
+  // would wait for ever on the open pipe; a script started in the background
+  // reads the path from this file, which appears whole or not at all.
+  if (parser.isSet(QStringLiteral("path-file")) &&
+      !SaveFile(parser.value(QStringLiteral("path-file")), pty.devicePath().toLocal8Bit() + '\n'))
+    return Fail(QStringLiteral("无法写入 %1").arg(parser.value(QStringLiteral("path-file"))));
   std::printf("%s\n", pty.devicePath().toLocal8Bit().constData());
   std::fflush(stdout);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/app_identity.h"
 #include "app/app_resources.h"
 #include "app/app_windows.h"
 #include "windows/message_box_sink.h"
@@ -19,11 +20,11 @@
 namespace pw::app {
 
 int RunPocwriter(QApplication& app, const std::function<void(QWidget*)>& shown) {
-  // The application's title is "写码". It is the application name rather than the
-  // display name: Qt appends a display name to every window's caption, and the
-  // settings windows keep captions of their own. An empty caption (the main
-  // window's) shows the application name.
-  QApplication::setApplicationName(kMessageTitle);
+  // The application's title "写码" is the main window's caption, not the
+  // application name: the desktop needs an ASCII name for the window class.
+  // Not the display name either: Qt appends that to every window's caption, and
+  // the settings windows keep captions of their own.
+  SetApplicationIdentity();
   QApplication::setWindowIcon(AppIcon());
   InstallChineseTranslations(app);
 
@@ -57,6 +58,7 @@ int RunPocwriter(QApplication& app, const std::function<void(QWidget*)>& shown) 
   services.programDir = QDir::toNativeSeparators(QApplication::applicationDirPath());
   const AppWindows windows = CreateWindows(services);
 
+  ShowApplicationTitle(*windows.Form1);
   windows.Form1->show();
   if (shown) shown(windows.Form1.get());
   return app.exec();

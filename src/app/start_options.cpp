@@ -3,26 +3,43 @@
 #include <QCommandLineParser>
 
 namespace pw::app {
+namespace {
+
+const QCommandLineOption kExtraPort(
+    QStringLiteral("extra-port"),
+    QStringLiteral("把串口设备 <路径> 加入通讯端口列表（可重复），例如虚拟串口。"),
+    QStringLiteral("路径"));
+const QCommandLineOption kDemo(
+    QStringLiteral("demo"),
+    QStringLiteral("启动内置的模拟对讲机，并把它的串口列在第一位，无需连接对讲机即可试用。"));
+
+void Describe(QCommandLineParser& parser) {
+  parser.setApplicationDescription(QStringLiteral("公网对讲写码软件"));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addOption(kExtraPort);
+  parser.addOption(kDemo);
+}
+
+}  // namespace
 
 StartOptions ParseStartOptions(const QStringList& arguments) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("公网对讲写码软件"));
-  parser.addHelpOption();
-  const QCommandLineOption extraPort(
-      QStringLiteral("extra-port"),
-      QStringLiteral("把串口设备 <路径> 加入通讯端口列表（可重复），例如虚拟串口。"),
-      QStringLiteral("路径"));
-  const QCommandLineOption demo(
-      QStringLiteral("demo"),
-      QStringLiteral("启动内置的模拟对讲机，并把它的串口列在第一位，无需连接对讲机即可试用。"));
-  parser.addOption(extraPort);
-  parser.addOption(demo);
+  Describe(parser);
   parser.process(arguments);
 
   StartOptions options;
-  options.extraPorts = parser.values(extraPort);
-  options.demo = parser.isSet(demo);
+  options.extraPorts = parser.values(kExtraPort);
+  options.demo = parser.isSet(kDemo);
   return options;
+}
+
+bool AnsweredWithoutWindows(const QStringList& arguments) {
+  QCommandLineParser parser;
+  Describe(parser);
+  if (!parser.parse(arguments)) return true;
+  return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
+         parser.isSet(QStringLiteral("version"));
 }
 
 }  // namespace pw::app

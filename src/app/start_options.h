@@ -14,4 +14,9 @@ struct StartOptions {
 // Exits the program for --help, --version and unknown options, as command lines do.
 StartOptions ParseStartOptions(const QStringList& arguments);
 
+// True when the command line is answered by text alone (--help, --version, or a
+// mistake): the program then needs no display, and must not ask for one, so that
+// `pocwriter --help` works on a console and for help2man.
+bool AnsweredWithoutWindows(const QStringList& arguments);
+
 }  // namespace pw::app

@@ -156,7 +156,14 @@ void TForm1::InstallKeyFilters() {
 void TForm1::FillPortList() {
   QStringList ports;
   if (ports_) ports_->ListSerialPorts(ports);
+  const int first = ui->ComboBox1->count();
   ui->ComboBox1->addItems(ports);
+  // The list shows paths; which cable is which (identical adapters on a hub)
+  // is told by each entry's tooltip.
+  for (int i = 0; i < ports.size(); ++i) {
+    const QString identity = ports_->describe(ports.at(i));
+    if (!identity.isEmpty()) ui->ComboBox1->setItemData(first + i, identity, Qt::ToolTipRole);
+  }
   if (ui->ComboBox1->count() > 0) ui->ComboBox1->setCurrentIndex(0);
 }
 

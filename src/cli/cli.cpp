@@ -3,21 +3,26 @@
 #include "cli/command_line.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/common.h"
+#include "cli/holder_naming_link.h"
+#include "cli/port_names.h"
 
 namespace pw::cli {
 
 int RunCli(const QStringList& args, Io& io, const LinkFactory& links) {
   auto parsed = ParseCommandLine(args);
   if (auto* usage = std::get_if<UsageError>(&parsed)) return Fail(io, kExitUsage, usage->message);
-  const CommandLine& cl = std::get<CommandLine>(parsed);
+  CommandLine& cl = std::get<CommandLine>(parsed);
+  if (const auto wrong = ResolvePortNames(cl, io)) return Fail(io, wrong->code, wrong->message);
+  const LinkFactory named = NamingHolders(links, io.systemPaths());
   switch (cl.command) {
     case CommandLine::Command::Help:
       io.out(cl.helpText);
       return kExitOk;
     case CommandLine::Command::Ports: return Ports(cl, io);
-    case CommandLine::Command::Read: return Read(cl, io, links);
-    case CommandLine::Command::Write: return Write(cl, io, links);
-    case CommandLine::Command::Batch: return Batch(cl, io, links);
+    case CommandLine::Command::Read: return Read(cl, io, named);
+    case CommandLine::Command::Write: return Write(cl, io, named);
+    case CommandLine::Command::Batch: return Batch(cl, io, named);
+    case CommandLine::Command::Doctor: return Doctor(cl, io);
   }
   return kExitUsage;
 }

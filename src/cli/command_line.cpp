@@ -4,6 +4,7 @@
 
 #include "cli/exit_codes.h"
 #include "host/help_text.h"
+#include "pocwriter_version.h"
 
 namespace pw::cli {
 namespace {
@@ -20,14 +21,17 @@ QString GeneralHelp() {
              "pocwriter-cli：在命令行上读写对讲机的设置，与各窗口发送的数据完全相同。\n"
              "\n"
              "用法:\n"
-             "  pocwriter-cli ports [--extra-port 路径]...\n"
+             "  pocwriter-cli ports [--json] [--extra-port 路径]...\n"
              "  pocwriter-cli read main|apn|boot|gps --port 端口 [--json] [--with-passwords]\n"
              "  pocwriter-cli read --all --port 端口 [-o 文件] [--with-passwords]\n"
              "  pocwriter-cli write main|dealer|apn|boot|gps --port 端口 [--ip ...] [--account ...] ...\n"
              "  pocwriter-cli write --profile 文件 --port 端口\n"
              "  pocwriter-cli batch 计划.csv --ports 端口1,端口2,... [--profile 文件] [--report 文件]\n"
+             "  pocwriter-cli doctor [--extra-port 路径]...\n"
+             "  pocwriter-cli --version\n"
              "\n"
              "各子命令的选项：pocwriter-cli <子命令> --help\n"
+             "串口可写成路径、/dev/serial/by-id/ 或 /dev/serial/by-path/ 下的固定名称，或 serial:序列号。\n"
              "\n"
              "登录用的经销商密码依次取自：--dealer-password-file 文件、--ask-dealer-password\n"
              "（不回显地询问）、环境变量 POCWRITER_DEALER_PASSWORD、设置 dealer/defaultPassword。\n"
@@ -96,6 +100,14 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
     p.setApplicationDescription(QStringLiteral("列出串口，与主窗口的列表相同。"));
     p.addOption({QStringLiteral("extra-port"), QStringLiteral("把这个路径也列出（可重复），例如伪终端"),
                  QStringLiteral("路径")});
+    p.addOption({QStringLiteral("json"), QStringLiteral("以JSON输出，每个串口的路径、固定名称和USB信息各为一个字段")});
+  } else if (command == QLatin1String("doctor")) {
+    cl.command = Command::Doctor;
+    p.setApplicationDescription(QStringLiteral(
+        "检查本机能否使用写码线：各串口的权限与占用、ModemManager、brltty、设置文件的权限；\n"
+        "每个问题附有解决的命令。没有问题时退出码为 0，有问题时为 10。"));
+    p.addOption({QStringLiteral("extra-port"), QStringLiteral("把这个路径也检查（可重复），例如伪终端"),
+                 QStringLiteral("路径")});
   } else if (command == QLatin1String("read")) {
     cl.command = Command::Read;
     p.setApplicationDescription(QStringLiteral("读取对讲机的设置：消息写到标准错误，设置写到标准输出。"));
@@ -153,9 +165,10 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
   }
 
   const QStringList positional = p.positionalArguments();
-  if (cl.command == Command::Ports) {
+  if (cl.command == Command::Ports || cl.command == Command::Doctor) {
     if (!positional.isEmpty()) return Usage(QStringLiteral("多余的参数“%1”").arg(positional.first()), command);
     cl.extraPorts = p.values(QStringLiteral("extra-port"));
+    cl.json = cl.command == Command::Ports && p.isSet(QStringLiteral("json"));
     return cl;
   }
 
@@ -246,6 +259,11 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const QStringList& args) 
   if (first == QLatin1String("-h") || first == QLatin1String("--help") || first == QLatin1String("help")) {
     CommandLine cl;
     cl.helpText = GeneralHelp();
+    return cl;
+  }
+  if (first == QLatin1String("-v") || first == QLatin1String("--version")) {
+    CommandLine cl;
+    cl.helpText = QStringLiteral("%1 %2\n").arg(kProgram, QStringLiteral(POCWRITER_VERSION));
     return cl;
   }
   return Parse(first, args.mid(1));

@@ -15,7 +15,7 @@
 namespace pw::cli {
 
 struct CommandLine {
-  enum class Command { Help, Ports, Read, Write, Batch };
+  enum class Command { Help, Ports, Read, Write, Batch, Doctor };
   Command command = Command::Help;
   QString helpText;  // Help: what to print
 
@@ -23,7 +23,7 @@ struct CommandLine {
   bool all = false;          // read --all
   QString port;              // read/write
   QStringList ports;         // batch
-  QStringList extraPorts;    // ports
+  QStringList extraPorts;    // ports, doctor
   bool json = false;
   bool withPasswords = false;
   QString outputPath;   // read: -o

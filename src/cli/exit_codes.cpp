@@ -28,6 +28,7 @@ QString ResultWord(ExitCode code) {
     case kExitFileError: return QStringLiteral("file-error");
     case kExitBatchFailed: return QStringLiteral("batch-failed");
     case kExitUnverified: return QStringLiteral("unverified");
+    case kExitSetupProblems: return QStringLiteral("setup-problems");
   }
   return QStringLiteral("failed");
 }
@@ -44,7 +45,8 @@ QString ExitCodeHelp() {
       "  7  读取失败\n"
       "  8  文件无法读取或写入\n"
       "  9  批量写入中有未成功的行（见报告）\n"
-      "  10 已写入对讲机但未经校验：对讲机可能已被改写\n");
+      "  10 已写入对讲机但未经校验：对讲机可能已被改写\n"
+      "  12 doctor 发现需要解决的问题\n");
 }
 
 }  // namespace pw::cli

@@ -19,6 +19,8 @@ enum ExitCode : int {
   kExitFileError = 8,      // a profile, plan, report, trace or password file
   kExitBatchFailed = 9,    // a batch ran, and some rows did not end verified
   kExitUnverified = 10,    // settings went to the radio and were never verified
+  // 11 is kept for a verification that finds the radio differs from a profile.
+  kExitSetupProblems = 12,  // doctor found something to fix
 };
 
 ExitCode ExitCodeFor(Outcome outcome, Direction direction);

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "host/system_paths.h"
+
 namespace pw::cli {
 
 class Io {
@@ -36,6 +38,12 @@ class Io {
 
   // The serial ports the system knows, as the main window lists them (unsorted).
   virtual QStringList systemPorts() = 0;
+
+  // Where the system's answers about ports and processes are read (the real
+  // system; a fake tree in tests).
+  virtual host::SystemPaths systemPaths() = 0;
+  // The settings file that holds the default dealer password.
+  virtual QString settingsFile() = 0;
 
   // Standard output is about to receive a profile: when it is a regular file,
   // make it readable by its owner only. False with `error` set when that failed.

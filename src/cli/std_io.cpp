@@ -50,6 +50,12 @@ QStringList StdIo::systemPorts() {
   return ports;
 }
 
+host::SystemPaths StdIo::systemPaths() { return {}; }
+
+QString StdIo::settingsFile() {
+  return QSettings(QLatin1String(host::kOrganizationName), QLatin1String(host::kApplicationName)).fileName();
+}
+
 bool StdIo::restrictOutputToOwner(QString* error) { return terminal::RestrictStdoutToOwner(error); }
 
 }  // namespace pw::cli

@@ -17,6 +17,8 @@ class StdIo : public Io {
   QString environment(const QString& name) override;
   QString defaultDealerPassword() override;
   QStringList systemPorts() override;
+  host::SystemPaths systemPaths() override;
+  QString settingsFile() override;
   bool restrictOutputToOwner(QString* error) override;
 };
 

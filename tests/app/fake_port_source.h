@@ -1,4 +1,6 @@
 #pragma once
+#include <QMap>
+
 #include "host/ports/port_source.h"
 
 namespace pw::test {
@@ -10,9 +12,11 @@ class FakePortSource : public host::PortSource {
     ++listings;
     if (!failing) target = names;
   }
+  QString describe(const QString& port) override { return identities.value(port); }
   void notify(quint32 eventCode) { emit deviceChange(eventCode); }
 
   QStringList names;
+  QMap<QString, QString> identities;  // what the system would say of each port
   bool failing = false;
   int listings = 0;
 };

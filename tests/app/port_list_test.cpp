@@ -19,6 +19,21 @@ TEST_F(MainWindowTest, PortListIsFilledAtCreationWithTheFirstChosen) {
   EXPECT_EQ(box->currentText(), "COM3");
 }
 
+TEST_F(MainWindowTest, EntriesShowPathsWithTheAdaptersIdentityInTheirTooltips) {
+  ports.names = {"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"};
+  ports.identities = {{"/dev/ttyUSB0", "USB：1a86:7523\n序列号：A1"}, {"/dev/ttyUSB1", "USB：1a86:7523\n序列号：B2"}};
+  Build();
+  auto* box = w<QComboBox>("ComboBox1");
+  EXPECT_EQ(Items(box), (QStringList{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"}));
+  EXPECT_FALSE(box->itemData(0, Qt::ToolTipRole).isValid());
+  EXPECT_EQ(box->itemData(1, Qt::ToolTipRole).toString(), "USB：1a86:7523\n序列号：A1");
+
+  // After a change the tooltips follow the rebuilt list.
+  ports.names = {"/dev/ttyUSB1"};
+  ports.notify(host::kDeviceArrival);
+  EXPECT_EQ(box->itemData(0, Qt::ToolTipRole).toString(), "USB：1a86:7523\n序列号：B2");
+}
+
 TEST_F(MainWindowTest, WithoutPortsTheListIsEmptyAndShowsNoText) {
   for (bool failing : {false, true}) {
     ports.names = failing ? QStringList{"COM1"} : QStringList{};

@@ -41,6 +41,8 @@ class FakeIo : public Io {
   QString environment(const QString& name) override { return env.value(name); }
   QString defaultDealerPassword() override { return setting; }
   QStringList systemPorts() override { return ports; }
+  host::SystemPaths systemPaths() override { return paths; }
+  QString settingsFile() override { return settings; }
   bool restrictOutputToOwner(QString*) override {
     ++restrictCalls;
     return true;
@@ -53,6 +55,9 @@ class FakeIo : public Io {
   QMap<QString, QString> env;
   QString setting;
   QStringList ports;
+  // An empty system unless a test lays out a fake tree.
+  host::SystemPaths paths = host::SystemPaths::Under(QStringLiteral("/nonexistent-pocwriter-system"));
+  QString settings;  // the settings file's path
   int restrictCalls = 0;
 };
 

@@ -4,11 +4,16 @@
 #include "cli/command_line.h"
 #include "cli/io.h"
 #include "cli/link_factory.h"
+#include "host/ports/port_identity.h"
 
 namespace pw::cli {
 
-// The serial ports, one per line.
+// The serial ports, one per line with what the system knows of each, or JSON.
 int Ports(const CommandLine& cl, Io& io);
+// The system's ports and the extra ones, as listed, with their identities.
+QList<host::PortIdentity> KnownPorts(const QStringList& extraPorts, Io& io);
+// What stops cables from working here, and how to fix it.
+int Doctor(const CommandLine& cl, Io& io);
 // One page, or every page a dealer sees, into the terminal, JSON or a profile.
 int Read(const CommandLine& cl, Io& io, const LinkFactory& links);
 // One page from options, or a profile's pages.

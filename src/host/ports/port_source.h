@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "host/ports/port_identity.h"
+
 namespace pw::host {
 
 // Event codes of a device change, as Windows numbers them (DBT_*).
@@ -22,6 +24,10 @@ class PortSource : public QObject {
   // Replaces the content of target with the ports the system knows now,
   // sorted; on a failure target stays as it was.
   virtual void ListSerialPorts(QStringList& target) = 0;
+
+  // What the system knows about the port (adapter, serial number, stable
+  // names), in words; empty when it knows nothing.
+  virtual QString describe(const QString& port) { return DescribeIdentity(IdentifyPort(port, SystemPaths{})); }
 
   // Windows sends device changes to every top-level window; notices are taken
   // from this one only (its native handle), so that each change is reported once.

@@ -1,0 +1,143 @@
+// pocwriter-cli doctor: what stops programming cables from working on this
+// system, each problem explained with the command that fixes it. Nothing is
+// opened or changed: opening a port would raise DTR and RTS on a radio.
+#include "cli/commands/commands.h"
+#include "cli/exit_codes.h"
+#include "host/ports/port_holders.h"
+#include "host/setup_check.h"
+
+namespace pw::cli {
+namespace {
+
+// The udev rule of the package: ModemManager leaves the cables alone and the
+// user at the seat may open them.
+const QString kUdevRule = QStringLiteral("70-pocwriter.rules");
+
+struct Finding {
+  bool problem = false;
+  QString text;
+  QString fix;  // the command that fixes it, when there is one
+};
+
+class Report {
+ public:
+  explicit Report(Io& io) : io_(io) {}
+  void heading(const QString& text) { io_.out(text + QLatin1Char('\n')); }
+  void add(const Finding& f) {
+    problems_ += f.problem ? 1 : 0;
+    io_.out(QStringLiteral("  %1 %2\n").arg(f.problem ? QStringLiteral("[问题]") : QStringLiteral("[正常]"), f.text));
+    if (!f.fix.isEmpty()) io_.out(QStringLiteral("         解决：%1\n").arg(f.fix));
+  }
+  int problems() const { return problems_; }
+
+ private:
+  Io& io_;
+  int problems_ = 0;
+};
+
+Finding AccessFinding(const QString& port, const host::DeviceAccess& access) {
+  switch (host::JudgeAccess(access)) {
+    case host::AccessVerdict::Ok:
+      return {false, QStringLiteral("当前用户可以打开"), QString()};
+    case host::AccessVerdict::Missing:
+      return {true, QStringLiteral("设备不存在（适配器未插上，或已被拔出）"), QString()};
+    case host::AccessVerdict::JoinGroup:
+      return {true,
+              QStringLiteral("没有权限打开：设备属于用户组 %1，当前用户不在该组").arg(access.group),
+              QStringLiteral("sudo usermod -aG %1 \"$USER\"，然后注销并重新登录").arg(access.group)};
+    case host::AccessVerdict::LogInAgain:
+      return {true,
+              QStringLiteral("没有权限打开：当前用户已加入用户组 %1，但本次登录还没有生效").arg(access.group),
+              QStringLiteral("注销并重新登录（或重新启动）")};
+    case host::AccessVerdict::NoGroupGrants:
+      return {true,
+              QStringLiteral("没有权限打开：设备 %1 不允许任何用户组读写，加入用户组也无济于事").arg(port),
+              QStringLiteral("安装 pocwriter 软件包（它的 udev 规则 %1 允许本机登录的用户打开写码线），"
+                             "然后拔下再插上适配器")
+                  .arg(kUdevRule)};
+  }
+  return {};
+}
+
+void CheckPort(const host::PortIdentity& id, const host::SystemPaths& paths, bool modemManagerRuns,
+               Report& report) {
+  QString described = host::DescribeIdentity(id);
+  described.replace(QLatin1Char('\n'), QStringLiteral("，"));
+  report.heading(described.isEmpty() ? QStringLiteral("串口 %1").arg(id.path)
+                                     : QStringLiteral("串口 %1（%2）").arg(id.path, described));
+  const host::DeviceAccess access = host::ReadDeviceAccess(id.path, paths);
+  report.add(AccessFinding(id.path, access));
+  if (!access.exists) return;
+
+  const QList<host::PortHolder> holders = host::FindPortHolders(id.path, paths);
+  if (!holders.isEmpty()) {
+    QStringList pids;
+    for (const host::PortHolder& h : holders) pids << QString::number(h.pid);
+    report.add({true, QStringLiteral("正被%1占用，写码软件无法打开").arg(host::DescribeHolders(holders)),
+                QStringLiteral("关闭该程序；或 kill %1").arg(pids.join(QLatin1Char(' ')))});
+  }
+
+  if (modemManagerRuns && id.vendorId) {
+    const std::optional<bool> ignored = host::ModemManagerIgnores(id.path, paths);
+    if (ignored == false)
+      report.add({true,
+                  QStringLiteral("ModemManager 会探测这根线：它向串口发送 AT 命令，对讲机会把这些当作命令"),
+                  QStringLiteral("安装 pocwriter 软件包（udev 规则 %1 让 ModemManager 避开写码线），"
+                                 "然后 sudo udevadm control --reload && sudo udevadm trigger；"
+                                 "或者 sudo systemctl disable --now ModemManager")
+                      .arg(kUdevRule)});
+  }
+}
+
+}  // namespace
+
+int Doctor(const CommandLine& cl, Io& io) {
+  Report report(io);
+  const host::SystemPaths paths = io.systemPaths();
+  const bool modemManagerRuns = host::ProgramRuns(QStringLiteral("ModemManager"), paths);
+
+  const QList<host::PortIdentity> known = KnownPorts(cl.extraPorts, io);
+  if (known.isEmpty()) {
+    report.heading(QStringLiteral("串口"));
+    report.add({false, QStringLiteral("没有找到串口：插上写码线后再运行一次本检查"), QString()});
+  }
+  for (const host::PortIdentity& id : known) CheckPort(id, paths, modemManagerRuns, report);
+
+  report.heading(QStringLiteral("ModemManager"));
+  if (!modemManagerRuns)
+    report.add({false, QStringLiteral("没有运行"), QString()});
+  else if (host::UdevRuleInstalled(kUdevRule, paths))
+    report.add({false, QStringLiteral("正在运行；udev 规则 %1 已安装，它会避开写码线").arg(kUdevRule), QString()});
+  else
+    report.add({true,
+                QStringLiteral("正在运行，会探测新插入的写码线（向对讲机发送 AT 命令）；udev 规则 %1 没有安装")
+                    .arg(kUdevRule),
+                QStringLiteral("安装 pocwriter 软件包；或者 sudo systemctl disable --now ModemManager")});
+
+  report.heading(QStringLiteral("brltty（盲文显示器服务）"));
+  const std::optional<QString> brltty = host::InstalledVersion(QStringLiteral("brltty"), paths);
+  if (!brltty)
+    report.add({false, QStringLiteral("没有安装"), QString()});
+  else if (host::BrlttyGrabsCh340(*brltty))
+    report.add({true,
+                QStringLiteral("已安装的版本 %1 会把 CH340 写码线当作盲文显示器占用，串口随即消失").arg(*brltty),
+                QStringLiteral("本机不使用盲文显示器时：sudo apt-get remove brltty；"
+                               "否则把 brltty 升级到 6.5 或更新的版本")});
+  else
+    report.add({false, QStringLiteral("已安装的版本 %1 不会占用 CH340 写码线").arg(*brltty), QString()});
+
+  report.heading(QStringLiteral("设置文件"));
+  const QString settings = io.settingsFile();
+  if (host::ReadableByOthers(settings))
+    report.add({true,
+                QStringLiteral("%1 保存默认的经销商密码，但其他用户也能读取").arg(settings),
+                QStringLiteral("chmod 600 \"%1\"").arg(settings)});
+  else
+    report.add({false, QStringLiteral("其他用户不能读取默认的经销商密码"), QString()});
+
+  io.out(report.problems() == 0 ? QStringLiteral("\n没有发现问题。\n")
+                                : QStringLiteral("\n发现 %1 个问题。\n").arg(report.problems()));
+  return report.problems() == 0 ? kExitOk : kExitSetupProblems;
+}
+
+}  // namespace pw::cli
