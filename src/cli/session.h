@@ -30,7 +30,8 @@ class Session {
   Session(Link& link, const QString& port, SessionEvents events);
 
   // Writes every page the profile holds, in write order; stops at the first
-  // that does not end verified. Values a caller has already checked with
+  // that does not end verified. A page given with fields missing is read
+  // first, and keeps what the radio holds in them (ReadsBeforeWrite). Values a caller has already checked with
   // CheckValues (a batch checks every row first) are not checked again.
   enum class Checked { No, Already };
   SessionResult write(const Profile& values, const QString& dealerPassword, Checked checked = Checked::No);
@@ -39,6 +40,8 @@ class Session {
 
  private:
   SessionResult refuse(const QString& shown);
+  // Reads the page and fills in the fields not given with what the radio holds.
+  SessionResult keepHeld(Page page, const QString& dealerPassword, FieldMap& fields);
   // Runs one page's exchange with its messages and steps forwarded.
   SessionResult run(Page page, Direction direction,
                     const std::function<Outcome(const ExchangeContext&)>& exchange,
@@ -49,6 +52,10 @@ class Session {
   SessionEvents events_;
   bool severalPages_ = false;
 };
+
+// Whether a write of these values reads the page first: some of its fields
+// are not given, and its read leaves the radio as it is.
+bool ReadsBeforeWrite(Page page, const FieldMap& values);
 
 // The pages the profile holds, in write order.
 QList<Page> PagesToWrite(const Profile& profile);

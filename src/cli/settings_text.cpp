@@ -25,19 +25,19 @@ QString Lines(Page page, const FieldMap& values, bool withPasswords) {
 }  // namespace
 
 QString SettingsText(const Profile& profile, bool withPasswords) {
-  // The dealer password a read finds sits in the main region, so it is shown
-  // with the main settings, as the main window shows it.
   QList<Page> pages;
   for (Page page : AllPages())
-    if (profile.has(page) && page != Page::Dealer) pages.append(page);
-  if (pages.isEmpty() && profile.has(Page::Dealer)) pages.append(Page::Dealer);
+    if (profile.has(page)) pages.append(page);
 
   QString out;
   for (Page page : pages) {
     if (pages.size() > 1) out += QStringLiteral("[%1]\n").arg(PageTitle(page));
     out += Lines(page, profile.pages.value(page), withPasswords);
-    if (page == Page::Main && profile.has(Page::Dealer))
-      out += Lines(Page::Dealer, profile.pages.value(Page::Dealer), withPasswords);
+    // The dealer password a read finds sits in the main region, so it is
+    // shown with the main settings, as the main window shows it.
+    if (page == Page::Main && profile.dealerLogin)
+      out += QStringLiteral("%1: %2\n").arg(kDealerPasswordLabel,
+                                             withPasswords ? *profile.dealerLogin : QStringLiteral("******"));
   }
   return out;
 }

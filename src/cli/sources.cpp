@@ -83,10 +83,11 @@ Profile ComposeValues(const Profile& profile, const Sources& sources, const Prof
 }
 
 QString ComposeDealerPassword(const Sources& sources, const std::optional<QString>& row,
-                              const QString& setting) {
+                              const Profile& profile, const QString& setting) {
   if (row) return *row;
   if (sources.explicitly.dealerPassword) return *sources.explicitly.dealerPassword;
   if (sources.environment.dealerPassword) return *sources.environment.dealerPassword;
+  if (profile.dealerLogin) return *profile.dealerLogin;
   return setting;
 }
 

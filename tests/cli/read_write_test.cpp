@@ -95,7 +95,8 @@ TEST_F(ReadWrite, ValuesTheRadioCannotTakeAreRefusedBeforeAnyByteIsSent) {
   };
   const QString pw = File("pw", "secret");
   const Case cases[] = {
-      {"no account password", {"write", "main", "--port", kPort, "--ip", "1.2.3.4"}, "（为空：密码）"},
+      {"an empty account password", {"write", "main", "--port", kPort, "--ip", "1.2.3.4", "--account", "1",
+                                      "--switch", "on", "--password-file", File("nl", "\n")}, "密码"},
       {"an empty dealer password file",
        {"write", "main", "--port", kPort, "--ip", "1.2.3.4", "--password-file", pw, "--dealer-password-file",
         File("d", "")},
@@ -162,7 +163,7 @@ TEST_F(ReadWrite, ReadJsonIsAProfileWithoutPasswordsUnlessAsked) {
 
   ASSERT_EQ(Exec({"read", "main", "--port", kPort, "--json", "--with-passwords"}), kExitOk);
   expected.pages[Page::Main]["password"] = "secret7";
-  expected.pages[Page::Dealer]["password"] = io.setting;
+  expected.dealerLogin = io.setting;
   EXPECT_EQ(std::get<Profile>(ProfileFromJson(io.stdoutText.toUtf8())), expected);
 }
 

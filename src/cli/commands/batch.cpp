@@ -54,7 +54,7 @@ int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
   bool refused = false;
   for (const PlanRow& row : rows) {
     BatchJob job{row.number, ComposeValues(profile, p.sources, row.values, std::nullopt),
-                 ComposeDealerPassword(p.sources, row.dealerPassword, io.defaultDealerPassword())};
+                 ComposeDealerPassword(p.sources, row.dealerPassword, profile, io.defaultDealerPassword())};
     const QString refusal = CheckValues(job.values, cl.ports.first(), job.dealerPassword);
     if (!refusal.isEmpty()) {
       io.err(QStringLiteral("第%1行（文件第%2行）：%3\n").arg(row.number).arg(row.line).arg(refusal));

@@ -11,7 +11,7 @@ int Read(const CommandLine& cl, Io& io, const LinkFactory& links) {
   auto prepared = Prepare(cl, io);
   if (auto* error = std::get_if<SourceError>(&prepared)) return Fail(io, error->code, error->message);
   Prepared& p = std::get<Prepared>(prepared);
-  const QString dealer = ComposeDealerPassword(p.sources, std::nullopt, io.defaultDealerPassword());
+  const QString dealer = ComposeDealerPassword(p.sources, std::nullopt, Profile(), io.defaultDealerPassword());
 
   // GPS shares its memory with the boot messages, and the windows never show
   // it: a profile of everything holds the pages a dealer sees.

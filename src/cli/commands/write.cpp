@@ -19,7 +19,7 @@ int Write(const CommandLine& cl, Io& io, const LinkFactory& links) {
   Prepared& p = std::get<Prepared>(prepared);
 
   const Profile values = ComposeValues(profile, p.sources, {}, cl.page);
-  const QString dealer = ComposeDealerPassword(p.sources, std::nullopt, io.defaultDealerPassword());
+  const QString dealer = ComposeDealerPassword(p.sources, std::nullopt, profile, io.defaultDealerPassword());
   auto link = MakeLink(links, cl.port, p.trace.get());
   return Session(*link, cl.port, PrintMessages(io, cl.port, p.trace.get())).write(values, dealer).code;
 }
