@@ -240,7 +240,7 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
 QList<SecretOption> SecretOptions() {
   QList<SecretOption> specs{{kDealerPasswordOption, kDealerPasswordEnv, kDealerPasswordLabel, false}};
   for (const Field& f : Fields())
-    if (f.secret()) specs.append({f.option, f.env, f.page == Page::Dealer ? QStringLiteral("经销商新密码") : f.label, true});
+    if (f.secret()) specs.append({f.option, f.env, f.label, true});
   return specs;
 }
 

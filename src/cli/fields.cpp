@@ -48,7 +48,7 @@ const QList<Field>& Fields() {
       {Page::Gps, "terminalId", "terminal-id", "终端注册(终端ID)", {}},
       // Named "newPassword" so that nothing a read saves can be taken for it: a
       // read reports the password the radio holds as the profile's login.
-      {Page::Dealer, "newPassword", "new-dealer-password", "经销商密码", "POCWRITER_NEW_DEALER_PASSWORD"},
+      {Page::Dealer, "newPassword", "new-dealer-password", "经销商新密码", "POCWRITER_NEW_DEALER_PASSWORD"},
   };
   return fields;
 }

@@ -15,11 +15,16 @@ class ForwardingSink : public MessageSink {
   std::function<void(const QString&)> forward_;
 };
 
-// The window's message for empty fields names none; the command line adds
-// which of them are empty.
+// Some of the windows' messages name no field (or not which of two); the
+// command line adds the fields concerned.
 QString Described(const Refusal& refusal) {
-  if (refusal.kind != Refusal::Kind::EmptyFields || refusal.fields.isEmpty()) return refusal.message;
-  return QStringLiteral("%1（为空：%2）").arg(refusal.message, refusal.fields.join(QStringLiteral("、")));
+  if (refusal.fields.isEmpty()) return refusal.message;
+  if (refusal.kind == Refusal::Kind::EmptyFields)
+    return QStringLiteral("%1（为空：%2）").arg(refusal.message, refusal.fields.join(QStringLiteral("、")));
+  for (const QString& field : refusal.fields)
+    if (!refusal.message.contains(field))
+      return QStringLiteral("%1（%2）").arg(refusal.message, refusal.fields.join(QStringLiteral("、")));
+  return refusal.message;
 }
 
 // The dealer password that logs in names what the radio holds, which an
@@ -51,7 +56,8 @@ QList<Page> PagesToWrite(const Profile& profile) {
   return out;
 }
 
-QString CheckValues(const Profile& values, const QString& port, const QString& dealerPassword) {
+QString CheckValues(const Profile& values, const QString& port, const QString& dealerPassword,
+                    QStringList* fields) {
   const QList<Page> pages = PagesToWrite(values);
   if (pages.isEmpty()) return QStringLiteral("没有要写入的设置");
   // The later of the two would overwrite the earlier in the radio, after the
@@ -61,7 +67,10 @@ QString CheckValues(const Profile& values, const QString& port, const QString& d
   const auto titled = [&](Page page, const QString& text) {
     return pages.size() > 1 ? PageTitle(page) + QStringLiteral(": ") + text : text;
   };
-  if (const MaybeRefusal refusal = LoginRefusal(dealerPassword)) return refusal->message;
+  if (const MaybeRefusal refusal = LoginRefusal(dealerPassword)) {
+    if (fields) *fields = refusal->fields;
+    return refusal->message;
+  }
   for (Page page : pages) {
     const PageOps* ops = OpsFor(page);
     if (!ops || !ops->write) return titled(page, QStringLiteral("这一页不能写入"));
@@ -73,7 +82,10 @@ QString CheckValues(const Profile& values, const QString& port, const QString& d
       for (const QString& label : Missing(page, given)) refusal->fields.removeAll(label);
       if (refusal->fields.isEmpty()) refusal = ops->readRefusal(port, dealerPassword);
     }
-    if (refusal) return titled(page, Described(*refusal));
+    if (refusal) {
+      if (fields) *fields = refusal->fields;
+      return titled(page, Described(*refusal));
+    }
   }
   return QString();
 }
@@ -116,14 +128,18 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
   severalPages_ = pages.size() > 1;
 
   SessionResult result;
+  Profile written;
   for (Page page : pages) {
     FieldMap fields = values.pages.value(page);
     if (ReadsBeforeWrite(page, fields)) {
       result = keepHeld(page, dealerPassword, fields);
+      result.written = written;
       if (result.code != kExitOk) return result;
     }
     result = run(page, Direction::Write,
                  [&](const ExchangeContext& c) { return OpsFor(page)->write(c, fields); }, dealerPassword);
+    written.pages.insert(page, fields);
+    result.written = written;
     if (result.code != kExitOk) return result;
   }
   return result;
@@ -153,18 +169,23 @@ SessionResult Session::keepHeld(Page page, const QString& dealerPassword, FieldM
   return result;
 }
 
-SessionResult Session::read(const QList<Page>& pages, const QString& dealerPassword, Profile& into) {
-  severalPages_ = pages.size() > 1;
+QString CheckRead(const QList<Page>& pages, const QString& port, const QString& dealerPassword) {
   const auto titled = [&](Page page, const QString& text) {
-    return severalPages_ ? PageTitle(page) + QStringLiteral(": ") + text : text;
+    return pages.size() > 1 ? PageTitle(page) + QStringLiteral(": ") + text : text;
   };
-  if (const MaybeRefusal refusal = LoginRefusal(dealerPassword)) return refuse(refusal->message);
+  if (const MaybeRefusal refusal = LoginRefusal(dealerPassword)) return refusal->message;
   for (Page page : pages) {
     const PageOps* ops = OpsFor(page);
-    if (!ops || !ops->read) return refuse(titled(page, QStringLiteral("这一页不能读取")));
-    if (const MaybeRefusal refusal = ops->readRefusal(port_, dealerPassword))
-      return refuse(titled(page, Described(*refusal)));
+    if (!ops || !ops->read) return titled(page, QStringLiteral("这一页不能读取"));
+    if (const MaybeRefusal refusal = ops->readRefusal(port, dealerPassword)) return titled(page, Described(*refusal));
   }
+  return QString();
+}
+
+SessionResult Session::read(const QList<Page>& pages, const QString& dealerPassword, Profile& into) {
+  severalPages_ = pages.size() > 1;
+  const QString refusal = CheckRead(pages, port_, dealerPassword);
+  if (!refusal.isEmpty()) return refuse(refusal);
 
   SessionResult result;
   for (Page page : pages) {

@@ -17,6 +17,7 @@ namespace pw::cli {
 struct SessionResult {
   ExitCode code = kExitOk;
   QString message;  // the last message shown, the port's reason included
+  Profile written;  // writes: each page as it went out, the fields kept from the radio included
 };
 
 struct SessionEvents {
@@ -57,12 +58,18 @@ class Session {
 // are not given, and its read leaves the radio as it is.
 bool ReadsBeforeWrite(Page page, const FieldMap& values);
 
+// Every check a read of these pages makes before its first byte; the refusal
+// or an empty text.
+QString CheckRead(const QList<Page>& pages, const QString& port, const QString& dealerPassword);
+
 // The pages the profile holds, in write order.
 QList<Page> PagesToWrite(const Profile& profile);
 
 // Every check a write of these values makes before its first byte: the command
 // line's own and each page's. The refusal (with the page's title when there
-// are several, and the empty fields named), or an empty text.
-QString CheckValues(const Profile& values, const QString& port, const QString& dealerPassword);
+// are several, and the empty fields named), or an empty text. `fields`, when
+// given, receives the labels of the fields refused.
+QString CheckValues(const Profile& values, const QString& port, const QString& dealerPassword,
+                    QStringList* fields = nullptr);
 
 }  // namespace pw::cli

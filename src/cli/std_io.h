@@ -18,6 +18,10 @@ class StdIo : public Io {
   QString defaultDealerPassword() override;
   QStringList systemPorts() override;
   bool restrictOutputToOwner(QString* error) override;
+  QString outputError() override { return outputError_; }
+
+ private:
+  QString outputError_;
 };
 
 }  // namespace pw::cli
