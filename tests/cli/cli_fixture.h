@@ -45,6 +45,7 @@ class FakeIo : public Io {
     ++restrictCalls;
     return true;
   }
+  QString outputError() override { return lostOutput; }
 
   QString stdoutText, stderrText;
   bool terminal = false;
@@ -54,6 +55,7 @@ class FakeIo : public Io {
   QString setting;
   QStringList ports;
   int restrictCalls = 0;
+  QString lostOutput;  // standard output as a full disk leaves it
 };
 
 // One simulated radio per port name; each port's link is made on the thread
