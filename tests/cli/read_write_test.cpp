@@ -210,3 +210,22 @@ TEST_F(ReadWrite, ReadToAFileMakesItReadableByItsOwnerOnly) {
 
 }  // namespace
 }  // namespace pw::cli::test
+
+namespace pw::cli::test {
+namespace {
+
+// A radio may hold anything, escape sequences included: the text shown on a
+// terminal carries them as visible escapes, never as the bytes themselves.
+TEST(ReadText, WhatTheRadioHoldsIsShownWithoutActingOnTheTerminal) {
+  Cli t;
+  QByteArray& memory = t.radios[kPort].memory();
+  const QByteArray message = "\x1b[2J\\ok\x07";
+  memory[0x80] = char(message.size());
+  memory.replace(0x81, message.size(), message);
+  ASSERT_EQ(t.Exec({"read", "boot", "--port", kPort}), kExitOk) << t.io.stderrText.toStdString();
+  EXPECT_TRUE(t.io.stdoutText.startsWith("开机信息1: \\x1B[2J\\\\ok\\x07\n")) << t.io.stdoutText.toStdString();
+  EXPECT_FALSE(t.io.stdoutText.contains(QChar(0x1b)));
+}
+
+}  // namespace
+}  // namespace pw::cli::test
