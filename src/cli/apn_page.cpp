@@ -2,6 +2,7 @@
 #include "cli/page_ops.h"
 #include "pages/common/region_read.h"
 #include "pages/apn/apn_exchange.h"
+#include "pages/apn/apn_input.h"
 
 namespace pw::cli {
 namespace {
@@ -18,9 +19,13 @@ apn::ApnValues Values(const FieldMap& values, const QString& dealerPassword) {
 PageOps ApnPageOps() {
   PageOps ops;
   ops.page = Page::Apn;
-  ops.writeRefusal = [](const QString& port, const QString& dealerPassword, const FieldMap& values) {
-    return apn::WriteRefusal(port, Values(values, dealerPassword));
+  ops.valueRefusal = [](const FieldMap& values) { return apn::ValueRulesRefusal(Values(values, QString())); };
+  ops.writeRefusal = [valueRefusal = ops.valueRefusal](const QString& port, const QString& dealerPassword,
+                                                       const FieldMap& values) {
+    return FirstRefusal({[&] { return valueRefusal(values); },
+                         [&] { return apn::WriteRefusal(port, Values(values, dealerPassword)); }});
   };
+  ops.keepsMissingFields = true;
   ops.write = [](const ExchangeContext& c, const FieldMap& values) {
     apn::ApnHooks hooks;
     hooks.values = [&] { return Values(values, c.dealerPassword); };

@@ -43,7 +43,7 @@ void StopPorts(const QList<Port>& ports) {
 QList<RowResult> RunBatch(const QList<BatchJob>& jobs, const BatchOptions& options, Io& io,
                           const LinkFactory& links) {
   QList<RowResult> results;
-  for (const BatchJob& job : jobs) results.append({job.row, QString(), kExitOk, QString(), QDateTime()});
+  for (const BatchJob& job : jobs) results.append({job.row, QString(), kExitOk, QString(), QDateTime(), job.values});
 
   ProgressBoard board(io, options.ports);
   const QList<Port> ports = StartPorts(options, links);
@@ -76,7 +76,7 @@ QList<RowResult> RunBatch(const QList<BatchJob>& jobs, const BatchOptions& optio
             &home,
             [&results, &running, &loop, &options, index, result] {
               results[index] = result;
-              if (options.resultsChanged) options.resultsChanged(results);
+              if (options.rowEnded) options.rowEnded(result);
               if (--running == 0) loop.quit();
             },
             Qt::QueuedConnection);

@@ -29,8 +29,8 @@ struct BatchOptions {
   QStringList ports;
   bool pauseBetweenRounds = true;
   TraceFile* trace = nullptr;
-  // Called on the calling thread whenever results change (to keep the report current).
-  std::function<void(const QList<RowResult>&)> resultsChanged;
+  // Called on the calling thread as each row ends (to keep the report current).
+  std::function<void(const RowResult&)> rowEnded;
 };
 
 // Returns one result per job, in job order; jobs never run are marked so.

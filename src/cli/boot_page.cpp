@@ -2,6 +2,7 @@
 #include "cli/page_ops.h"
 #include "pages/common/region_read.h"
 #include "pages/boot/boot_exchange.h"
+#include "pages/boot/boot_input.h"
 
 namespace pw::cli {
 namespace {
@@ -18,9 +19,13 @@ boot::BootValues Values(const FieldMap& values, const QString& dealerPassword) {
 PageOps BootPageOps() {
   PageOps ops;
   ops.page = Page::Boot;
-  ops.writeRefusal = [](const QString& port, const QString& dealerPassword, const FieldMap& values) {
-    return boot::WriteRefusal(port, Values(values, dealerPassword));
+  ops.valueRefusal = [](const FieldMap& values) { return boot::ValueRulesRefusal(Values(values, QString())); };
+  ops.writeRefusal = [valueRefusal = ops.valueRefusal](const QString& port, const QString& dealerPassword,
+                                                       const FieldMap& values) {
+    return FirstRefusal({[&] { return valueRefusal(values); },
+                         [&] { return boot::WriteRefusal(port, Values(values, dealerPassword)); }});
   };
+  ops.keepsMissingFields = true;
   ops.write = [](const ExchangeContext& c, const FieldMap& values) {
     boot::BootHooks hooks;
     hooks.values = [&] { return Values(values, c.dealerPassword); };

@@ -8,7 +8,9 @@
 
 namespace pw::cli {
 
-int RunCli(const QStringList& args, Io& io, const LinkFactory& links) {
+namespace {
+
+int Run(const QStringList& args, Io& io, const LinkFactory& links) {
   auto parsed = ParseCommandLine(args);
   if (auto* usage = std::get_if<UsageError>(&parsed)) return Fail(io, kExitUsage, usage->message);
   CommandLine& cl = std::get<CommandLine>(parsed);
@@ -25,6 +27,17 @@ int RunCli(const QStringList& args, Io& io, const LinkFactory& links) {
     case CommandLine::Command::Doctor: return Doctor(cl, io);
   }
   return kExitUsage;
+}
+
+}  // namespace
+
+int RunCli(const QStringList& args, Io& io, const LinkFactory& links) {
+  const int code = Run(args, io, links);
+  // Settings that never reached standard output were not read, as far as the
+  // caller can tell.
+  const QString lost = io.outputError();
+  if (!lost.isEmpty() && code == kExitOk) return Fail(io, kExitFileError, lost);
+  return code;
 }
 
 }  // namespace pw::cli

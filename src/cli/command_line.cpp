@@ -124,7 +124,11 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
     cl.command = Command::Write;
     p.setApplicationDescription(QStringLiteral(
         "写入对讲机的设置并读回校验，与窗口发送的数据完全相同。\n"
-        "值依次取自：配置文件、环境变量（仅密码）、命令行选项与密码文件。"));
+        "值依次取自：配置文件、环境变量（仅密码）、命令行选项与密码文件。\n"
+        "只给出一页的部分字段时，先读取这一页，未给出的字段保留对讲机中原有的值；\n"
+        "要清空一个字段请给出空值（如 --boot2 \"\"）。GPS设置的读取会改写对讲机，\n"
+        "所以 write gps 须给出全部四个字段。经销商密码只由 --new-dealer-password-file 等\n"
+        "或配置文件中的 \"dealer\": {\"newPassword\": …} 修改。"));
     p.addPositionalArgument(QStringLiteral("页面"), QStringLiteral("main、dealer、apn、boot 或 gps；"
                                                                  "省略时写入配置文件中的全部页面"));
     p.addOption({QStringLiteral("port"), QStringLiteral("串口，如主窗口的列表所示"), QStringLiteral("端口")});
@@ -249,7 +253,7 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
 QList<SecretOption> SecretOptions() {
   QList<SecretOption> specs{{kDealerPasswordOption, kDealerPasswordEnv, kDealerPasswordLabel, false}};
   for (const Field& f : Fields())
-    if (f.secret()) specs.append({f.option, f.env, f.page == Page::Dealer ? QStringLiteral("经销商新密码") : f.label, true});
+    if (f.secret()) specs.append({f.option, f.env, f.label, true});
   return specs;
 }
 

@@ -7,19 +7,31 @@
 namespace pw::cli {
 
 QString DecodeCsvText(const QByteArray& bytes) {
+  if (const auto bom = QStringConverter::encodingForData(bytes)) {
+    if (*bom != QStringConverter::Utf8) {
+      QStringDecoder decoder(*bom);
+      const QString text = decoder(bytes);
+      return text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
+    }
+  }
+  // A header is ASCII: saved as UTF-16 without a mark, its first character
+  // has a zero byte beside it.
+  if (bytes.size() >= 2 && bytes[0] != 0 && bytes[1] == 0) return QStringDecoder(QStringDecoder::Utf16LE)(bytes);
+  if (bytes.size() >= 2 && bytes[0] == 0 && bytes[1] != 0) return QStringDecoder(QStringDecoder::Utf16BE)(bytes);
   QStringDecoder utf8(QStringDecoder::Utf8);
   const QString text = utf8(bytes);
   if (!utf8.hasError()) return text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
   return cp936::decode(bytes);
 }
 
-QList<CsvRecord> ParseCsv(const QString& text) {
+QList<CsvRecord> ParseCsv(const QString& text, int* openQuoteLine) {
   QList<CsvRecord> records;
   CsvRecord record;
   QString field;
   bool quoted = false;     // inside a quoted field
   bool fieldStarted = false;
   int line = 1;
+  int quoteOpened = 0;  // the line of the quote still open
   record.line = 1;
 
   auto endField = [&] {
@@ -53,6 +65,7 @@ QList<CsvRecord> ParseCsv(const QString& text) {
     }
     if (c == QLatin1Char('"') && !fieldStarted) {
       quoted = true;
+      quoteOpened = line;
       fieldStarted = true;
     } else if (c == QLatin1Char(',')) {
       endField();
@@ -66,6 +79,7 @@ QList<CsvRecord> ParseCsv(const QString& text) {
     }
   }
   if (fieldStarted || !field.isEmpty() || !record.fields.isEmpty()) endRecord(line);
+  if (openQuoteLine) *openQuoteLine = quoted ? quoteOpened : 0;
   return records;
 }
 

@@ -3,13 +3,14 @@
 // There is no read: a read of the main page reports the stored password.
 #include "cli/page_ops.h"
 #include "pages/dealer/dealer_exchange.h"
+#include "pages/dealer/dealer_input.h"
 
 namespace pw::cli {
 
 namespace {
 
 dealer::DealerValues Values(const FieldMap& values, const QString& dealerPassword) {
-  return {dealerPassword, values.value(QStringLiteral("password"))};
+  return {dealerPassword, values.value(QStringLiteral("newPassword"))};
 }
 
 }  // namespace
@@ -18,8 +19,11 @@ PageOps DealerPageOps() {
   PageOps ops;
   ops.page = Page::Dealer;
   // The window takes no port check of its own: the command line always names one.
-  ops.writeRefusal = [](const QString&, const QString& dealerPassword, const FieldMap& values) {
-    return dealer::ChangeRefusal(Values(values, dealerPassword));
+  ops.valueRefusal = [](const FieldMap& values) { return dealer::ValueRulesRefusal(Values(values, QString())); };
+  ops.writeRefusal = [valueRefusal = ops.valueRefusal](const QString&, const QString& dealerPassword,
+                                                       const FieldMap& values) {
+    return FirstRefusal({[&] { return valueRefusal(values); },
+                         [&] { return dealer::ChangeRefusal(Values(values, dealerPassword)); }});
   };
   ops.write = [](const ExchangeContext& c, const FieldMap& values) {
     dealer::DealerHooks hooks;

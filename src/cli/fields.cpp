@@ -46,9 +46,9 @@ const QList<Field>& Fields() {
       {Page::Gps, "port", "gps-port", "GPS服务器端口", {}},
       {Page::Gps, "deviceId", "device-id", "终端手机号(设备ID)", {}},
       {Page::Gps, "terminalId", "terminal-id", "终端注册(终端ID)", {}},
-      // The dealer page writes a new dealer password; a read of the main page
-      // reports the one the radio holds under the same key.
-      {Page::Dealer, "password", "new-dealer-password", "经销商密码", "POCWRITER_NEW_DEALER_PASSWORD"},
+      // Named "newPassword" so that nothing a read saves can be taken for it: a
+      // read reports the password the radio holds as the profile's login.
+      {Page::Dealer, "newPassword", "new-dealer-password", "经销商新密码", "POCWRITER_NEW_DEALER_PASSWORD"},
   };
   return fields;
 }

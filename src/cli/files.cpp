@@ -3,14 +3,29 @@
 #include <QFile>
 #include <QSaveFile>
 
-namespace pw::cli {
+#include "cli/outputs.h"
 
-bool SaveFile(const QString& path, const QByteArray& content, Access access, QString* error) {
+namespace pw::cli {
+namespace {
+
+// A device or a FIFO is the user's own: written into as it is, never
+// replaced by a regular file, its mode untouched.
+bool WriteInPlace(const QString& path, const QByteArray& content, QString* error) {
+  QFile file(path);
+  bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  ok = ok && file.write(content) == content.size();
+  if (!ok) *error = QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
+  return ok;
+}
+
+}  // namespace
+
+bool SaveFile(const QString& path, const QByteArray& content, QString* error) {
+  if (IsSpecialFile(path)) return WriteInPlace(path, content, error);
   QSaveFile file(path);
   bool ok = file.open(QIODevice::WriteOnly);
   // Restricted before the first byte is written; the rename keeps the rights.
-  if (ok && access == Access::OwnerOnly)
-    ok = file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  ok = ok && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   ok = ok && file.write(content) == content.size();
   ok = ok && file.commit();
   if (!ok) {

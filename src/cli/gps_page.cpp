@@ -2,6 +2,7 @@
 #include "cli/page_ops.h"
 #include "pages/common/region_read.h"
 #include "pages/gps/gps_exchange.h"
+#include "pages/gps/gps_input.h"
 
 namespace pw::cli {
 namespace {
@@ -21,8 +22,13 @@ gps::GpsValues Values(const FieldMap& values, const QString& dealerPassword) {
 PageOps GpsPageOps() {
   PageOps ops;
   ops.page = Page::Gps;
-  ops.writeRefusal = [](const QString& port, const QString& dealerPassword, const FieldMap& values) {
-    return gps::WriteRefusal(port, Values(values, dealerPassword));
+  // The GPS read stores the echo-off command in the radio: a write never
+  // reads first, so it needs every field.
+  ops.valueRefusal = [](const FieldMap& values) { return gps::ValueRulesRefusal(Values(values, QString())); };
+  ops.writeRefusal = [valueRefusal = ops.valueRefusal](const QString& port, const QString& dealerPassword,
+                                                       const FieldMap& values) {
+    return FirstRefusal({[&] { return valueRefusal(values); },
+                         [&] { return gps::WriteRefusal(port, Values(values, dealerPassword)); }});
   };
   ops.write = [](const ExchangeContext& c, const FieldMap& values) {
     gps::GpsHooks hooks;

@@ -48,6 +48,10 @@ class Io {
   // Standard output is about to receive a profile: when it is a regular file,
   // make it readable by its owner only. False with `error` set when that failed.
   virtual bool restrictOutputToOwner(QString* error) = 0;
+
+  // Why something written to standard output was lost (a full disk, a closed
+  // pipe); empty while all of it went out.
+  virtual QString outputError() { return QString(); }
 };
 
 }  // namespace pw::cli

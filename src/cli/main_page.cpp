@@ -5,6 +5,8 @@
 
 #include "cli/page_ops.h"
 #include "pages/main/main_exchange.h"
+#include "pages/main/main_input.h"
+#include "pages/common/value_rules.h"
 
 namespace pw::cli {
 namespace {
@@ -40,6 +42,9 @@ QString CheckIp(const QString& ip) {
 }
 
 MaybeRefusal Check(const FieldMap& values) {
+  // Before the messages below quote the values.
+  if (auto refusal = NoControlCharacters(QStringLiteral("IP地址"), values.value(kIp))) return refusal;
+  if (auto refusal = NoControlCharacters(QStringLiteral("电话"), values.value(kSwitch))) return refusal;
   const QString ip = CheckIp(values.value(kIp));
   if (!ip.isEmpty()) return Refusal{Refusal::Kind::Invalid, {QStringLiteral("IP地址")}, ip};
   if (values.contains(kSwitch) && !SwitchValue(values.value(kSwitch)))
@@ -73,7 +78,9 @@ void Store(const MainDisplay& shown, Profile& into) {
   // A stored byte other than 0 or 1 selects neither button: the switch is left out.
   if (shown.switchOn) main.insert(kSwitch, *shown.switchOn ? QStringLiteral("on") : QStringLiteral("off"));
   else main.remove(kSwitch);
-  into.pages[Page::Dealer].insert(kPassword, shown.dealerPassword);
+  // What logs in to this radio; saved apart from the dealer page, so that
+  // writing the profile to another radio never changes that radio's password.
+  if (!shown.dealerPassword.isEmpty()) into.dealerLogin = shown.dealerPassword;
 }
 
 }  // namespace
@@ -81,10 +88,16 @@ void Store(const MainDisplay& shown, Profile& into) {
 PageOps MainPageOps() {
   PageOps ops;
   ops.page = Page::Main;
-  ops.writeRefusal = [](const QString& port, const QString& dealerPassword, const FieldMap& values) {
+  ops.valueRefusal = [](const FieldMap& values) {
     return FirstRefusal({[&] { return Check(values); },
+                         [&] { return mainpage::ValueRulesRefusal(Values(values, QString())); }});
+  };
+  ops.writeRefusal = [valueRefusal = ops.valueRefusal](const QString& port, const QString& dealerPassword,
+                                                       const FieldMap& values) {
+    return FirstRefusal({[&] { return valueRefusal(values); },
                          [&] { return mainpage::WriteRefusal(port, Values(values, dealerPassword)); }});
   };
+  ops.keepsMissingFields = true;
   ops.write = [](const ExchangeContext& c, const FieldMap& values) {
     mainpage::MainPageHooks hooks;
     hooks.values = [&] { return Values(values, c.dealerPassword); };

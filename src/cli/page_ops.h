@@ -27,6 +27,13 @@ struct PageOps {
   // checks (the IP address arrives as one text here, not as four fields), then
   // the page's. Nothing is sent to ask.
   std::function<MaybeRefusal(const QString& port, const QString& dealerPassword, const FieldMap&)> writeRefusal;
+  // The rules the values given obey on their own (a field's typing rules, no
+  // control characters), whatever happens to the fields not given.
+  std::function<MaybeRefusal(const FieldMap&)> valueRefusal;
+  // A write that lacks some of the page's fields reads the page first and
+  // keeps what the radio holds in them. False for a page whose read changes
+  // the radio: such a write needs every field.
+  bool keepsMissingFields = false;
   std::function<Outcome(const ExchangeContext&, const FieldMap&)> write;
   // Empty for a page without a read.
   std::function<MaybeRefusal(const QString& port, const QString& dealerPassword)> readRefusal;

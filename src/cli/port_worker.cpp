@@ -39,7 +39,8 @@ void PortWorker::program(const BatchJob& job, const Callbacks& callbacks) {
   // Every row was checked before the batch began.
   const SessionResult result = session.write(job.values, job.dealerPassword, Session::Checked::Already);
 
-  RowResult done{job.row, port_, result.code, result.message, QDateTime::currentDateTime()};
+  RowResult done{job.row, port_, result.code, result.message, QDateTime::currentDateTime(),
+                 Overlay(job.values, result.written)};
   callbacks.status(QStringLiteral("%1  %2").arg(row, result.code == kExitOk ? QStringLiteral("成功：") + result.message
                                                                              : QStringLiteral("失败：") + result.message),
                    true);

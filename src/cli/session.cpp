@@ -1,5 +1,8 @@
 #include "cli/session.h"
 
+#include "pages/common/region_read.h"
+#include "pages/common/value_rules.h"
+
 namespace pw::cli {
 namespace {
 
@@ -12,14 +15,39 @@ class ForwardingSink : public MessageSink {
   std::function<void(const QString&)> forward_;
 };
 
-// The window's message for empty fields names none; the command line adds
-// which of them are empty.
+// Some of the windows' messages name no field (or not which of two); the
+// command line adds the fields concerned.
 QString Described(const Refusal& refusal) {
-  if (refusal.kind != Refusal::Kind::EmptyFields || refusal.fields.isEmpty()) return refusal.message;
-  return QStringLiteral("%1（为空：%2）").arg(refusal.message, refusal.fields.join(QStringLiteral("、")));
+  if (refusal.fields.isEmpty()) return refusal.message;
+  if (refusal.kind == Refusal::Kind::EmptyFields)
+    return QStringLiteral("%1（为空：%2）").arg(refusal.message, refusal.fields.join(QStringLiteral("、")));
+  for (const QString& field : refusal.fields)
+    if (!refusal.message.contains(field))
+      return QStringLiteral("%1（%2）").arg(refusal.message, refusal.fields.join(QStringLiteral("、")));
+  return refusal.message;
+}
+
+// The dealer password that logs in names what the radio holds, which an
+// earlier program may have set beyond what the windows can type: only what
+// can never be a password is refused.
+MaybeRefusal LoginRefusal(const QString& dealerPassword) {
+  return NoControlCharacters(kDealerPasswordLabel, dealerPassword);
+}
+
+// The labels of the page's fields the map does not hold.
+QStringList Missing(Page page, const FieldMap& values) {
+  QStringList out;
+  for (const Field& f : FieldsOf(page))
+    if (!values.contains(f.key)) out.append(f.label);
+  return out;
 }
 
 }  // namespace
+
+bool ReadsBeforeWrite(Page page, const FieldMap& values) {
+  const PageOps* ops = OpsFor(page);
+  return ops && ops->keepsMissingFields && !Missing(page, values).isEmpty();
+}
 
 QList<Page> PagesToWrite(const Profile& profile) {
   QList<Page> out;
@@ -28,7 +56,8 @@ QList<Page> PagesToWrite(const Profile& profile) {
   return out;
 }
 
-QString CheckValues(const Profile& values, const QString& port, const QString& dealerPassword) {
+QString CheckValues(const Profile& values, const QString& port, const QString& dealerPassword,
+                    QStringList* fields) {
   const QList<Page> pages = PagesToWrite(values);
   if (pages.isEmpty()) return QStringLiteral("没有要写入的设置");
   // The later of the two would overwrite the earlier in the radio, after the
@@ -38,11 +67,25 @@ QString CheckValues(const Profile& values, const QString& port, const QString& d
   const auto titled = [&](Page page, const QString& text) {
     return pages.size() > 1 ? PageTitle(page) + QStringLiteral(": ") + text : text;
   };
+  if (const MaybeRefusal refusal = LoginRefusal(dealerPassword)) {
+    if (fields) *fields = refusal->fields;
+    return refusal->message;
+  }
   for (Page page : pages) {
     const PageOps* ops = OpsFor(page);
     if (!ops || !ops->write) return titled(page, QStringLiteral("这一页不能写入"));
-    if (const MaybeRefusal refusal = ops->writeRefusal(port, dealerPassword, values.pages.value(page)))
+    const FieldMap& given = values.pages.value(page);
+    MaybeRefusal refusal = ops->writeRefusal(port, dealerPassword, given);
+    // The fields not given come from the radio's read: they are judged once
+    // it is read; what is given, and the login, now.
+    if (refusal && refusal->kind == Refusal::Kind::EmptyFields && ReadsBeforeWrite(page, given)) {
+      for (const QString& label : Missing(page, given)) refusal->fields.removeAll(label);
+      if (refusal->fields.isEmpty()) refusal = ops->readRefusal(port, dealerPassword);
+    }
+    if (refusal) {
+      if (fields) *fields = refusal->fields;
       return titled(page, Described(*refusal));
+    }
   }
   return QString();
 }
@@ -94,26 +137,64 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
   severalPages_ = pages.size() > 1;
 
   SessionResult result;
+  Profile written;
   for (Page page : pages) {
-    const FieldMap fields = values.pages.value(page);
+    FieldMap fields = values.pages.value(page);
+    if (ReadsBeforeWrite(page, fields)) {
+      result = keepHeld(page, dealerPassword, fields);
+      result.written = written;
+      if (result.code != kExitOk) return result;
+    }
     result = run(page, Direction::Write,
                  [&](const ExchangeContext& c) { return OpsFor(page)->write(c, fields); }, dealerPassword);
+    written.pages.insert(page, fields);
+    result.written = written;
     if (result.code != kExitOk) return result;
   }
   return result;
 }
 
-SessionResult Session::read(const QList<Page>& pages, const QString& dealerPassword, Profile& into) {
-  severalPages_ = pages.size() > 1;
-  const auto titled = [&](Page page, const QString& text) {
+SessionResult Session::keepHeld(Page page, const QString& dealerPassword, FieldMap& fields) {
+  const PageOps* ops = OpsFor(page);
+  Profile held;
+  SessionResult result = run(page, Direction::Read,
+                             [&](const ExchangeContext& c) { return ops->read(c, held); }, dealerPassword);
+  if (result.code != kExitOk) return result;
+  FieldMap merged = held.pages.value(page);
+  for (auto it = fields.cbegin(); it != fields.cend(); ++it) merged.insert(it.key(), it.value());
+  const auto titled = [&](const QString& text) {
     return severalPages_ ? PageTitle(page) + QStringLiteral(": ") + text : text;
   };
+  // Nothing has been written yet: what the radio holds that no window could
+  // write (a switch byte neither on nor off, a value against the rules) is
+  // refused here rather than written back or replaced by a guess.
+  const QStringList unknown = Missing(page, merged);
+  if (!unknown.isEmpty())
+    return refuse(titled(QStringLiteral("对讲机中的%1读不出有效的值，未写入：请给出它")
+                             .arg(unknown.join(QStringLiteral("、")))));
+  if (const MaybeRefusal refusal = ops->writeRefusal(port_, dealerPassword, merged))
+    return refuse(titled(QStringLiteral("对讲机中原有的设置不能原样写回，未写入：") + Described(*refusal)));
+  fields = merged;
+  return result;
+}
+
+QString CheckRead(const QList<Page>& pages, const QString& port, const QString& dealerPassword) {
+  const auto titled = [&](Page page, const QString& text) {
+    return pages.size() > 1 ? PageTitle(page) + QStringLiteral(": ") + text : text;
+  };
+  if (const MaybeRefusal refusal = LoginRefusal(dealerPassword)) return refusal->message;
   for (Page page : pages) {
     const PageOps* ops = OpsFor(page);
-    if (!ops || !ops->read) return refuse(titled(page, QStringLiteral("这一页不能读取")));
-    if (const MaybeRefusal refusal = ops->readRefusal(port_, dealerPassword))
-      return refuse(titled(page, Described(*refusal)));
+    if (!ops || !ops->read) return titled(page, QStringLiteral("这一页不能读取"));
+    if (const MaybeRefusal refusal = ops->readRefusal(port, dealerPassword)) return titled(page, Described(*refusal));
   }
+  return QString();
+}
+
+SessionResult Session::read(const QList<Page>& pages, const QString& dealerPassword, Profile& into) {
+  severalPages_ = pages.size() > 1;
+  const QString refusal = CheckRead(pages, port_, dealerPassword);
+  if (!refusal.isEmpty()) return refuse(refusal);
 
   SessionResult result;
   for (Page page : pages) {

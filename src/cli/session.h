@@ -17,6 +17,7 @@ namespace pw::cli {
 struct SessionResult {
   ExitCode code = kExitOk;
   QString message;  // the last message shown, the port's reason included
+  Profile written;  // writes: each page as it went out, the fields kept from the radio included
 };
 
 struct SessionEvents {
@@ -30,7 +31,8 @@ class Session {
   Session(Link& link, const QString& port, SessionEvents events);
 
   // Writes every page the profile holds, in write order; stops at the first
-  // that does not end verified. Values a caller has already checked with
+  // that does not end verified. A page given with fields missing is read
+  // first, and keeps what the radio holds in them (ReadsBeforeWrite). Values a caller has already checked with
   // CheckValues (a batch checks every row first) are not checked again.
   enum class Checked { No, Already };
   SessionResult write(const Profile& values, const QString& dealerPassword, Checked checked = Checked::No);
@@ -39,6 +41,8 @@ class Session {
 
  private:
   SessionResult refuse(const QString& shown);
+  // Reads the page and fills in the fields not given with what the radio holds.
+  SessionResult keepHeld(Page page, const QString& dealerPassword, FieldMap& fields);
   // Runs one page's exchange with its messages and steps forwarded.
   SessionResult run(Page page, Direction direction,
                     const std::function<Outcome(const ExchangeContext&)>& exchange,
@@ -50,12 +54,22 @@ class Session {
   bool severalPages_ = false;
 };
 
+// Whether a write of these values reads the page first: some of its fields
+// are not given, and its read leaves the radio as it is.
+bool ReadsBeforeWrite(Page page, const FieldMap& values);
+
+// Every check a read of these pages makes before its first byte; the refusal
+// or an empty text.
+QString CheckRead(const QList<Page>& pages, const QString& port, const QString& dealerPassword);
+
 // The pages the profile holds, in write order.
 QList<Page> PagesToWrite(const Profile& profile);
 
 // Every check a write of these values makes before its first byte: the command
 // line's own and each page's. The refusal (with the page's title when there
-// are several, and the empty fields named), or an empty text.
-QString CheckValues(const Profile& values, const QString& port, const QString& dealerPassword);
+// are several, and the empty fields named), or an empty text. `fields`, when
+// given, receives the labels of the fields refused.
+QString CheckValues(const Profile& values, const QString& port, const QString& dealerPassword,
+                    QStringList* fields = nullptr);
 
 }  // namespace pw::cli

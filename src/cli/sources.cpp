@@ -1,6 +1,7 @@
 #include "cli/sources.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace pw::cli {
 namespace {
@@ -37,6 +38,12 @@ void Put(Given& given, const SecretOption& spec, const QString& value) {
 }  // namespace
 
 std::variant<QString, SourceError> ReadPasswordFile(const QString& path, const QString& label, Io& io) {
+  // /dev/zero would be read until memory runs out, a FIFO without a writer
+  // waited on for ever: a password is kept in a regular file.
+  const QFileInfo info(path);
+  if (info.exists() && !info.isFile())
+    return SourceError{kExitFileError,
+                       QStringLiteral("无法读取%1文件 %2：不是普通文件（设备、管道等不能用作密码文件）").arg(label, path)};
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return SourceError{kExitFileError,
@@ -44,7 +51,12 @@ std::variant<QString, SourceError> ReadPasswordFile(const QString& path, const Q
   if (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
     io.err(QStringLiteral("警告：%1文件 %2 其他用户也能读取，建议改为仅所有者可读（chmod 600）\n")
                .arg(label, path));
-  QByteArray line = file.readLine();
+  // The first line only, and no more of it than any password could need.
+  constexpr qint64 kMaxLine = 1024;
+  QByteArray line = file.readLine(kMaxLine + 2);
+  if (line.size() > kMaxLine && !line.endsWith('\n'))
+    return SourceError{kExitRefused,
+                       QStringLiteral("%1文件 %2 的第一行太长（超过%3个字节）").arg(label, path).arg(kMaxLine)};
   while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
   if (line.isEmpty()) return SourceError{kExitRefused, QStringLiteral("%1文件 %2 的第一行是空的").arg(label, path)};
   return QString::fromUtf8(line);
@@ -83,10 +95,11 @@ Profile ComposeValues(const Profile& profile, const Sources& sources, const Prof
 }
 
 QString ComposeDealerPassword(const Sources& sources, const std::optional<QString>& row,
-                              const QString& setting) {
+                              const Profile& profile, const QString& setting) {
   if (row) return *row;
   if (sources.explicitly.dealerPassword) return *sources.explicitly.dealerPassword;
   if (sources.environment.dealerPassword) return *sources.environment.dealerPassword;
+  if (profile.dealerLogin) return *profile.dealerLogin;
   return setting;
 }
 

@@ -40,9 +40,9 @@ Profile ComposeValues(const Profile& profile, const Sources& sources, const Prof
                       std::optional<Page> only);
 
 // The dealer password that logs in: a row's, else an explicit one, else the
-// environment's, else the setting.
+// environment's, else the profile's login, else the setting.
 QString ComposeDealerPassword(const Sources& sources, const std::optional<QString>& row,
-                              const QString& setting);
+                              const Profile& profile, const QString& setting);
 
 // The first line of a password file, without its line end.
 std::variant<QString, SourceError> ReadPasswordFile(const QString& path, const QString& label, Io& io);

@@ -2,7 +2,9 @@
 
 #include <QSettings>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -14,8 +16,10 @@ namespace pw::cli {
 
 void StdIo::out(const QString& text) {
   const QByteArray bytes = text.toUtf8();
-  std::fwrite(bytes.constData(), 1, bytes.size(), stdout);
-  std::fflush(stdout);
+  errno = 0;
+  const bool written = std::fwrite(bytes.constData(), 1, bytes.size(), stdout) == size_t(bytes.size());
+  if ((!written || std::fflush(stdout) != 0 || std::ferror(stdout)) && outputError_.isEmpty())
+    outputError_ = QStringLiteral("无法写入标准输出：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 void StdIo::err(const QString& text) {

@@ -20,6 +20,10 @@ class StdIo : public Io {
   host::SystemPaths systemPaths() override;
   QString settingsFile() override;
   bool restrictOutputToOwner(QString* error) override;
+  QString outputError() override { return outputError_; }
+
+ private:
+  QString outputError_;
 };
 
 }  // namespace pw::cli

@@ -3,27 +3,41 @@
 #include <QDateTime>
 
 #include "cli/observed_link.h"
+#include "cli/outputs.h"
 #include "cli/progress.h"
 
 namespace pw::cli {
 
 bool TraceFile::open(const QString& path, QString* error) {
   file_.setFileName(path);
-  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-    *error = QStringLiteral("无法写入跟踪文件 %1：%2").arg(path, file_.errorString());
-    return false;
+  constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  bool ok;
+  if (IsSpecialFile(path)) {
+    ok = file_.open(QIODevice::WriteOnly | QIODevice::Text);
+  } else {
+    // Masked as they are, the lines still name accounts and addresses: an
+    // existing file is restricted before it is emptied and written. Lines
+    // go out as they come, so the trace is not replaced atomically.
+    ok = (!file_.exists() || file_.setPermissions(kOwnerOnly)) &&
+         file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text, kOwnerOnly);
   }
-  // Masked as they are, the lines still name accounts and addresses.
-  file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  return true;
+  if (!ok) *error = QStringLiteral("无法写入跟踪文件 %1：%2").arg(path, file_.errorString());
+  return ok;
 }
 
 void TraceFile::line(const QString& port, const QString& what) {
   const QString text = QStringLiteral("%1 %2 %3\n")
                            .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), port, what);
   QMutexLocker lock(&mutex_);
-  file_.write(text.toUtf8());
-  file_.flush();  // a trace is read after something went wrong, crashes included
+  const QByteArray bytes = text.toUtf8();
+  // Flushed line by line: a trace is read after something went wrong, crashes included.
+  if ((file_.write(bytes) != bytes.size() || !file_.flush()) && error_.isEmpty())
+    error_ = QStringLiteral("无法写入跟踪文件 %1：%2").arg(file_.fileName(), file_.errorString());
+}
+
+QString TraceFile::error() const {
+  QMutexLocker lock(&mutex_);
+  return error_;
 }
 
 void TraceStep(TraceFile& file, const QString& port, const ExchangeEvent& event) {

@@ -17,15 +17,19 @@ class ObservedLink;
 
 class TraceFile {
  public:
-  // Creates or empties the file, readable by its owner only. False with a
+  // Creates or empties a regular file, readable by its owner only; a device
+  // or FIFO is written into as it is, its mode untouched. False with a
   // message when it cannot.
   bool open(const QString& path, QString* error);
   // Safe to call from any thread.
   void line(const QString& port, const QString& what);
+  // Why a line could not be written (a full disk); empty while all were.
+  QString error() const;
 
  private:
-  QMutex mutex_;
+  mutable QMutex mutex_;
   QFile file_;
+  QString error_;
 };
 
 // A step of an exchange as a line of its own, between the bytes it explains.

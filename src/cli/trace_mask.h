@@ -2,6 +2,12 @@
 // Which bytes of a trace are secrets: the dealer password of a login, and the
 // passwords a write frame carries or a read reply returns (the fields the
 // regions' layout tables mark secret). Pure; a trace shows each as "**".
+//
+// Every password seen (logged in with, written, read back) is remembered, and
+// each of its occurrences is masked wherever it appears afterwards, in both
+// directions: a radio that sends something before its echo ("\r\nRING\r\n")
+// shifts the echo, not the mask. A read reply is found by its header, so the
+// password fields in it are masked where they are, and nothing beside them.
 
 #include <QByteArray>
 #include <QList>
@@ -21,14 +27,17 @@ class TraceMask {
   static bool SecretAddress(int address);
 
  private:
-  static QString Hex(const QByteArray& bytes, const QList<bool>& secret);
-  bool receivedSecret(int position) const;
+  static QString Hex(const QByteArray& bytes, const QList<bool>& secret, int from = 0);
+  void learn(const QByteArray& secret);
+  // Marks every occurrence of a remembered password in `bytes`.
+  void markKnown(const QByteArray& bytes, QList<bool>& secret) const;
+  // Marks (and learns) the password fields of the read reply in the bytes
+  // received since the read frame.
+  void markReadReply(QList<bool>& secret);
 
-  QByteArray lastSent_;
-  QList<bool> lastSentSecret_;
-  int readAddress_ = -1;
-  int readCount_ = 0;
-  int receivedSinceSend_ = 0;
+  QList<QByteArray> secrets_;
+  QByteArray readFrame_;  // the last frame sent, when it was a read
+  QByteArray received_;   // everything received since the last frame sent
 };
 
 }  // namespace pw::cli

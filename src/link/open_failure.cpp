@@ -22,10 +22,15 @@ namespace pw {
 namespace {
 
 #ifdef Q_OS_UNIX
-// The group that may open the device (dialout on most Linux systems), or empty.
+// Joining the device's group helps only when the group may read and write it
+// (crw-rw---- root dialout); for crw------- root root no group would.
+bool GroupMayReadWrite(mode_t mode) { return (mode & S_IRGRP) && (mode & S_IWGRP); }
+
+// The group that may open the device (dialout on most Linux systems), or
+// empty when no group may.
 QString OwningGroup(const QString& device) {
   struct stat st {};
-  if (::stat(QFile::encodeName(device).constData(), &st) != 0) return QString();
+  if (::stat(QFile::encodeName(device).constData(), &st) != 0 || !GroupMayReadWrite(st.st_mode)) return QString();
   if (const group* g = ::getgrgid(st.st_gid)) return QString::fromLocal8Bit(g->gr_name);
   return QString::number(st.st_gid);
 }
@@ -126,8 +131,12 @@ QString DescribeOpenFailure(OpenFailure cause, const QString& device,
       if (!group.isEmpty())
         return QStringLiteral("没有权限打开串口 %1：设备属于用户组 %2，请把当前用户加入该组后重新登录")
             .arg(device, group);
-#endif
+      return QStringLiteral("没有权限打开串口 %1：设备只允许其所有者读写，加入任何用户组都没有用；"
+                            "请让管理员修改设备权限（如用 udev 规则把它交给 dialout 组并设为 0660）")
+          .arg(device);
+#else
       return QStringLiteral("没有权限打开串口 %1").arg(device);
+#endif
     }
     case OpenFailure::NotSerialPort:
       return QStringLiteral("%1 不是串口：%2").arg(device, why);

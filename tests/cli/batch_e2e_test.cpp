@@ -30,8 +30,8 @@ TEST(BatchOverPseudoTerminals, OneBadLoginDoesNotStopTheOtherRadios) {
   ports.append(QStringLiteral("/nonexistent/ttyUSB9"));
 
   Cli cli;
-  const QString plan = cli.File("plan.csv", "ip,account,password\n10.0.0.1,a1,p1\n10.0.0.2,a2,p2\n"
-                                            "10.0.0.3,a3,p3\n10.0.0.4,a4,p4\n");
+  const QString plan = cli.File("plan.csv", "ip,account,password,switch\n10.0.0.1,a1,p1,on\n10.0.0.2,a2,p2,on\n"
+                                            "10.0.0.3,a3,p3,on\n10.0.0.4,a4,p4,on\n");
   const QString report = cli.Path("report.csv");
   const LinkFactory serial = [](const QString&) { return std::make_unique<SerialLink>(); };
   EXPECT_EQ(RunCli({"batch", plan, "--ports", ports.join(','), "--report", report}, cli.io, serial),

@@ -83,7 +83,7 @@ TEST_F(Batch, MoreRowsThanPortsWaitForTheOperatorToSwapRadios) {
 TEST_F(Batch, APlanWithAValueNoRadioCanTakeTouchesNoRadio) {
   const QString plan = File("plan.csv", "account,password\n1001,pw\n12345678901234567,pw\n");
   EXPECT_EQ(Exec({"batch", plan, "--profile", profile, "--ports", "A,B", "--no-pause"}), kExitRefused);
-  EXPECT_TRUE(io.stderrText.contains("第2行（文件第3行）：主设置: 账号太长")) << io.stderrText.toStdString();
+  EXPECT_TRUE(io.stderrText.contains("第2行（文件第3行，列 account）：主设置: 账号太长")) << io.stderrText.toStdString();
   EXPECT_TRUE(radios.writes("A").isEmpty());
   EXPECT_TRUE(radios.writes("B").isEmpty());
   EXPECT_FALSE(QFile::exists(Path("plan-report.csv")));
@@ -117,6 +117,42 @@ TEST_F(Batch, AReportThatCannotBeWrittenStopsTheBatchBeforeAnyRadio) {
   EXPECT_EQ(Exec({"batch", plan, "--profile", profile, "--ports", "A", "--report", Path("no/such/dir/r.csv")}),
             kExitFileError);
   EXPECT_TRUE(radios.writes("A").isEmpty());
+}
+
+}  // namespace
+}  // namespace pw::cli::test
+
+namespace pw::cli::test {
+namespace {
+
+TEST_F(Batch, APlanThatIsWrongAnywhereTouchesNoRadioAndWritesNoFile) {
+  struct Case {
+    const char* what;
+    QByteArray csv;
+    QString mentions;
+  };
+  const Case cases[] = {
+      {"an unterminated quote", "account,password\n1,p\n\"2,p\n3,p\n4,p\n", "第3行的引号"},
+      {"two rows with one account", "account,password\n1001,p\n1002,p\n1001,q\n", "第1行与第3行的账号相同"},
+      {"a GPS device ID shared through the profile",
+       "gps-address,gps-port,device-id,terminal-id\n1.2.3.4,80,D1,T1\n1.2.3.4,80,D1,T2\n", "第1行与第2行的终端手机号"},
+      {"a blank around a cell", "account,password\n1001, p\n", "列 password"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Cli t;
+    const QString plan = t.File("plan.csv", c.csv);
+    const QString shared = t.File("shared.json", R"({"format": "pocwriter-profile", "version": 2,
+        "main": {"ip": "10.1.2.3", "switch": "on"}})");
+    EXPECT_EQ(t.Exec({"batch", plan, "--profile", shared, "--ports", "A,B", "--no-pause", "--trace",
+                      t.Path("trace.log")}),
+              kExitRefused);
+    EXPECT_TRUE(t.io.stderrText.contains(c.mentions)) << t.io.stderrText.toStdString();
+    EXPECT_TRUE(t.radios.writes("A").isEmpty());
+    EXPECT_TRUE(t.radios.writes("B").isEmpty());
+    EXPECT_FALSE(QFile::exists(t.Path("plan-report.csv")));
+    EXPECT_FALSE(QFile::exists(t.Path("trace.log")));
+  }
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ class FakeIo : public Io {
     ++restrictCalls;
     return true;
   }
+  QString outputError() override { return lostOutput; }
 
   QString stdoutText, stderrText;
   bool terminal = false;
@@ -59,6 +60,7 @@ class FakeIo : public Io {
   host::SystemPaths paths = host::SystemPaths::Under(QStringLiteral("/nonexistent-pocwriter-system"));
   QString settings;  // the settings file's path
   int restrictCalls = 0;
+  QString lostOutput;  // standard output as a full disk leaves it
 };
 
 // One simulated radio per port name; each port's link is made on the thread

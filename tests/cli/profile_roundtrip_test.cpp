@@ -18,12 +18,20 @@ QList<QByteArray> OwnedFields(const QByteArray& memory) {
   return {memory.mid(0x10, 49), counted(0x48), counted(0x50), counted(0x70), counted(0x80), counted(0x93)};
 }
 
+// The write frames among the frames sent.
+QList<QByteArray> WriteFrames(const QList<QByteArray>& sent) {
+  QList<QByteArray> out;
+  for (const QByteArray& frame : sent)
+    if (frame.startsWith('W')) out.append(frame);
+  return out;
+}
+
 class ProfileRoundTrip : public CliTest {
  protected:
   void ProgramSource() {
-    const QString pw = File("pw", "acct-pw\n");
+    const QString pw = File("pw", "acctpw7\n");
     const QString apn = File("apn", "apnpw\n");
-    ASSERT_EQ(Exec({"write", "main", "--port", "SRC", "--ip", "120.24.8.9", "--account", "门店01", "--password-file",
+    ASSERT_EQ(Exec({"write", "main", "--port", "SRC", "--ip", "120.24.8.9", "--account", "MD01", "--password-file",
                     pw, "--switch", "on"}),
               kExitOk);
     ASSERT_EQ(Exec({"write", "apn", "--port", "SRC", "--apn-name", "cmiot", "--apn-password-file", apn}), kExitOk);
@@ -43,26 +51,40 @@ TEST_F(ProfileRoundTrip, AFreshRadioEndsUpWithTheSameFields) {
   EXPECT_EQ(QFile(profile).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-  // The new radio still has the factory dealer password, which the setting holds.
-  ASSERT_EQ(Exec({"write", "--profile", profile, "--port", "DST"}), kExitOk) << io.stderrText.toStdString();
-  EXPECT_EQ(io.stderrText, "主设置: 写入成功!\nAPN设置: 写入成功!\n开机信息: 写入成功!\n经销商密码: 修改成功!\n");
-  EXPECT_EQ(OwnedFields(radios["DST"].memory()), OwnedFields(radios["SRC"].memory()));
+  // The profile logs in with the source's dealer password, which the new
+  // radio refuses: nothing is written.
+  EXPECT_EQ(Exec({"write", "--profile", profile, "--port", "DST"}), kExitLoginFailed);
+  EXPECT_TRUE(WriteFrames(radios.writes("DST")).isEmpty());
+
+  // The new radio still has the factory dealer password; named, it logs in,
+  // and stays the radio's password.
+  const QString factory = File("factory", QByteArray(sim::Radio().dealerPassword()));
+  ASSERT_EQ(Exec({"write", "--profile", profile, "--port", "DST", "--dealer-password-file", factory}), kExitOk)
+      << io.stderrText.toStdString();
+  EXPECT_EQ(io.stderrText, "主设置: 写入成功!\nAPN设置: 写入成功!\n开机信息: 写入成功!\n");
+  QList<QByteArray> dst = OwnedFields(radios["DST"].memory());
+  QList<QByteArray> src = OwnedFields(radios["SRC"].memory());
+  EXPECT_EQ(radios["DST"].dealerPassword(), sim::Radio().dealerPassword());
+  dst.removeAt(1);  // the dealer password
+  src.removeAt(1);
+  EXPECT_EQ(dst, src);
 }
 
 TEST_F(ProfileRoundTrip, WithoutPasswordsTheProfileNeedsThemGivenAgain) {
   ProgramSource();
   ASSERT_EQ(Exec({"read", "--all", "--port", "SRC", "--dealer-password-file", sourcePassword}), kExitOk);
-  EXPECT_FALSE(io.stdoutText.contains("acct-pw"));
+  EXPECT_FALSE(io.stdoutText.contains("acctpw7"));
   EXPECT_FALSE(io.stdoutText.contains("apnpw"));
   EXPECT_FALSE(io.stdoutText.contains("246800"));
   const QString profile = File("shared.json", io.stdoutText.toUtf8());
 
+  // The password not given is what the new radio holds: nothing, which the
+  // main page cannot write.
   EXPECT_EQ(Exec({"write", "--profile", profile, "--port", "DST"}), kExitRefused);
-  EXPECT_TRUE(io.stderrText.contains("主设置: " + msg::kWriteNeedsFields + "（为空：密码）"))
-      << io.stderrText.toStdString();
-  EXPECT_TRUE(radios.writes("DST").isEmpty());
+  EXPECT_TRUE(io.stderrText.contains(msg::kWriteNeedsFields + "（为空：密码）")) << io.stderrText.toStdString();
+  EXPECT_TRUE(WriteFrames(radios.writes("DST")).isEmpty());
 
-  io.env["POCWRITER_PASSWORD"] = "acct-pw";
+  io.env["POCWRITER_PASSWORD"] = "acctpw7";
   io.env["POCWRITER_APN_PASSWORD"] = "apnpw";
   ASSERT_EQ(Exec({"write", "--profile", profile, "--port", "DST"}), kExitOk) << io.stderrText.toStdString();
   const QList<QByteArray> src = OwnedFields(radios["SRC"].memory());

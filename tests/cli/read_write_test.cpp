@@ -98,7 +98,8 @@ TEST_F(ReadWrite, ValuesTheRadioCannotTakeAreRefusedBeforeAnyByteIsSent) {
   };
   const QString pw = File("pw", "secret");
   const Case cases[] = {
-      {"no account password", {"write", "main", "--port", kPort, "--ip", "1.2.3.4"}, "（为空：密码）"},
+      {"an empty account password", {"write", "main", "--port", kPort, "--ip", "1.2.3.4", "--account", "1",
+                                      "--switch", "on", "--password-file", File("nl", "\n")}, "密码"},
       {"an empty dealer password file",
        {"write", "main", "--port", kPort, "--ip", "1.2.3.4", "--password-file", pw, "--dealer-password-file",
         File("d", "")},
@@ -165,7 +166,7 @@ TEST_F(ReadWrite, ReadJsonIsAProfileWithoutPasswordsUnlessAsked) {
 
   ASSERT_EQ(Exec({"read", "main", "--port", kPort, "--json", "--with-passwords"}), kExitOk);
   expected.pages[Page::Main]["password"] = "secret7";
-  expected.pages[Page::Dealer]["password"] = io.setting;
+  expected.dealerLogin = io.setting;
   EXPECT_EQ(std::get<Profile>(ProfileFromJson(io.stdoutText.toUtf8())), expected);
 }
 
@@ -208,6 +209,25 @@ TEST_F(ReadWrite, ReadToAFileMakesItReadableByItsOwnerOnly) {
   auto parsed = ProfileFromJson(f.readAll());
   ASSERT_TRUE(std::holds_alternative<Profile>(parsed));
   EXPECT_EQ(std::get<Profile>(parsed).pages.value(Page::Apn).value("name"), "中国移动");
+}
+
+}  // namespace
+}  // namespace pw::cli::test
+
+namespace pw::cli::test {
+namespace {
+
+// A radio may hold anything, escape sequences included: the text shown on a
+// terminal carries them as visible escapes, never as the bytes themselves.
+TEST(ReadText, WhatTheRadioHoldsIsShownWithoutActingOnTheTerminal) {
+  Cli t;
+  QByteArray& memory = t.radios[kPort].memory();
+  const QByteArray message = "\x1b[2J\\ok\x07";
+  memory[0x80] = char(message.size());
+  memory.replace(0x81, message.size(), message);
+  ASSERT_EQ(t.Exec({"read", "boot", "--port", kPort}), kExitOk) << t.io.stderrText.toStdString();
+  EXPECT_TRUE(t.io.stdoutText.startsWith("开机信息1: \\x1B[2J\\\\ok\\x07\n")) << t.io.stdoutText.toStdString();
+  EXPECT_FALSE(t.io.stdoutText.contains(QChar(0x1b)));
 }
 
 }  // namespace

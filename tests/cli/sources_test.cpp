@@ -51,11 +51,14 @@ TEST(ComposeValues, ANamedPageIsWrittenAloneAndAlways) {
   EXPECT_EQ(apn.pages.value(Page::Apn), (FieldMap{{"password", "envapn"}}));
 }
 
-TEST(ComposeDealerPassword, RowThenCommandThenEnvironmentThenSetting) {
-  EXPECT_EQ(ComposeDealerPassword(Given2({}, {}, "env", "file"), QString("row"), "setting"), "row");
-  EXPECT_EQ(ComposeDealerPassword(Given2({}, {}, "env", "file"), std::nullopt, "setting"), "file");
-  EXPECT_EQ(ComposeDealerPassword(Given2({}, {}, "env"), std::nullopt, "setting"), "env");
-  EXPECT_EQ(ComposeDealerPassword(Given2({}, {}), std::nullopt, "setting"), "setting");
+TEST(ComposeDealerPassword, RowThenCommandThenEnvironmentThenProfileThenSetting) {
+  Profile profile;
+  profile.dealerLogin = "saved";
+  EXPECT_EQ(ComposeDealerPassword(Given2({}, {}, "env", "file"), QString("row"), profile, "setting"), "row");
+  EXPECT_EQ(ComposeDealerPassword(Given2({}, {}, "env", "file"), std::nullopt, profile, "setting"), "file");
+  EXPECT_EQ(ComposeDealerPassword(Given2({}, {}, "env"), std::nullopt, profile, "setting"), "env");
+  EXPECT_EQ(ComposeDealerPassword(Given2({}, {}), std::nullopt, profile, "setting"), "saved");
+  EXPECT_EQ(ComposeDealerPassword(Given2({}, {}), std::nullopt, Profile(), "setting"), "setting");
 }
 
 TEST_F(Sources_, TheDealerPasswordLogsInFromEachOfItsSources) {

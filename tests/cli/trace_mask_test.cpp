@@ -69,6 +69,30 @@ TEST(TraceMask, AnEchoingRadioDoesNotRevealTheLoginOrTheReadBack) {
   EXPECT_TRUE(shown.endsWith("** **")) << shown.toStdString();
 }
 
+// Masking follows the passwords, not positions: whatever comes before an echo,
+// however a reply is cut into chunks, a password is hidden wherever it turns
+// up, and the bytes around it stay readable.
+TEST(TraceMask, PasswordsAreHiddenWhereverTheyAppearAndNothingElse) {
+  TraceMask m;
+  m.sent(frames::Login("708219"));
+  EXPECT_EQ(m.received(Hex("0D 0A 52 49 4E 47 0D 0A") + frames::Login("708219") + Hex("06")),
+            "0D 0A 52 49 4E 47 0D 0A 52 4B 4D 42 5F 44 52 58 ** ** ** ** ** ** 06");
+
+  // Echo of a read of 0x40..0x4F, then the reply; the dealer password at 0x48
+  // holds "12", and the bytes after it are plain.
+  m.sent(Hex("52 00 40 10"));
+  const QByteArray reply = Hex("52 00 40 10 00 01 02 03 04 05 06 07 02 31 32 FF FF FF FF FF");
+  EXPECT_EQ(m.received(Hex("52 00 40 10") + reply),
+            "52 00 40 10 52 00 40 10 00 01 02 03 04 05 06 07 ** ** ** FF FF FF FF FF");
+
+  // The password read back is known from now on: in a later frame and split
+  // over two chunks.
+  EXPECT_EQ(m.sent(Hex("57 00 80 03 02 31 32")), "57 00 80 03 02 ** **");
+  m.sent(Hex("52 00 80 02"));
+  EXPECT_EQ(m.received(Hex("41 31")), "41 **");
+  EXPECT_EQ(m.received(Hex("32 42")), "** 42");
+}
+
 // Each table is taken from the tests' own list: a region the program's list of
 // secrets leaves out shows its passwords here. A write frame shows every other
 // byte; a read reply may hide a few more, as it could follow an echo.

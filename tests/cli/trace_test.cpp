@@ -10,7 +10,8 @@ using Trace = CliTest;
 
 TEST_F(Trace, RecordsBothDirectionsWithoutAnyPassword) {
   const QString trace = Path("trace.log");
-  ASSERT_EQ(Exec({"write", "main", "--port", "P", "--ip", "10.0.0.1", "--password-file", File("pw", "Sekret9"),
+  ASSERT_EQ(Exec({"write", "main", "--port", "P", "--ip", "10.0.0.1", "--account", "1", "--switch", "on",
+                  "--password-file", File("pw", "Sekret9"),
                   "--trace", trace}),
             kExitOk);
   QFile f(trace);

@@ -25,6 +25,8 @@ bool PlanHoldsPasswords(const QList<PlanRow>& rows) {
 }  // namespace
 
 int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
+  const QString reportPath = cl.reportPath.isEmpty() ? DefaultReportPath(cl.planPath) : cl.reportPath;
+  if (auto e = CheckOutputFiles(cl, {{reportPath, QStringLiteral("报告文件")}})) return Fail(io, e->code, e->message);
   QByteArray planBytes;
   QString error;
   if (!LoadFile(cl.planPath, QStringLiteral("计划文件"), &planBytes, &error))
@@ -52,44 +54,50 @@ int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
   // value no radio can take is fixed first, not found out halfway.
   QList<BatchJob> jobs;
   bool refused = false;
+  QList<int> numbers;
+  QList<Profile> written;
   for (const PlanRow& row : rows) {
     BatchJob job{row.number, ComposeValues(profile, p.sources, row.values, std::nullopt),
-                 ComposeDealerPassword(p.sources, row.dealerPassword, io.defaultDealerPassword())};
-    const QString refusal = CheckValues(job.values, cl.ports.first(), job.dealerPassword);
+                 ComposeDealerPassword(p.sources, row.dealerPassword, profile, io.defaultDealerPassword())};
+    QStringList fields;
+    const QString refusal = CheckValues(job.values, cl.ports.first(), job.dealerPassword, &fields);
     if (!refusal.isEmpty()) {
-      io.err(QStringLiteral("第%1行（文件第%2行）：%3\n").arg(row.number).arg(row.line).arg(refusal));
+      QString where = QStringLiteral("第%1行（文件第%2行").arg(row.number).arg(row.line);
+      const QString column = fields.isEmpty() ? QString() : PlanColumn(row, fields.first());
+      if (!column.isEmpty()) where += QStringLiteral("，列 %1").arg(column);
+      io.err(QStringLiteral("%1）：%2\n").arg(where, refusal));
       refused = true;
     }
+    numbers.append(row.number);
+    written.append(job.values);
     jobs.append(job);
+  }
+  for (const QString& repeated : RepeatedIdentities(numbers, written)) {
+    io.err(repeated + QLatin1Char('\n'));
+    refused = true;
   }
   if (refused) return Fail(io, kExitRefused, QStringLiteral("计划未执行，没有发送任何数据"));
 
-  const QString reportPath = cl.reportPath.isEmpty() ? DefaultReportPath(cl.planPath) : cl.reportPath;
-  QString reportError;
-  auto saveReport = [&](const QList<RowResult>& results) {
-    QString e;
-    if (!SaveFile(reportPath, ReportCsv(results), Access::Default, &e)) reportError = e;
-  };
+  if (auto e = OpenTrace(cl, p)) return Fail(io, e->code, e->message);
   // Before any radio: a report that cannot be written is found out now.
-  QList<RowResult> notRun;
-  for (const BatchJob& job : jobs) notRun.append({job.row, QString(), kExitOk, QString(), QDateTime()});
-  saveReport(notRun);
-  if (!reportError.isEmpty()) return Fail(io, kExitFileError, reportError);
+  ReportFile report;
+  QString reportError;
+  if (!report.open(reportPath, &reportError)) return Fail(io, kExitFileError, reportError);
 
   BatchOptions options;
   options.ports = cl.ports;
   options.pauseBetweenRounds = !cl.noPause;
   options.trace = p.trace.get();
-  options.resultsChanged = saveReport;
+  options.rowEnded = [&report](const RowResult& result) { report.rowEnded(result); };
   const QList<RowResult> results = RunBatch(jobs, options, io, links);
-  saveReport(results);
+  report.finish(results, &reportError);
 
   int ok = 0;
   for (const RowResult& r : results)
     if (r.finished.isValid() && r.code == kExitOk) ++ok;
   io.err(QStringLiteral("完成：%1 台成功，%2 台未成功。报告：%3\n").arg(ok).arg(results.size() - ok).arg(reportPath));
   if (!reportError.isEmpty()) return Fail(io, kExitFileError, reportError);
-  return ok == results.size() ? kExitOk : kExitBatchFailed;
+  return Finish(io, p, ok == results.size() ? kExitOk : kExitBatchFailed);
 }
 
 }  // namespace pw::cli

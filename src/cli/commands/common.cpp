@@ -14,12 +14,34 @@ std::variant<Prepared, SourceError> Prepare(const CommandLine& cl, Io& io) {
   auto sources = GatherSources(cl, io);
   if (auto* error = std::get_if<SourceError>(&sources)) return *error;
   prepared.sources = std::get<Sources>(sources);
-  if (!cl.tracePath.isEmpty()) {
-    prepared.trace = std::make_unique<TraceFile>();
-    QString error;
-    if (!prepared.trace->open(cl.tracePath, &error)) return SourceError{kExitFileError, error};
-  }
   return prepared;
+}
+
+std::optional<SourceError> OpenTrace(const CommandLine& cl, Prepared& prepared) {
+  if (cl.tracePath.isEmpty()) return std::nullopt;
+  prepared.trace = std::make_unique<TraceFile>();
+  QString error;
+  if (!prepared.trace->open(cl.tracePath, &error)) return SourceError{kExitFileError, error};
+  return std::nullopt;
+}
+
+QStringList InputFiles(const CommandLine& cl) {
+  QStringList inputs{cl.planPath, cl.profilePath};
+  inputs += cl.secretFiles.values();
+  return inputs;
+}
+
+std::optional<SourceError> CheckOutputFiles(const CommandLine& cl, const QList<OutputFile>& outputs) {
+  QList<OutputFile> all = outputs;
+  all.append({cl.tracePath, QStringLiteral("跟踪文件")});
+  const QString error = CheckOutputs(all, InputFiles(cl));
+  if (error.isEmpty()) return std::nullopt;
+  return SourceError{kExitFileError, error};
+}
+
+int Finish(Io& io, const Prepared& prepared, int code) {
+  if (prepared.trace && !prepared.trace->error().isEmpty()) return Fail(io, kExitFileError, prepared.trace->error());
+  return code;
 }
 
 std::unique_ptr<ObservedLink> MakeLink(const LinkFactory& links, const QString& port, TraceFile* trace) {

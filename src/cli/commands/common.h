@@ -13,6 +13,7 @@
 #include "cli/io.h"
 #include "cli/link_factory.h"
 #include "cli/observed_link.h"
+#include "cli/outputs.h"
 #include "cli/profile.h"
 #include "cli/session.h"
 #include "cli/sources.h"
@@ -29,7 +30,19 @@ struct Prepared {
   std::unique_ptr<TraceFile> trace;
 };
 
+// The sources; the trace is opened apart, once the values are known to be
+// taken, so that a refused command creates or empties no file.
 std::variant<Prepared, SourceError> Prepare(const CommandLine& cl, Io& io);
+std::optional<SourceError> OpenTrace(const CommandLine& cl, Prepared& prepared);
+
+// The files the command reads: a plan, a profile, password files.
+QStringList InputFiles(const CommandLine& cl);
+// Checks the outputs (CheckOutputs) against the command's inputs; an error
+// with exit code 8, or nothing.
+std::optional<SourceError> CheckOutputFiles(const CommandLine& cl, const QList<OutputFile>& outputs);
+
+// The command's code, unless the trace could not be written: then 8.
+int Finish(Io& io, const Prepared& prepared, int code);
 
 // The port's link, traced when there is a trace.
 std::unique_ptr<ObservedLink> MakeLink(const LinkFactory& links, const QString& port, TraceFile* trace);

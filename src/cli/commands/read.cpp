@@ -8,18 +8,25 @@
 namespace pw::cli {
 
 int Read(const CommandLine& cl, Io& io, const LinkFactory& links) {
+  // Before the radio is read: what is read must have somewhere to go.
+  if (auto error = CheckOutputFiles(cl, {{cl.outputPath, QStringLiteral("输出文件")}}))
+    return Fail(io, error->code, error->message);
   auto prepared = Prepare(cl, io);
   if (auto* error = std::get_if<SourceError>(&prepared)) return Fail(io, error->code, error->message);
   Prepared& p = std::get<Prepared>(prepared);
-  const QString dealer = ComposeDealerPassword(p.sources, std::nullopt, io.defaultDealerPassword());
+  const QString dealer = ComposeDealerPassword(p.sources, std::nullopt, Profile(), io.defaultDealerPassword());
 
   // GPS shares its memory with the boot messages, and the windows never show
   // it: a profile of everything holds the pages a dealer sees.
   const QList<Page> pages = cl.all ? QList<Page>{Page::Main, Page::Apn, Page::Boot} : QList<Page>{*cl.page};
+  const QString refusal = CheckRead(pages, cl.port, dealer);
+  if (!refusal.isEmpty()) return Fail(io, kExitRefused, refusal);
+  if (auto error = OpenTrace(cl, p)) return Fail(io, error->code, error->message);
+
   auto link = MakeLink(links, cl.port, p.trace.get());
   Profile found;
   const SessionResult result = Session(*link, cl.port, PrintMessages(io, cl.port, p.trace.get())).read(pages, dealer, found);
-  if (result.code != kExitOk) return result.code;
+  if (result.code != kExitOk) return Finish(io, p, result.code);
 
   QString text;
   if (cl.json) text = QString::fromUtf8(ProfileToJson(cl.withPasswords ? found : WithoutSecrets(found)));
@@ -27,12 +34,13 @@ int Read(const CommandLine& cl, Io& io, const LinkFactory& links) {
 
   QString error;
   if (!cl.outputPath.isEmpty()) {
-    if (!SaveFile(cl.outputPath, text.toUtf8(), Access::OwnerOnly, &error)) return Fail(io, kExitFileError, error);
-    return kExitOk;
+    if (!SaveFile(cl.outputPath, text.toUtf8(), &error)) return Fail(io, kExitFileError, error);
+    return Finish(io, p, kExitOk);
   }
-  if (cl.json && !io.restrictOutputToOwner(&error)) return Fail(io, kExitFileError, error);
+  // A profile, or any text with passwords, is for its owner's eyes only.
+  if ((cl.json || cl.withPasswords) && !io.restrictOutputToOwner(&error)) return Fail(io, kExitFileError, error);
   io.out(text);
-  return kExitOk;
+  return Finish(io, p, kExitOk);
 }
 
 }  // namespace pw::cli

@@ -6,6 +6,7 @@
 namespace pw::cli {
 
 int Write(const CommandLine& cl, Io& io, const LinkFactory& links) {
+  if (auto error = CheckOutputFiles(cl, {})) return Fail(io, error->code, error->message);
   Profile profile;
   if (!cl.profilePath.isEmpty()) {
     auto loaded = LoadProfile(cl.profilePath);
@@ -19,9 +20,15 @@ int Write(const CommandLine& cl, Io& io, const LinkFactory& links) {
   Prepared& p = std::get<Prepared>(prepared);
 
   const Profile values = ComposeValues(profile, p.sources, {}, cl.page);
-  const QString dealer = ComposeDealerPassword(p.sources, std::nullopt, io.defaultDealerPassword());
+  const QString dealer = ComposeDealerPassword(p.sources, std::nullopt, profile, io.defaultDealerPassword());
+  const QString refusal = CheckValues(values, cl.port, dealer);
+  if (!refusal.isEmpty()) return Fail(io, kExitRefused, refusal);
+  if (auto error = OpenTrace(cl, p)) return Fail(io, error->code, error->message);
+
   auto link = MakeLink(links, cl.port, p.trace.get());
-  return Session(*link, cl.port, PrintMessages(io, cl.port, p.trace.get())).write(values, dealer).code;
+  const SessionResult result =
+      Session(*link, cl.port, PrintMessages(io, cl.port, p.trace.get())).write(values, dealer, Session::Checked::Already);
+  return Finish(io, p, result.code);
 }
 
 }  // namespace pw::cli

@@ -1,6 +1,7 @@
 #include "pages/apn/apn_input.h"
 
 #include "pages/apn/apn_region.h"
+#include "pages/common/value_rules.h"
 
 namespace pw::apn {
 
@@ -10,6 +11,23 @@ KeyDecision NameKey(const QString& text, const QString& selected, const QString&
 
 KeyDecision PasswordKey(const QString& text, const QString& selected, const QString& typed) {
   return ByteLimitedKey(text, selected, typed, kPasswordMaxBytes, false);
+}
+
+MaybeRefusal ValueRulesRefusal(const ApnValues& v) {
+  const QString name = QStringLiteral("APN名称");
+  const QString password = QStringLiteral("APN密码");
+  return FirstRefusal({
+      [&] { return NoControlCharacters(name, v.name); },
+      [&] { return BytesUpTo(name, v.name, kNameMaxBytes); },
+      [&] { return NoControlCharacters(password, v.password); },
+      [&] { return BytesUpTo(password, v.password, kPasswordMaxBytes); },
+      [&] {
+        return EncodingRefusal([&] {
+          NameData(v);
+          PasswordData(v);
+        });
+      },
+  });
 }
 
 }  // namespace pw::apn

@@ -1,5 +1,7 @@
 #include "pages/dealer/dealer_input.h"
 
+#include "pages/common/value_rules.h"
+
 namespace pw::dealer {
 
 namespace {
@@ -13,6 +15,10 @@ KeyDecision PasswordKey(const QString& text, const QString& /*selected*/, const 
   if (AllDigitsOrLetters(typed) && text.size() + typed.size() <= kTypingLimit)
     return {KeyAction::Accept, false};
   return {KeyAction::Swallow, false};
+}
+
+MaybeRefusal ValueRulesRefusal(const DealerValues& v) {
+  return DigitsOrLettersUpTo(QStringLiteral("经销商新密码"), v.newPassword, kTypingLimit);
 }
 
 }  // namespace pw::dealer

@@ -1,5 +1,7 @@
 #include "pages/gps/gps_input.h"
 
+#include "pages/common/value_rules.h"
+
 namespace pw::gps {
 namespace {
 
@@ -52,6 +54,23 @@ KeyDecision IdKey(const QString& text, const QString& selected, const QString& t
   if (AllDigitsOrLetters(typed) && Fits(text, typed, kIdTypingLimit))
     return {KeyAction::Accept, false};
   return {KeyAction::Swallow, false};
+}
+
+MaybeRefusal ValueRulesRefusal(const GpsValues& v) {
+  const QString address = QStringLiteral("GPS服务器地址");
+  return FirstRefusal({
+      [&] { return NoControlCharacters(address, v.address); },
+      [&]() -> MaybeRefusal {
+        for (const QChar c : v.address)
+          if (c.isSpace() || c == QLatin1Char(',') || c == QChar(0xFF0C))
+            return InvalidValue(address, QStringLiteral("不能含有空格或逗号"));
+        return std::nullopt;
+      },
+      [&] { return BytesUpTo(address, v.address, kAddressTypingLimit); },
+      [&] { return DigitsUpTo(QStringLiteral("GPS服务器端口"), v.port, kPortTypingLimit); },
+      [&] { return DigitsOrLettersUpTo(QStringLiteral("终端手机号(设备ID)"), v.deviceId, kIdTypingLimit); },
+      [&] { return DigitsOrLettersUpTo(QStringLiteral("终端注册(终端ID)"), v.terminalId, kIdTypingLimit); },
+  });
 }
 
 }  // namespace pw::gps

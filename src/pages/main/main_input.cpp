@@ -1,6 +1,7 @@
 #include "pages/main/main_input.h"
 
 #include "link/text_field.h"
+#include "pages/common/value_rules.h"
 
 namespace pw::mainpage {
 namespace {
@@ -100,6 +101,26 @@ ReleaseDecision IpNumberRelease(const QString& text) {
       return {QString(), true};
   }
   return {};
+}
+
+MaybeRefusal ValueRulesRefusal(const MainValues& v) {
+  const QString ip = QStringLiteral("IP地址");
+  for (const QString& part : v.ip) {
+    if (part.isEmpty()) continue;
+    bool digits = part.size() <= 3;
+    for (QChar c : part) digits = digits && IsDigit(c);
+    if (!digits || part.toInt() > 255)
+      return InvalidValue(ip, QStringLiteral("应是四个0~255的数，用“.”隔开，如 192.168.1.1"));
+  }
+  return FirstRefusal({
+      [&] { return DigitsOrLettersUpTo(QStringLiteral("账号"), v.account, 15); },
+      [&] { return DigitsOrLettersUpTo(QStringLiteral("密码"), v.password, 15); },
+      [&] {
+        return v.setNewDealerPassword
+                   ? DigitsOrLettersUpTo(QStringLiteral("经销商新密码"), v.newDealerPassword, 6)
+                   : std::nullopt;
+      },
+  });
 }
 
 }  // namespace pw::mainpage

@@ -8,6 +8,8 @@
 #include <QString>
 
 #include "pages/common/key_rules.h"
+#include "pages/common/refusal.h"
+#include "pages/main/main_region.h"
 
 namespace pw::mainpage {
 
@@ -39,5 +41,11 @@ inline const QString kOutOfRangeMessage = QStringLiteral("数值应在0~255");
 
 // DecideIpKeyRelease as a key filter's release rule.
 ReleaseDecision IpNumberRelease(const QString& text);
+
+// The rules above over whole values that were not typed: each IP number
+// 0..255 in at most three digits, the account and its password digits and
+// ASCII letters up to 15, a new dealer password (when ticked) up to six, and
+// no control character anywhere. Empty fields pass: WriteRefusal judges them.
+MaybeRefusal ValueRulesRefusal(const MainValues& v);
 
 }  // namespace pw::mainpage
