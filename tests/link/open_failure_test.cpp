@@ -26,7 +26,7 @@ TEST(OpenFailure, PermissionAdviceNamesAGroupOnlyWhenItCanReadAndWrite) {
   for (const Case& c : {Case{0600, false}, Case{0640, false}, Case{0660, true}}) {
     SCOPED_TRACE(c.mode);
     ASSERT_EQ(::chmod(QFile::encodeName(device).constData(), c.mode), 0);
-    const QString advice = DescribeOpenFailure(OpenFailure::PermissionDenied, device, QString());
+    const QString advice = DescribeOpenFailure(OpenFailure::PermissionDenied, device);
     EXPECT_EQ(advice.contains("用户组"), true) << advice.toStdString();
     EXPECT_EQ(advice.contains("请把当前用户加入该组"), c.namesGroup) << advice.toStdString();
   }
