@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "host/help_text.h"
+#include "link/system_error.h"
 #include "link/cp936.h"
 #include "pocwriter_version.h"
 #include "quit_on_signal.h"
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
   if (parser.isSet(QStringLiteral("load"))) {
     QFile file(parser.value(QStringLiteral("load")));
     if (!file.open(QIODevice::ReadOnly))
-      return Fail(QStringLiteral("无法读取 %1：%2").arg(file.fileName(), file.errorString()));
+      return Fail(QStringLiteral("无法读取 %1：%2").arg(file.fileName(), pw::DescribeSystemError(file.error(), file.errorString())));
     const QByteArray image = file.readAll();
     if (image.size() != Radio::kMemorySize)
       return Fail(QStringLiteral("%1 有 %2 字节，存储器映像应为 %3 字节")

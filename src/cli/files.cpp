@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include "cli/outputs.h"
+#include "link/system_error.h"
 
 namespace pw::cli {
 namespace {
@@ -14,7 +15,7 @@ bool WriteInPlace(const QString& path, const QByteArray& content, QString* error
   QFile file(path);
   bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
   ok = ok && file.write(content) == content.size();
-  if (!ok) *error = QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
+  if (!ok) *error = QStringLiteral("无法写入文件 %1：%2").arg(path, DescribeSystemError(file.error(), file.errorString()));
   return ok;
 }
 
@@ -29,7 +30,7 @@ bool SaveFile(const QString& path, const QByteArray& content, QString* error) {
   ok = ok && file.write(content) == content.size();
   ok = ok && file.commit();
   if (!ok) {
-    *error = QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
+    *error = QStringLiteral("无法写入文件 %1：%2").arg(path, DescribeSystemError(file.error(), file.errorString()));
     file.cancelWriting();
   }
   return ok;
@@ -38,7 +39,7 @@ bool SaveFile(const QString& path, const QByteArray& content, QString* error) {
 bool LoadFile(const QString& path, const QString& what, QByteArray* content, QString* error) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    *error = QStringLiteral("无法读取%1 %2：%3").arg(what, path, file.errorString());
+    *error = QStringLiteral("无法读取%1 %2：%3").arg(what, path, DescribeSystemError(file.error(), file.errorString()));
     return false;
   }
   *content = file.readAll();

@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "link/system_error.h"
+
 namespace pw::cli {
 namespace {
 
@@ -84,7 +86,7 @@ std::variant<Profile, QString> ProfileFromJson(const QByteArray& json) {
   QJsonParseError error{};
   const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
   if (error.error != QJsonParseError::NoError)
-    return QStringLiteral("不是有效的JSON（第%1个字节处：%2）").arg(error.offset).arg(error.errorString());
+    return QStringLiteral("不是有效的JSON：%1").arg(DescribeSystemError(error));
   if (!doc.isObject()) return QStringLiteral("配置文件的内容应是一个JSON对象");
   const QJsonObject root = doc.object();
   if (root.value(kFormatKey).toString() != kFormat)

@@ -6,6 +6,7 @@
 #include "cli/csv.h"
 #include "cli/files.h"
 #include "cli/outputs.h"
+#include "link/system_error.h"
 
 namespace pw::cli {
 namespace {
@@ -57,7 +58,8 @@ bool ReportFile::open(const QString& path, QString* error) {
   const bool ok = (!streamed_.exists() || streamed_.setPermissions(kOwnerOnly)) &&
                   streamed_.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerOnly) &&
                   streamed_.write(header) == header.size() && streamed_.flush();
-  if (!ok) *error = QStringLiteral("无法写入报告文件 %1：%2").arg(path, streamed_.errorString());
+  if (!ok)
+    *error = QStringLiteral("无法写入报告文件 %1：%2").arg(path, DescribeSystemError(streamed_.error(), streamed_.errorString()));
   return ok;
 }
 
@@ -65,7 +67,7 @@ void ReportFile::rowEnded(const RowResult& result) {
   if (!streamed_.isOpen() || !error_.isEmpty()) return;
   const QByteArray line = RowLine(result).toUtf8();
   if (streamed_.write(line) != line.size() || !streamed_.flush())
-    error_ = QStringLiteral("无法写入报告文件 %1：%2").arg(path_, streamed_.errorString());
+    error_ = QStringLiteral("无法写入报告文件 %1：%2").arg(path_, DescribeSystemError(streamed_.error(), streamed_.errorString()));
 }
 
 bool ReportFile::finish(const QList<RowResult>& results, QString* error) {

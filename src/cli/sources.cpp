@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "link/system_error.h"
+
 namespace pw::cli {
 namespace {
 
@@ -47,7 +49,7 @@ std::variant<QString, SourceError> ReadPasswordFile(const QString& path, const Q
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return SourceError{kExitFileError,
-                       QStringLiteral("无法读取%1文件 %2：%3").arg(label, path, file.errorString())};
+                       QStringLiteral("无法读取%1文件 %2：%3").arg(label, path, DescribeSystemError(file.error(), file.errorString()))};
   if (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
     io.err(QStringLiteral("警告：%1文件 %2 其他用户也能读取，建议改为仅所有者可读（chmod 600）\n")
                .arg(label, path));

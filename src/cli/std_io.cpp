@@ -11,6 +11,7 @@
 #include "host/ports/port_source.h"
 #include "host/settings.h"
 #include "cli/terminal.h"
+#include "link/system_error.h"
 
 namespace pw::cli {
 
@@ -19,7 +20,7 @@ void StdIo::out(const QString& text) {
   errno = 0;
   const bool written = std::fwrite(bytes.constData(), 1, bytes.size(), stdout) == size_t(bytes.size());
   if ((!written || std::fflush(stdout) != 0 || std::ferror(stdout)) && outputError_.isEmpty())
-    outputError_ = QStringLiteral("无法写入标准输出：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    outputError_ = QStringLiteral("无法写入标准输出：%1").arg(DescribeSystemError(errno));
 }
 
 void StdIo::err(const QString& text) {

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "cli/terminal.h"
+#include "link/system_error.h"
 
 namespace pw::cli::terminal {
 namespace {
@@ -90,7 +91,7 @@ bool RestrictStdoutToOwner(QString* error) {
   if (::fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return true;
   if (::fchmod(STDOUT_FILENO, S_IRUSR | S_IWUSR) == 0) return true;
   *error = QStringLiteral("无法把输出文件改为仅所有者可读：%1（请改用 -o 文件）")
-               .arg(QString::fromLocal8Bit(std::strerror(errno)));
+               .arg(DescribeSystemError(errno));
   return false;
 }
 

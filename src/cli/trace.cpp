@@ -5,6 +5,7 @@
 #include "cli/observed_link.h"
 #include "cli/outputs.h"
 #include "cli/progress.h"
+#include "link/system_error.h"
 
 namespace pw::cli {
 
@@ -21,7 +22,7 @@ bool TraceFile::open(const QString& path, QString* error) {
     ok = (!file_.exists() || file_.setPermissions(kOwnerOnly)) &&
          file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text, kOwnerOnly);
   }
-  if (!ok) *error = QStringLiteral("无法写入跟踪文件 %1：%2").arg(path, file_.errorString());
+  if (!ok) *error = QStringLiteral("无法写入跟踪文件 %1：%2").arg(path, DescribeSystemError(file_.error(), file_.errorString()));
   return ok;
 }
 
@@ -32,7 +33,7 @@ void TraceFile::line(const QString& port, const QString& what) {
   const QByteArray bytes = text.toUtf8();
   // Flushed line by line: a trace is read after something went wrong, crashes included.
   if ((file_.write(bytes) != bytes.size() || !file_.flush()) && error_.isEmpty())
-    error_ = QStringLiteral("无法写入跟踪文件 %1：%2").arg(file_.fileName(), file_.errorString());
+    error_ = QStringLiteral("无法写入跟踪文件 %1：%2").arg(file_.fileName(), DescribeSystemError(file_.error(), file_.errorString()));
 }
 
 QString TraceFile::error() const {
