@@ -37,11 +37,6 @@ TForm4::~TForm4() = default;
 
 void TForm4::FormCreate() { PaintBackground(this); }
 
-void TForm4::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) FormShow();
-  PageDialog::showEvent(event);
-}
-
 void TForm4::FormShow() {
   ui_->t1->clear();
   ui_->t2->clear();

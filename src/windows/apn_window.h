@@ -18,7 +18,7 @@ class TForm4 : public PageDialog {
   ~TForm4() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void FormShow() override;
 
  private slots:
   void Button1Click();
@@ -26,7 +26,6 @@ class TForm4 : public PageDialog {
 
  private:
   void FormCreate();
-  void FormShow();
   apn::ApnValues values() const;
   void applyRead(const apn::ApnDisplay& display);
 

@@ -29,11 +29,6 @@ TForm6::TForm6(const PageContext& context, QWidget* parent)
 
 TForm6::~TForm6() = default;
 
-void TForm6::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) FormShow();
-  PageDialog::showEvent(event);
-}
-
 // This window takes its colour each time it is shown, not once at creation.
 void TForm6::FormShow() {
   PaintBackground(this);

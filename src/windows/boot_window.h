@@ -18,14 +18,13 @@ class TForm6 : public PageDialog {
   ~TForm6() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void FormShow() override;
 
  private slots:
   void Button1Click();
   void Button2Click();
 
  private:
-  void FormShow();
   boot::BootValues values() const;
   void applyRead(const boot::BootDisplay& display);
 

@@ -38,11 +38,6 @@ TForm2::~TForm2() = default;
 
 void TForm2::FormCreate() { PaintBackground(this); }
 
-void TForm2::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) FormShow();
-  PageDialog::showEvent(event);
-}
-
 void TForm2::FormShow() {
   ui_->Edit1->clear();
   ui_->Edit2->clear();

@@ -18,7 +18,7 @@ class TForm2 : public PageDialog {
   ~TForm2() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void FormShow() override;
 
  private slots:
   void Button1Click();
@@ -26,7 +26,6 @@ class TForm2 : public PageDialog {
 
  private:
   void FormCreate();
-  void FormShow();
   dealer::DealerValues values() const;
 
   std::unique_ptr<Ui::TForm2> ui_;

@@ -38,11 +38,6 @@ TForm5::~TForm5() = default;
 
 void TForm5::FormCreate() { PaintBackground(this); }
 
-void TForm5::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) FormShow();
-  PageDialog::showEvent(event);
-}
-
 void TForm5::FormShow() {
   ui_->t9->clear();
   ui_->t10->clear();

@@ -19,7 +19,7 @@ class TForm5 : public PageDialog {
   ~TForm5() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void FormShow() override;
 
  private slots:
   void Button1Click();
@@ -27,7 +27,6 @@ class TForm5 : public PageDialog {
 
  private:
   void FormCreate();
-  void FormShow();
   gps::GpsValues values() const;
   void applyRead(const gps::GpsDisplay& display);
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QShowEvent>
 
 namespace pw {
 
@@ -43,6 +44,11 @@ void PageDialog::runExchange(const std::function<void()>& exchange) {
     }
   } finish{this};
   exchange();
+}
+
+void PageDialog::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) FormShow();
+  QDialog::showEvent(event);
 }
 
 void PageDialog::reject() {

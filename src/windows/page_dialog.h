@@ -31,6 +31,11 @@ class PageDialog : public QDialog {
   bool exchangeRunning() const { return running_; }
 
  protected:
+  // FormShow runs each time the program shows the window (not when the
+  // desktop merely restores it).
+  void showEvent(QShowEvent* event) override;
+  virtual void FormShow() {}
+
   void setExchangeButtons(const QList<QAbstractButton*>& buttons);
   void runExchange(const std::function<void()>& exchange);
 
