@@ -8,6 +8,7 @@ HolderNamingLink::HolderNamingLink(std::unique_ptr<Link> inner, host::SystemPath
     : inner_(std::move(inner)), paths_(std::move(paths)) {
   connect(inner_.get(), &Link::sent, this, &Link::sent);
   connect(inner_.get(), &Link::received, this, &Link::received);
+  connect(inner_.get(), &Link::hungUp, this, &Link::hungUp);
 }
 
 void HolderNamingLink::open() {

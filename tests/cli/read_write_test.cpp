@@ -90,6 +90,16 @@ TEST_F(ReadWrite, EachWayAWriteFailsHasItsCodeAndTheWindowsMessage) {
   }
 }
 
+// The line drops as the region frame arrives: the command line hears of it
+// through every link it wraps the port in, and never opens the path again.
+TEST_F(ReadWrite, AHangUpEndsTheWriteWithoutRetryAndSaysSo) {
+  radios[kPort].faults().hangUpAfter = 3;  // two echo-off commands and the login
+  EXPECT_EQ(Exec(WriteMainArgs(*this)), kExitUnverified);
+  EXPECT_EQ(radios.writes(kPort).size(), 4) << "nothing after the region frame";
+  EXPECT_TRUE(io.stderrText.startsWith(msg::kWriteFailed)) << io.stderrText.toStdString();
+  EXPECT_TRUE(io.stderrText.contains("串口在通讯过程中断开")) << io.stderrText.toStdString();
+}
+
 TEST_F(ReadWrite, ValuesTheRadioCannotTakeAreRefusedBeforeAnyByteIsSent) {
   struct Case {
     const char* what;
