@@ -5,18 +5,14 @@
 namespace pw::cli {
 
 HolderNamingLink::HolderNamingLink(std::unique_ptr<Link> inner, host::SystemPaths paths)
-    : inner_(std::move(inner)), paths_(std::move(paths)) {
-  connect(inner_.get(), &Link::sent, this, &Link::sent);
-  connect(inner_.get(), &Link::received, this, &Link::received);
-  connect(inner_.get(), &Link::hungUp, this, &Link::hungUp);
-}
+    : ForwardingLink(std::move(inner)), paths_(std::move(paths)) {}
 
 void HolderNamingLink::open() {
   try {
-    inner_->open();
+    inner().open();
   } catch (const LinkError& error) {
     if (error.cause() != OpenFailure::InUse) throw;
-    const QList<host::PortHolder> holders = host::FindPortHolders(inner_->deviceName(), paths_);
+    const QList<host::PortHolder> holders = host::FindPortHolders(inner().deviceName(), paths_);
     if (holders.isEmpty()) throw;
     throw LinkError(error.cause(),
                     error.reason() + QStringLiteral("；占用它的程序：") + host::DescribeHolders(holders));

@@ -7,27 +7,18 @@
 
 #include "cli/link_factory.h"
 #include "host/system_paths.h"
-#include "link/link.h"
+#include "link/forwarding_link.h"
 
 namespace pw::cli {
 
-class HolderNamingLink : public Link {
+class HolderNamingLink : public ForwardingLink {
   Q_OBJECT
  public:
   HolderNamingLink(std::unique_ptr<Link> inner, host::SystemPaths paths);
 
-  void setDeviceName(const QString& name) override { inner_->setDeviceName(name); }
-  QString deviceName() const override { return inner_->deviceName(); }
   void open() override;
-  bool isOpen() const override { return inner_->isOpen(); }
-  void write(const QByteArray& bytes) override { inner_->write(bytes); }
-  void close() override { inner_->close(); }
-  QByteArray replyHex() const override { return inner_->replyHex(); }
-  void clearReply() override { inner_->clearReply(); }
-  void pumpDelay(int ms) override { inner_->pumpDelay(ms); }
 
  private:
-  std::unique_ptr<Link> inner_;
   host::SystemPaths paths_;
 };
 
