@@ -1,8 +1,10 @@
 // bench_gui_startup: what pocwriter costs to start. pocwriter up to its main
 // window's first paint against a plain Qt Widgets program with the same
 // controls and Chinese captions, run alternately so that both see the same
-// machine, offscreen. Prints the ratios of the median wall times and of the
-// median peak memory. Targets: time <= 1.3, memory <= 1.25.
+// machine, offscreen. Prints the ratios of the median wall times, of the
+// median CPU times (user and system; steadier than wall time on a machine
+// that others share) and of the median peak memory. Targets: time <= 1.3,
+// memory <= 1.25.
 // Usage: bench_gui_startup [RUNS]
 
 #include <QCoreApplication>
@@ -13,14 +15,24 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
 struct Sample {
   double ms = -1;
+  double cpuMs = -1;
   double kib = -1;
 };
+
+// CPU time of the children waited for so far.
+double ChildrenCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 Sample Run(const QString& program, const QString& home) {
   QProcess p;
@@ -29,12 +41,14 @@ Sample Run(const QString& program, const QString& home) {
   env.insert(QStringLiteral("HOME"), home);  // pocwriter's settings stay out of the user's
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
   p.setProcessEnvironment(env);
+  const double cpuBefore = ChildrenCpuMs();
   QElapsedTimer wall;
   wall.start();
   p.start(program, {});
   if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
   Sample s;
   s.ms = wall.nsecsElapsed() / 1e6;
+  s.cpuMs = ChildrenCpuMs() - cpuBefore;
   for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
     if (line.startsWith("maxrss_kib ")) s.kib = line.mid(11).toDouble();
   return s;
@@ -56,7 +70,7 @@ int main(int argc, char** argv) {
 
   Run(pocwriter, home.path());  // both into the page cache first
   Run(minimal, home.path());
-  std::vector<double> pMs, mMs, pKib, mKib;
+  std::vector<double> pMs, mMs, pCpu, mCpu, pKib, mKib;
   for (int i = 0; i < runs; ++i) {
     const Sample p = Run(pocwriter, home.path());
     const Sample m = Run(minimal, home.path());
@@ -66,13 +80,17 @@ int main(int argc, char** argv) {
     }
     pMs.push_back(p.ms);
     mMs.push_back(m.ms);
+    pCpu.push_back(p.cpuMs);
+    mCpu.push_back(m.cpuMs);
     pKib.push_back(p.kib);
     mKib.push_back(m.kib);
   }
   const double pt = Median(pMs), mt = Median(mMs), pm = Median(pKib), mm = Median(mKib);
+  const double pc = Median(pCpu), mc = Median(mCpu);
   std::printf("bench_gui_startup: pocwriter to first paint %.1f ms, %.0f KiB; plain widgets program %.1f ms, %.0f KiB (medians of %d, offscreen)\n",
               pt, pm, mt, mm, runs);
-  std::printf("bench_gui_startup: time ratio %.2f (target <= 1.3), memory ratio %.2f (target <= 1.25)\n", pt / mt,
-              pm / mm);
+  std::printf("bench_gui_startup: CPU time %.1f ms against %.1f ms (medians)\n", pc, mc);
+  std::printf("bench_gui_startup: time ratio %.2f, CPU time ratio %.2f (target <= 1.3), memory ratio %.2f (target <= 1.25)\n",
+              pt / mt, pc / mc, pm / mm);
   return 0;
 }

@@ -56,7 +56,8 @@ TForm1::TForm1(Link* link, MessageSink* messages, host::PortSource* ports,
   move(504, 169);
 
   // Fonts cannot be given as pixel sizes with fallbacks in the layout file.
-  setFont(SongFont(16));
+  // The controls' own fonts come first: an edit lays its text out again at
+  // every change of font, so the window's font comes last, past them.
   const QFont labelFont = YouYuanFont(21);
   for (QLabel* label : findChildren<QLabel*>()) label->setFont(labelFont);
   ui->Label10->setFont(YouYuanFont(24));
@@ -67,6 +68,7 @@ TForm1::TForm1(Link* link, MessageSink* messages, host::PortSource* ports,
   for (QPushButton* button : findChildren<QPushButton*>()) button->setFont(buttonFont);
   for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setFont(fieldFont);
   ui->ComboBox1->setFont(fieldFont);
+  setFont(SongFont(16));
   ui->ComboBox1->setItemDelegate(new RowHeightDelegate(19, ui->ComboBox1));
 
   // The GPS window is kept out of reach.

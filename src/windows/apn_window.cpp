@@ -2,7 +2,6 @@
 
 #include "windows/background.h"
 #include "windows/enter_key.h"
-#include "windows/fit_caption.h"
 #include "windows/fonts.h"
 #include "windows/key_filter.h"
 #include "windows/placement.h"
@@ -18,10 +17,6 @@ namespace pw {
 TForm4::TForm4(const PageContext& context, QWidget* parent)
     : PageDialog(context, parent), ui_(std::make_unique<Ui::TForm4>()) {
   ui_->setupUi(this);
-  setFont(SansFont(11));
-  SetFont({ui_->Label14, ui_->Label15}, SongFont(19));
-  SetFont({ui_->t1, ui_->t2, ui_->Button1, ui_->Button2}, SongFont(16));
-  FitCaptions(this);
   PressButtonsOnEnter(this);
   KeepOnScreen(this);
   ShowPasswordStars(ui_->t2);
@@ -34,6 +29,12 @@ TForm4::TForm4(const PageContext& context, QWidget* parent)
 }
 
 TForm4::~TForm4() = default;
+
+void TForm4::SetFonts() {
+  setFont(SansFont(11));
+  SetFont({ui_->Label14, ui_->Label15}, SongFont(19));
+  SetFont({ui_->t1, ui_->t2, ui_->Button1, ui_->Button2}, SongFont(16));
+}
 
 void TForm4::FormCreate() { PaintBackground(this); }
 

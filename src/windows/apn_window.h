@@ -19,6 +19,7 @@ class TForm4 : public PageDialog {
 
  protected:
   void FormShow() override;
+  void SetFonts() override;
 
  private slots:
   void Button1Click();

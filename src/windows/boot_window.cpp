@@ -2,7 +2,6 @@
 
 #include "windows/background.h"
 #include "windows/enter_key.h"
-#include "windows/fit_caption.h"
 #include "windows/fonts.h"
 #include "windows/placement.h"
 
@@ -16,10 +15,6 @@ namespace pw {
 TForm6::TForm6(const PageContext& context, QWidget* parent)
     : PageDialog(context, parent), ui_(std::make_unique<Ui::TForm6>()) {
   ui_->setupUi(this);
-  setFont(SansFont(11));
-  SetFont({ui_->Label11, ui_->Label13}, SongFont(19));
-  SetFont({ui_->t1, ui_->t2, ui_->Button1, ui_->Button2}, SongFont(16));
-  FitCaptions(this);
   PressButtonsOnEnter(this);
   KeepOnScreen(this);
   connect(ui_->Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
@@ -28,6 +23,12 @@ TForm6::TForm6(const PageContext& context, QWidget* parent)
 }
 
 TForm6::~TForm6() = default;
+
+void TForm6::SetFonts() {
+  setFont(SansFont(11));
+  SetFont({ui_->Label11, ui_->Label13}, SongFont(19));
+  SetFont({ui_->t1, ui_->t2, ui_->Button1, ui_->Button2}, SongFont(16));
+}
 
 // This window takes its colour each time it is shown, not once at creation.
 void TForm6::FormShow() {

@@ -2,7 +2,6 @@
 
 #include "windows/background.h"
 #include "windows/enter_key.h"
-#include "windows/fit_caption.h"
 #include "windows/fonts.h"
 #include "windows/message_box_sink.h"
 #include "windows/placement.h"
@@ -17,14 +16,11 @@ namespace pw {
 
 TForm3::TForm3(std::function<void(const QString&)> setMainCaption, const QString& programDir,
                QWidget* parent)
-    : QDialog(parent),
+    : DressedDialog(parent),
       ui_(std::make_unique<Ui::TForm3>()),
       setMainCaption_(std::move(setMainCaption)),
       programDir_(programDir) {
   ui_->setupUi(this);
-  setFont(SansFont(11));  // the buttons keep the window's font
-  SetFont({ui_->Label1, ui_->Edit1}, SongFont(16));
-  FitCaptions(this);
   PressButtonsOnEnter(this);
   KeepOnScreen(this);
   PaintBackground(this, QColor(0, 255, 255));
@@ -33,6 +29,11 @@ TForm3::TForm3(std::function<void(const QString&)> setMainCaption, const QString
 }
 
 TForm3::~TForm3() = default;
+
+void TForm3::SetFonts() {
+  setFont(SansFont(11));  // the buttons keep the window's font
+  SetFont({ui_->Label1, ui_->Edit1}, SongFont(16));
+}
 
 void TForm3::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "windows/dressed_dialog.h"
 #include <functional>
 #include <memory>
 
@@ -13,7 +13,7 @@ namespace pw {
 
 // The company name window: saves its text to image/1.txt beside the program and
 // gives it to the main window as its caption.
-class TForm3 : public QDialog {
+class TForm3 : public DressedDialog {
   Q_OBJECT
  public:
   TForm3(std::function<void(const QString&)> setMainCaption, const QString& programDir,
@@ -25,6 +25,7 @@ class TForm3 : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void SetFonts() override;
 
  private slots:
   void Button1Click();

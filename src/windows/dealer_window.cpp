@@ -2,7 +2,6 @@
 
 #include "windows/background.h"
 #include "windows/enter_key.h"
-#include "windows/fit_caption.h"
 #include "windows/fonts.h"
 #include "windows/key_filter.h"
 #include "windows/placement.h"
@@ -18,10 +17,6 @@ namespace pw {
 TForm2::TForm2(const PageContext& context, QWidget* parent)
     : PageDialog(context, parent), ui_(std::make_unique<Ui::TForm2>()) {
   ui_->setupUi(this);
-  setFont(SansFont(11));
-  SetFont({ui_->Label9, ui_->Label1}, SongFont(19));
-  SetFont({ui_->Edit1, ui_->Edit2, ui_->Button1, ui_->Button2}, SongFont(16));
-  FitCaptions(this);
   PressButtonsOnEnter(this);
   KeepOnScreen(this);
   ShowPasswordStars(ui_->Edit1);
@@ -35,6 +30,12 @@ TForm2::TForm2(const PageContext& context, QWidget* parent)
 }
 
 TForm2::~TForm2() = default;
+
+void TForm2::SetFonts() {
+  setFont(SansFont(11));
+  SetFont({ui_->Label9, ui_->Label1}, SongFont(19));
+  SetFont({ui_->Edit1, ui_->Edit2, ui_->Button1, ui_->Button2}, SongFont(16));
+}
 
 void TForm2::FormCreate() { PaintBackground(this); }
 

@@ -19,6 +19,7 @@ class TForm2 : public PageDialog {
 
  protected:
   void FormShow() override;
+  void SetFonts() override;
 
  private slots:
   void Button1Click();

@@ -1,5 +1,7 @@
 #include "windows/fonts.h"
 
+#include <QFontDatabase>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
@@ -8,12 +10,21 @@ namespace {
 
 QFont Font(const QStringList& families, int pixelSize) {
   QFont font;
-  font.setFamilies(families + CjkFallbacks());
+  font.setFamilies(InstalledFamilies(families + CjkFallbacks()));
   font.setPixelSize(pixelSize);
   return font;
 }
 
 }  // namespace
+
+QStringList InstalledFamilies(const QStringList& families) {
+  static const QStringList list = QFontDatabase::families();
+  static const QSet<QString> installed(list.begin(), list.end());
+  QStringList present;
+  for (const QString& family : families)
+    if (installed.contains(family)) present << family;
+  return present;
+}
 
 const QStringList& CjkFallbacks() {
   static const QStringList fallbacks{

@@ -20,6 +20,11 @@ QFont SansFont(int pixelSize);     // "MS Sans Serif": a settings window's own f
 // The stand-ins after the designed faces, in order of preference.
 const QStringList& CjkFallbacks();
 
+// The faces that are installed, in the order given. The toolkit skips a
+// missing face too, but only after asking the system about it, once per font:
+// a tenth of the start-up.
+QStringList InstalledFamilies(const QStringList& families);
+
 void SetFont(std::initializer_list<QWidget*> widgets, const QFont& font);
 
 }  // namespace pw

@@ -2,7 +2,6 @@
 
 #include "windows/background.h"
 #include "windows/enter_key.h"
-#include "windows/fit_caption.h"
 #include "windows/fonts.h"
 #include "windows/key_filter.h"
 #include "windows/placement.h"
@@ -18,10 +17,6 @@ namespace pw {
 TForm5::TForm5(const PageContext& context, QWidget* parent)
     : PageDialog(context, parent), ui_(std::make_unique<Ui::TForm5>()) {
   ui_->setupUi(this);
-  setFont(SansFont(11));
-  SetFont({ui_->Label11, ui_->Label13, ui_->Label16, ui_->Label1}, SongFont(21));
-  SetFont({ui_->t9, ui_->t10, ui_->t11, ui_->t12, ui_->Button1, ui_->Button2}, SongFont(19));
-  FitCaptions(this);
   PressButtonsOnEnter(this);
   KeepOnScreen(this);
   new KeyFilter(ui_->t9, gps::AddressKey, ui_->t10);
@@ -35,6 +30,12 @@ TForm5::TForm5(const PageContext& context, QWidget* parent)
 }
 
 TForm5::~TForm5() = default;
+
+void TForm5::SetFonts() {
+  setFont(SansFont(11));
+  SetFont({ui_->Label11, ui_->Label13, ui_->Label16, ui_->Label1}, SongFont(21));
+  SetFont({ui_->t9, ui_->t10, ui_->t11, ui_->t12, ui_->Button1, ui_->Button2}, SongFont(19));
+}
 
 void TForm5::FormCreate() { PaintBackground(this); }
 

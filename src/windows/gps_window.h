@@ -20,6 +20,7 @@ class TForm5 : public PageDialog {
 
  protected:
   void FormShow() override;
+  void SetFonts() override;
 
  private slots:
   void Button1Click();

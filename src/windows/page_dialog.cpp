@@ -15,7 +15,7 @@ void ShowPasswordStars(QLineEdit* edit) {
 }
 
 PageDialog::PageDialog(const PageContext& context, QWidget* parent)
-    : QDialog(parent), context_(context) {
+    : DressedDialog(parent), context_(context) {
   if (context_.link)
     connect(context_.link, &Link::busyChanged, this, &PageDialog::linkBusy);
 }

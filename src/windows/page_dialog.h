@@ -4,10 +4,10 @@
 // link, and a close that waits for the running exchange (the exchange owns the
 // link until its last message is closed).
 
-#include <QDialog>
 #include <QList>
 #include <functional>
 
+#include "windows/dressed_dialog.h"
 #include "windows/page_context.h"
 
 class QAbstractButton;
@@ -20,7 +20,7 @@ namespace pw {
 // own sheet when an ancestor already has one: read it again now.
 void ShowPasswordStars(QLineEdit* edit);
 
-class PageDialog : public QDialog {
+class PageDialog : public DressedDialog {
   Q_OBJECT
  public:
   explicit PageDialog(const PageContext& context, QWidget* parent = nullptr);

@@ -157,7 +157,8 @@ TEST_F(MainWindowTest, EnterInAFieldPressesNoButton) {
 TEST_F(MainWindowTest, UsesTheSameFontListAsTheSettingsWindows) {
   for (QWidget* child : form->findChildren<QWidget*>()) {
     const QStringList families = child->font().families();
-    EXPECT_EQ(families.mid(families.size() - CjkFallbacks().size()), CjkFallbacks())
+    const QStringList fallbacks = InstalledFamilies(CjkFallbacks());
+    EXPECT_EQ(families.mid(families.size() - fallbacks.size()), fallbacks)
         << child->objectName().toStdString();
   }
 }

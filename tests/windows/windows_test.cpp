@@ -66,7 +66,9 @@ TEST_F(Windows, OpenEmptyGreenAndFixedInSize) {
     w->show();
     for (const QString& f : c.fields) EXPECT_TRUE(edit(w.get(), qPrintable(f))->text().isEmpty()) << c.title;
     const QFont labelFont = w->findChild<QLabel*>()->font();
-    EXPECT_EQ(labelFont.families().value(0), QStringLiteral("宋体")) << c.title;
+    EXPECT_EQ(labelFont.families(),
+              InstalledFamilies(QStringList{"宋体", "SimSun", "NSimSun"} + CjkFallbacks()))
+        << c.title;
     EXPECT_TRUE(labelFont.families().contains("WenQuanYi Micro Hei")) << c.title;
     EXPECT_EQ(background(w.get()), kGreen) << c.title;
     for (const QString& p : c.passwords) {
@@ -311,6 +313,15 @@ qreal ShownWidth(const QLabel* label) {
   return right - label->x();
 }
 
+// A face that is not installed is left out of a font's list, the rest keep
+// their order: the toolkit would look each missing one up at every new font.
+TEST_F(Windows, FontsNameOnlyInstalledFacesInTheirOrder) {
+  EXPECT_EQ(InstalledFamilies({"宋体", "WenQuanYi Micro Hei Mono", "No Such Face", "WenQuanYi Micro Hei"}),
+            QStringList({"WenQuanYi Micro Hei Mono", "WenQuanYi Micro Hei"}));
+  EXPECT_TRUE(InstalledFamilies({"No Such Face"}).isEmpty());
+  EXPECT_EQ(SongFont(16).families(), InstalledFamilies(QStringList{"宋体", "SimSun", "NSimSun"} + CjkFallbacks()));
+}
+
 // One list of stand-in fonts for every window, in which every caption shows whole
 // ("APN名称:" lost its colon under its field in another font).
 TEST_F(Windows, EveryWindowUsesTheOneFontListAndShowsItsCaptionsWhole) {
@@ -322,7 +333,8 @@ TEST_F(Windows, EveryWindowUsesTheOneFontListAndShowsItsCaptionsWhole) {
     const QString title = w->windowTitle();
     for (QWidget* child : w->findChildren<QWidget*>()) {
       const QStringList families = child->font().families();
-      EXPECT_EQ(families.mid(families.size() - CjkFallbacks().size()), CjkFallbacks())
+      const QStringList fallbacks = InstalledFamilies(CjkFallbacks());
+      EXPECT_EQ(families.mid(families.size() - fallbacks.size()), fallbacks)
           << title.toStdString() << " " << child->objectName().toStdString();
     }
     for (QLabel* label : w->findChildren<QLabel*>())
