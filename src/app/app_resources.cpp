@@ -16,7 +16,14 @@ void LoadAppResources() {
 
 QIcon AppIcon() {
   LoadAppResources();
-  return QIcon(QStringLiteral(":/app/pocwriter.png"));
+  // Given its size, the icon is read when first drawn; without it the file
+  // would be opened now, on the way to the first paint, to learn the size.
+  static const QIcon icon = [] {
+    QIcon i;
+    i.addFile(QStringLiteral(":/app/pocwriter.png"), QSize(32, 32));
+    return i;
+  }();
+  return icon;
 }
 
 }  // namespace pw::app
