@@ -64,6 +64,7 @@ std::variant<std::unique_ptr<RecordKeeper>, RecordRefusal> RecordKeeper::Choose(
   auto opened = record::OpenStore(*keeper->location_);
   if (auto* e = std::get_if<record::StoreError>(&opened)) {
     keeper->failed(e->message);
+    keeper->unavailable_ = e->kind == record::StoreError::Kind::Unavailable;
     keeper->location_.reset();
   } else {
     keeper->store_ = std::move(std::get<std::unique_ptr<record::Store>>(opened));
@@ -99,6 +100,8 @@ int RecordKeeper::finish(Io& io, int code) {
   }
   if (failure.isEmpty()) return code;
   io.err(QStringLiteral("注意：编程记录没有保存：%1\n").arg(failure));
+  // Not a fault of this run: a script on such a build would otherwise never see 0.
+  if (unavailable_) return code;
   return code == kExitOk ? kExitNotRecorded : code;
 }
 

@@ -54,7 +54,8 @@ class RecordKeeper {
   QString failure() const;
   // The first failure is kept; callable from any thread.
   void failed(const QString& message);
-  // Says once that the record was not kept, and turns a success into kExitNotRecorded.
+  // Says once that the record was not kept, and turns a success into
+  // kExitNotRecorded; a build without a record only says so.
   int finish(Io& io, int code);
 
  private:
@@ -63,6 +64,7 @@ class RecordKeeper {
   QString station_, osUser_;
   mutable QMutex mutex_;
   QString failure_;
+  bool unavailable_ = false;  // this build keeps no record at all
 };
 
 // The record's word for how an exchange ended.

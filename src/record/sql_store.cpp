@@ -20,6 +20,10 @@ namespace {
 
 using Engine = Location::Engine;
 
+// The advisory lock that makes and upgrades the tables, on PostgreSQL: any
+// number the database's other users leave alone.
+constexpr qint64 kSchemaLock = 0x706f637772697465;  // "pocwrite"
+
 // Each step takes the tables from the version before it to its own.
 // Version 1 kept the entries; version 2 added the claims.
 QStringList SchemaStep(int version, Engine engine) {
@@ -261,9 +265,15 @@ Done SqlStore::upgrade(int from) {
     q.exec(QStringLiteral("ROLLBACK"));
     return e;
   };
-  if (auto e = run(QStringLiteral("CREATE TABLE IF NOT EXISTS pw_schema (version INTEGER NOT NULL)"))) return rollback(*e);
+  // Two stations opening a new database at once would both create the tables
+  // (PostgreSQL's CREATE ... IF NOT EXISTS is no lock): a transaction-wide
+  // advisory lock lets one do it while the other waits, then finds them made.
   if (engine_ == Engine::PostgreSQL)
-    if (auto e = run(QStringLiteral("LOCK TABLE pw_schema IN ACCESS EXCLUSIVE MODE"))) return rollback(*e);
+    if (auto e = run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaLock))) return rollback(*e);
+  // Only when it was missing: PostgreSQL notes a skipped one aloud.
+  if (from == 0)
+    if (auto e = run(QStringLiteral("CREATE TABLE IF NOT EXISTS pw_schema (version INTEGER NOT NULL)")))
+      return rollback(*e);
   if (!q.exec(QStringLiteral("SELECT MAX(version) FROM pw_schema"))) return rollback(Failed(QStringLiteral("升级"), q.lastError()));
   int version = q.next() ? q.value(0).toInt() : from;
   if (version > kSchemaVersion) {
@@ -312,8 +322,9 @@ bool RecordAvailable() { return true; }
 Result<std::unique_ptr<Store>> OpenStore(const Location& where) {
   const bool sqlite = where.engine == Engine::SQLite;
   const QString driver = sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+  // A driver missing from an installation that has Qt SQL is fixed by installing it.
   if (!QSqlDatabase::isDriverAvailable(driver))
-    return StoreError{StoreError::Kind::Unavailable,
+    return StoreError{StoreError::Kind::CannotOpen,
                       QStringLiteral("缺少 Qt SQL 的 %1 驱动，不能保存编程记录（Debian：sudo apt install %2）")
                           .arg(driver, sqlite ? QStringLiteral("libqt6sql6-sqlite")
                                               : QStringLiteral("libqt6sql6-psql"))};

@@ -123,6 +123,10 @@ TEST(Stations, TwoStationsOnOneServerGiveASharedAccountToExactlyOneRadio) {
   const StationRun runA = Await(a);
   const StationRun runB = Await(b);
   ASSERT_FALSE(runA.crashed || runB.crashed) << runA.out.toStdString() << runB.out.toStdString();
+  // Each kept its record: a station that could not would write without claiming.
+  for (const StationRun* run : {&runA, &runB})
+    EXPECT_TRUE(run->out.contains(QStringLiteral("CODE 0")) || run->out.contains(QStringLiteral("CODE 9")))
+        << run->out.toStdString();
 
   const QStringList accounts = runA.radios.values() + runB.radios.values();
   EXPECT_EQ(accounts.count(QStringLiteral("3002")), 1) << runA.out.toStdString() << runB.out.toStdString();

@@ -132,10 +132,11 @@ TEST_P(RecordTest, AnAccountIsClaimedOnceAndOnlyItsMakerReleasesIt) {
   EXPECT_TRUE(std::get<ClaimAnswer>(store->claim(first, ClaimMode::Free)).granted);
 }
 
-// Two stations, each with its own connection, claim the same accounts at the
-// same moment: the database grants each account exactly once.
+// Two stations, each with its own connection, open a new record and claim
+// the same accounts at the same moment: both find the tables made once, and
+// the database grants each account exactly once.
 TEST_P(RecordTest, TwoConnectionsClaimingTheSameAccountsAtOnceWinEachOnce) {
-  ASSERT_TRUE(open());  // the tables exist before the race
+  if (GetParam() == Location::Engine::SQLite) QDir().mkpath(QFileInfo(location.path).absolutePath());
   constexpr int kAccounts = 60;
   std::atomic<int> ready{0};
   std::atomic<int> granted[2] = {0, 0};
