@@ -8,30 +8,15 @@
 namespace pw::cli {
 namespace {
 
-const QString kUrlSetting = QStringLiteral("history/url");
-const QString kStationSetting = QStringLiteral("history/station");
-const QString kEnabledSetting = QStringLiteral("history/enabled");
-const QString kUrlEnv = QStringLiteral("POCWRITER_HISTORY_URL");
+const QString kUrlSetting = QLatin1String(record::kUrlSetting);
+const QString kStationSetting = QLatin1String(record::kStationSetting);
+const QString kEnabledSetting = QLatin1String(record::kEnabledSetting);
+const QString kUrlEnv = QLatin1String(record::kUrlEnvironment);
 
 bool Off(const QString& setting) {
   const QString s = setting.trimmed().toLower();
   return s == QLatin1String("false") || s == QLatin1String("0") || s == QLatin1String("off") ||
          s == QLatin1String("no");
-}
-
-// A PostgreSQL URL, or a SQLite file's path.
-std::variant<record::Location, record::StoreError> LocationOf(const QString& text) {
-  if (text.startsWith(QLatin1String("postgres"), Qt::CaseInsensitive)) {
-    auto parsed = record::ParseLocation(text);
-    if (auto* e = std::get_if<record::StoreError>(&parsed)) return *e;
-    return std::get<record::Location>(parsed);
-  }
-  if (text.contains(QLatin1String("://")))
-    return record::StoreError{record::StoreError::Kind::BadLocation,
-                              QStringLiteral("编程记录的地址“%1”无效：应为 postgresql://用户@主机:端口/数据库，"
-                                             "或 SQLite 文件的路径")
-                                  .arg(text)};
-  return record::SqliteLocation(text);
 }
 
 }  // namespace
@@ -53,7 +38,7 @@ std::variant<std::unique_ptr<RecordKeeper>, RecordRefusal> RecordKeeper::Choose(
     return keeper;  // nowhere to keep one (tests)
   }
 
-  auto where = LocationOf(text);
+  auto where = record::LocationFromText(text);
   if (auto* e = std::get_if<record::StoreError>(&where)) return RecordRefusal{badCode, e->message};
   keeper->location_ = std::get<record::Location>(where);
   keeper->station_ = io.recordSetting(kStationSetting);

@@ -73,7 +73,8 @@ QByteArray EntriesJson(const QList<Entry>& entries) {
 
 QString EntryLine(const Entry& e) {
   QStringList parts{QStringLiteral("#%1").arg(e.id), e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                    e.station, e.port, e.page, KindWord(e.kind), OutcomeWord(e.outcome)};
+                    e.osUser.isEmpty() ? e.station : e.station + QLatin1Char('/') + e.osUser, e.port, e.page,
+                    KindWord(e.kind), OutcomeWord(e.outcome)};
   if (!e.account.isEmpty()) parts << QStringLiteral("账号=%1").arg(e.account);
   QString line = parts.join(QLatin1Char(' '));
   const QString values = Pairs(e.values);

@@ -42,6 +42,16 @@ Result<Location> ParseLocation(const QString& text) {
   return l;
 }
 
+Result<Location> LocationFromText(const QString& text) {
+  if (text.startsWith(QLatin1String("postgres"), Qt::CaseInsensitive)) return ParseLocation(text);
+  if (text.contains(QLatin1String("://")))
+    return StoreError{StoreError::Kind::BadLocation,
+                      QStringLiteral("编程记录的地址“%1”无效：应为 postgresql://用户@主机:端口/数据库，"
+                                     "或 SQLite 文件的路径")
+                          .arg(text)};
+  return SqliteLocation(text);
+}
+
 QString DefaultRecordPath() {
   return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
       .filePath(QStringLiteral("pocwriter/history.sqlite"));

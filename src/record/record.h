@@ -139,6 +139,17 @@ struct Location {
 // belongs in .pgpass or PGPASSFILE, not on a command line others can read.
 Result<Location> ParseLocation(const QString& url);
 
+// A record as a user names it (--history, POCWRITER_HISTORY_URL, the setting
+// history/url): a PostgreSQL URL as ParseLocation takes it, or a SQLite file's path.
+Result<Location> LocationFromText(const QString& text);
+
+// The settings (QSettings, organisation and application "pocwriter") that
+// choose the record, shared by the windows and the command line.
+inline constexpr char kUrlSetting[] = "history/url";          // else the SQLite file
+inline constexpr char kStationSetting[] = "history/station";  // else the host name
+inline constexpr char kEnabledSetting[] = "history/enabled";  // "false" turns recording off
+inline constexpr char kUrlEnvironment[] = "POCWRITER_HISTORY_URL";
+
 // The SQLite file in the user's data directory.
 QString DefaultRecordPath();
 Location SqliteLocation(const QString& path);

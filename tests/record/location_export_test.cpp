@@ -55,6 +55,18 @@ TEST(LocationTest, AUrlWithAPasswordIsRefusedWithoutRepeatingIt) {
   EXPECT_TRUE(e.message.contains(QStringLiteral(".pgpass")));
 }
 
+TEST(LocationTest, ARecordNamedByTheUserIsAServerOrAFile) {
+  auto file = LocationFromText(QStringLiteral("/srv/shop/history.sqlite"));
+  ASSERT_TRUE(std::holds_alternative<Location>(file));
+  EXPECT_EQ(std::get<Location>(file).engine, Location::Engine::SQLite);
+  EXPECT_EQ(std::get<Location>(file).path, QStringLiteral("/srv/shop/history.sqlite"));
+  auto server = LocationFromText(QStringLiteral("postgresql://dealer@db/pocwriter"));
+  ASSERT_TRUE(std::holds_alternative<Location>(server));
+  EXPECT_EQ(std::get<Location>(server).engine, Location::Engine::PostgreSQL);
+  EXPECT_TRUE(std::holds_alternative<StoreError>(LocationFromText(QStringLiteral("mysql://dealer@db/pocwriter"))));
+  EXPECT_TRUE(std::holds_alternative<StoreError>(LocationFromText(QStringLiteral("postgres://a:b@db/pocwriter"))));
+}
+
 Entry Sample() {
   Entry e;
   e.id = 7;
