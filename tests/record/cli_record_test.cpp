@@ -85,6 +85,60 @@ TEST_F(RecordCli, EveryExchangeIsRecordedWithABackupBeforeEachWrite) {
   EXPECT_EQ(noBackup.radios.writes(kPort), plain.radios.writes(kPort));
 }
 
+TEST_F(RecordCli, AProfileAndABatchBackUpEachPageBeforeWritingIt) {
+  Profile profile;
+  profile.pages[Page::Main] = {{"ip", "10.0.0.1"}, {"account", "1001"}, {"password", "pw"}, {"switch", "on"}};
+  profile.pages[Page::Apn] = {{"name", "cmnet"}, {"password", "apnpw"}};
+  profile.pages[Page::Boot] = {{"message1", "A"}, {"message2", "B"}};
+  ASSERT_EQ(Exec({"write", "--profile", File("p.json", ProfileToJson(profile)), "--port", kPort}), kExitOk)
+      << io.stderrText.toStdString();
+  QStringList steps;
+  for (const record::Entry& e : Entries()) steps.prepend(e.page + QLatin1Char(' ') + record::KindWord(e.kind));
+  EXPECT_EQ(steps, (QStringList{"main backup", "main write", "apn backup", "apn write", "boot backup", "boot write"}));
+
+  const QString plan = File("plan.csv", "account,ip,password,switch\n2001,10.0.0.1,a,on\n2002,10.0.0.2,b,on\n");
+  ASSERT_EQ(Exec({"batch", plan, "--ports", kPort + "," + kOther, "--report", Path("r.csv"), "--no-pause"}), kExitOk)
+      << io.stderrText.toStdString();
+  record::Query row;
+  row.port = kOther;
+  QStringList other;
+  for (const record::Entry& e : Entries(row)) other.prepend(record::KindWord(e.kind) + QLatin1Char(' ') + e.account);
+  EXPECT_EQ(other, (QStringList{"backup ", "write 2002"}));
+
+  const QString next = File("next.csv", "account,ip,password,switch\n2003,10.0.0.1,a,on\n2004,10.0.0.2,b,on\n");
+  ASSERT_EQ(Exec({"batch", next, "--ports", kPort + "," + kOther, "--report", Path("r.csv"), "--no-pause",
+                  "--no-backup"}),
+            kExitOk)
+      << io.stderrText.toStdString();
+  EXPECT_EQ(Entries(row).first().kind, record::Kind::Write);
+  EXPECT_EQ(Entries(row).at(1).kind, record::Kind::Write);
+}
+
+// The command line, the environment, the setting, then the file in the user's data folder.
+TEST_F(RecordCli, TheRecordIsChosenByOptionThenEnvironmentThenSetting) {
+  const QString option = Path("option.sqlite"), env = Path("env.sqlite"), setting = Path("setting.sqlite");
+  io.recordSettings.insert("history/station", "柜台9");
+  const struct {
+    QStringList extra;
+    bool withEnv, withSetting;
+    QString expected;
+  } cases[] = {{{"--history", option}, true, true, option},
+               {{}, true, true, env},
+               {{}, false, true, setting},
+               {{}, false, false, io.recordPath}};
+  for (const auto& c : cases) {
+    io.env.remove("POCWRITER_HISTORY_URL");
+    io.recordSettings.remove("history/url");
+    if (c.withEnv) io.env.insert("POCWRITER_HISTORY_URL", env);
+    if (c.withSetting) io.recordSettings.insert("history/url", setting);
+    for (const QString& f : {option, env, setting, io.recordPath}) QFile::remove(f);
+    ASSERT_EQ(Exec(QStringList{"read", "boot", "--port", kPort} + c.extra), kExitOk) << io.stderrText.toStdString();
+    for (const QString& f : {option, env, setting, io.recordPath})
+      EXPECT_EQ(QFileInfo::exists(f), f == c.expected) << f.toStdString();
+  }
+  EXPECT_EQ(Entries().first().station, QStringLiteral("柜台9"));
+}
+
 TEST_F(RecordCli, ABackupThenAMistakenWriteThenRestoreGivesTheRadioItsMemoryBack) {
   ASSERT_EQ(WriteMain(kPort, "1001", "good"), kExitOk) << io.stderrText.toStdString();
   ASSERT_EQ(Exec({"write", "boot", "--port", kPort, "--boot1", "欢迎", "--boot2", "使用"}), kExitOk);
