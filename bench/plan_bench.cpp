@@ -22,6 +22,13 @@ namespace {
 // The real program's streams, with the messages kept off the bench's output.
 class BenchIo : public pw::cli::StdIo {
  public:
+  // Measured as before the record: no record, no backup reads, no claims
+  // left behind to refuse the next run's accounts.
+  QString recordSetting(const QString&) override { return QString(); }
+  QString defaultRecordPath() override { return QString(); }
+  QString environment(const QString& name) override {
+    return name == QLatin1String("POCWRITER_HISTORY_URL") ? QString() : pw::cli::StdIo::environment(name);
+  }
   void err(const QString&) override {}
   QString defaultDealerPassword() override { return QStringLiteral("708219"); }
 };

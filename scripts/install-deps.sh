@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev
   libicu-dev libgtest-dev libgmock-dev
+  libqt6sql6-sqlite libqt6sql6-psql postgresql
   fonts-wqy-microhei xvfb xauth
 )
 if [ "${1:-}" = "--package" ]; then

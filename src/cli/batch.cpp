@@ -21,6 +21,8 @@ QList<Port> StartPorts(const BatchOptions& options, const LinkFactory& links) {
     auto* thread = new QThread;
     thread->setObjectName(name);
     auto* worker = new PortWorker(name, links, options.trace);
+    if (options.record && options.record->keeping())
+      worker->keepRecord(options.record, options.devices.value(name), options.recordOptions);
     worker->moveToThread(thread);
     // The link is made and destroyed on the port's thread.
     QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);

@@ -6,6 +6,7 @@
 // swaps the radios (and says so on standard input), unless told not to wait.
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "cli/io.h"
 #include "cli/link_factory.h"
 #include "cli/profile.h"
+#include "cli/record_keeper.h"
 #include "cli/report.h"
 
 namespace pw::cli {
@@ -29,6 +31,11 @@ struct BatchOptions {
   QStringList ports;
   bool pauseBetweenRounds = true;
   TraceFile* trace = nullptr;
+  // The record: each port's thread keeps its entries through a connection of
+  // its own. Null: nothing is recorded.
+  RecordKeeper* record = nullptr;
+  PortRecord::Options recordOptions;
+  QMap<QString, record::Device> devices;  // by port
   // Called on the calling thread as each row ends (to keep the report current).
   std::function<void(const RowResult&)> rowEnded;
 };

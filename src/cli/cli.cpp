@@ -14,7 +14,9 @@ int Run(const QStringList& args, Io& io, const LinkFactory& links) {
   auto parsed = ParseCommandLine(args);
   if (auto* usage = std::get_if<UsageError>(&parsed)) return Fail(io, kExitUsage, usage->message);
   CommandLine& cl = std::get<CommandLine>(parsed);
-  if (const auto wrong = ResolvePortNames(cl, io)) return Fail(io, wrong->code, wrong->message);
+  // The record names ports as they were when written; the port need not be attached now.
+  if (cl.command != CommandLine::Command::History)
+    if (const auto wrong = ResolvePortNames(cl, io)) return Fail(io, wrong->code, wrong->message);
   const LinkFactory named = NamingHolders(links, io.systemPaths());
   switch (cl.command) {
     case CommandLine::Command::Help:
@@ -25,6 +27,9 @@ int Run(const QStringList& args, Io& io, const LinkFactory& links) {
     case CommandLine::Command::Write: return Write(cl, io, named);
     case CommandLine::Command::Batch: return Batch(cl, io, named);
     case CommandLine::Command::Doctor: return Doctor(cl, io);
+    case CommandLine::Command::History: return History(cl, io);
+    case CommandLine::Command::Restore: return Restore(cl, io, named);
+    case CommandLine::Command::Verify: return Verify(cl, io, named);
   }
   return kExitUsage;
 }

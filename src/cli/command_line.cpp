@@ -28,6 +28,10 @@ QString GeneralHelp() {
              "  pocwriter-cli write --profile 文件 --port 端口\n"
              "  pocwriter-cli batch 计划.csv --ports 端口1,端口2,... [--profile 文件] [--report 文件]\n"
              "  pocwriter-cli doctor [--extra-port 路径]...\n"
+             "  pocwriter-cli history [--account 账号] [--port 端口] [--since 日期] [--json|--csv] [--with-passwords]\n"
+             "  pocwriter-cli history --purge-before 日期\n"
+             "  pocwriter-cli restore 记录号 --port 端口\n"
+             "  pocwriter-cli verify --profile 文件 --port 端口\n"
              "  pocwriter-cli --version\n"
              "\n"
              "各子命令的选项：pocwriter-cli <子命令> --help\n"
@@ -47,6 +51,25 @@ void AddExchangeOptions(host::HelpingParser& p) {
                QStringLiteral("不回显地询问登录用的经销商密码")});
   p.addOption({QStringLiteral("trace"),
                QStringLiteral("把收发的每个字节以十六进制记入文件（密码已遮盖）"), QStringLiteral("文件")});
+}
+
+void AddHistoryOption(host::HelpingParser& p) {
+  p.addOption({QStringLiteral("history"),
+               QStringLiteral("编程记录：postgresql://用户@主机:端口/数据库（密码放在 ~/.pgpass）或 SQLite 文件；"
+                              "默认取环境变量 POCWRITER_HISTORY_URL、设置 history/url，否则为用户数据目录中的文件"),
+               QStringLiteral("地址")});
+}
+
+void AddWriteRecordOptions(host::HelpingParser& p) {
+  p.addOption({QStringLiteral("no-backup"), QStringLiteral("写入前不读取备份（省略的字段仍会先读取）")});
+  p.addOption({QStringLiteral("allow-reuse"),
+               QStringLiteral("账号已记录在另一台对讲机上时仍然写入（默认拒绝：同一账号在服务器上会冲突）")});
+}
+
+std::optional<QDate> DateOption(const QString& text) {
+  const QDate d = QDate::fromString(text.trimmed(), Qt::ISODate);
+  if (!d.isValid()) return std::nullopt;
+  return d;
 }
 
 void AddFieldOptions(host::HelpingParser& p) {
@@ -119,6 +142,7 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
     p.addOption({QStringLiteral("with-passwords"), QStringLiteral("输出中包含密码（默认遮盖或省略）")});
     p.addOption({{QStringLiteral("o"), QStringLiteral("output")},
                  QStringLiteral("写入文件（仅所有者可读）而不是标准输出"), QStringLiteral("文件")});
+    AddHistoryOption(p);
     AddExchangeOptions(p);
   } else if (command == QLatin1String("write")) {
     cl.command = Command::Write;
@@ -133,6 +157,8 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
                                                                  "省略时写入配置文件中的全部页面"));
     p.addOption({QStringLiteral("port"), QStringLiteral("串口，如主窗口的列表所示"), QStringLiteral("端口")});
     AddFieldOptions(p);
+    AddWriteRecordOptions(p);
+    AddHistoryOption(p);
     AddExchangeOptions(p);
   } else if (command == QLatin1String("batch")) {
     cl.command = Command::Batch;
@@ -149,6 +175,44 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
     p.addOption({QStringLiteral("no-pause"),
                  QStringLiteral("一批对讲机写完后不等待换机，直接继续下一批")});
     AddFieldOptions(p);
+    AddWriteRecordOptions(p);
+    AddHistoryOption(p);
+    AddExchangeOptions(p);
+  } else if (command == QLatin1String("history")) {
+    cl.command = Command::History;
+    p.setApplicationDescription(QStringLiteral(
+        "列出编程记录，最新的在前：每次读写的时间、工位、用户、串口、页面、结果和值。\n"
+        "密码只在给出 --with-passwords 时列出。"));
+    p.addOption({QStringLiteral("account"), QStringLiteral("只列出这个账号的记录"), QStringLiteral("账号")});
+    p.addOption({QStringLiteral("port"), QStringLiteral("只列出这个串口的记录"), QStringLiteral("端口")});
+    p.addOption({QStringLiteral("since"), QStringLiteral("只列出这一天（含）以后的记录，如 2026-03-01"),
+                 QStringLiteral("日期")});
+    p.addOption({QStringLiteral("json"), QStringLiteral("以JSON输出")});
+    p.addOption({QStringLiteral("csv"), QStringLiteral("以CSV输出")});
+    p.addOption({QStringLiteral("with-passwords"), QStringLiteral("输出中包含备份和读取的密码")});
+    p.addOption({QStringLiteral("purge-before"),
+                 QStringLiteral("删除这一天以前的记录（账号的登记保留）"), QStringLiteral("日期")});
+    AddHistoryOption(p);
+  } else if (command == QLatin1String("restore")) {
+    cl.command = Command::Restore;
+    p.setApplicationDescription(QStringLiteral(
+        "把一条记录（备份或读取）中的设置写回对讲机，并读回校验，与 write 相同。\n"
+        "记录号见 history。"));
+    p.addPositionalArgument(QStringLiteral("记录号"), QStringLiteral("history 列出的 # 后的数字"));
+    p.addOption({QStringLiteral("port"), QStringLiteral("串口，如主窗口的列表所示"), QStringLiteral("端口")});
+    AddWriteRecordOptions(p);
+    AddHistoryOption(p);
+    AddExchangeOptions(p);
+  } else if (command == QLatin1String("verify")) {
+    cl.command = Command::Verify;
+    p.setApplicationDescription(QStringLiteral(
+        "读取对讲机并与配置文件逐字段比较，不写入任何内容：\n"
+        "相同时退出码为 0，不同时为 11，并列出每个不同的字段。\n"
+        "GPS设置的读取会改写对讲机，所以不比较 GPS 页。"));
+    p.addOption({QStringLiteral("profile"), QStringLiteral("配置文件（由 read --all 保存）"),
+                 QStringLiteral("文件")});
+    p.addOption({QStringLiteral("port"), QStringLiteral("串口，如主窗口的列表所示"), QStringLiteral("端口")});
+    AddHistoryOption(p);
     AddExchangeOptions(p);
   } else {
     return Usage(QStringLiteral("未知的子命令“%1”").arg(command));
@@ -169,6 +233,55 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
   }
 
   const QStringList positional = p.positionalArguments();
+  auto value = [&](const char* name) { return p.value(QLatin1String(name)); };
+  if (p.optionNames().contains(QStringLiteral("history"))) cl.historyUrl = value("history");
+  if (cl.command == Command::History) {
+    if (!positional.isEmpty()) return Usage(QStringLiteral("多余的参数“%1”").arg(positional.first()), command);
+    cl.account = value("account");
+    cl.port = value("port");
+    cl.json = p.isSet(QStringLiteral("json"));
+    cl.csv = p.isSet(QStringLiteral("csv"));
+    cl.withPasswords = p.isSet(QStringLiteral("with-passwords"));
+    if (cl.json && cl.csv) return Usage(QStringLiteral("--json 与 --csv 只能用一个"), command);
+    for (const char* option : {"since", "purge-before"}) {
+      if (!p.isSet(QLatin1String(option))) continue;
+      const auto date = DateOption(value(option));
+      if (!date)
+        return Usage(QStringLiteral("--%1 的日期“%2”无效：应为 年-月-日，如 2026-03-01")
+                         .arg(QLatin1String(option), value(option)),
+                     command);
+      (qstrcmp(option, "since") == 0 ? cl.since : cl.purgeBefore) = *date;
+    }
+    if (cl.purgeBefore.isValid() &&
+        (cl.since.isValid() || !cl.account.isEmpty() || !cl.port.isEmpty() || cl.json || cl.csv || cl.withPasswords))
+      return Usage(QStringLiteral("--purge-before 不能与列出记录的选项一起使用"), command);
+    return cl;
+  }
+  if (cl.command == Command::Write || cl.command == Command::Batch || cl.command == Command::Restore) {
+    cl.noBackup = p.isSet(QStringLiteral("no-backup"));
+    cl.allowReuse = p.isSet(QStringLiteral("allow-reuse"));
+  }
+  if (cl.command == Command::Restore || cl.command == Command::Verify) {
+    cl.tracePath = value("trace");
+    if (p.isSet(QStringLiteral("dealer-password-file")))
+      cl.secretFiles.insert(kDealerPasswordOption, value("dealer-password-file"));
+    if (p.isSet(QStringLiteral("ask-dealer-password"))) cl.askedSecrets.insert(kDealerPasswordOption);
+    cl.port = value("port");
+    if (cl.port.isEmpty()) return Usage(QStringLiteral("需要 --port"), command);
+    if (cl.command == Command::Verify) {
+      if (!positional.isEmpty()) return Usage(QStringLiteral("多余的参数“%1”").arg(positional.first()), command);
+      cl.profilePath = value("profile");
+      if (cl.profilePath.isEmpty()) return Usage(QStringLiteral("需要 --profile"), command);
+      return cl;
+    }
+    if (positional.size() != 1) return Usage(QStringLiteral("需要一个记录号（见 history）"), command);
+    QString id = positional.first();
+    if (id.startsWith(QLatin1Char('#'))) id.remove(0, 1);
+    bool ok = false;
+    cl.recordId = id.toLongLong(&ok);
+    if (!ok || cl.recordId <= 0) return Usage(QStringLiteral("记录号“%1”无效").arg(positional.first()), command);
+    return cl;
+  }
   if (cl.command == Command::Ports || cl.command == Command::Doctor) {
     if (!positional.isEmpty()) return Usage(QStringLiteral("多余的参数“%1”").arg(positional.first()), command);
     cl.extraPorts = p.values(QStringLiteral("extra-port"));
@@ -189,7 +302,6 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
     return Usage(QStringLiteral("--%1 不属于 %2 页").arg(option, PageName(*cl.page)), command);
   };
 
-  auto value = [&](const char* name) { return p.value(QLatin1String(name)); };
   cl.tracePath = value("trace");
   if (p.isSet(QStringLiteral("dealer-password-file")))
     cl.secretFiles.insert(kDealerPasswordOption, value("dealer-password-file"));

@@ -2,6 +2,7 @@
 // The command line as the user typed it, parsed with QCommandLineParser into
 // what each subcommand needs. Nothing here reads a file or asks anything.
 
+#include <QDate>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -15,7 +16,7 @@
 namespace pw::cli {
 
 struct CommandLine {
-  enum class Command { Help, Ports, Read, Write, Batch, Doctor };
+  enum class Command { Help, Ports, Read, Write, Batch, Doctor, History, Restore, Verify };
   Command command = Command::Help;
   QString helpText;  // Help: what to print
 
@@ -32,6 +33,16 @@ struct CommandLine {
   QString reportPath;   // batch; empty: next to the plan
   bool noPause = false;  // batch: go on with the next rows without waiting
   QString tracePath;
+
+  // The programming record.
+  QString historyUrl;       // --history: which record; empty: the environment's, the setting's, the file
+  bool noBackup = false;    // write, batch, restore: no read before writing
+  bool allowReuse = false;  // write, batch, restore: an account another radio has is given all the same
+  QString account;          // history: --account
+  QDate since;              // history
+  QDate purgeBefore;        // history
+  bool csv = false;         // history
+  qint64 recordId = 0;      // restore
 
   Profile options;  // the field options given, by page
   // Secrets: where the user said each comes from, by option name (the dealer

@@ -28,7 +28,9 @@ QString ResultWord(ExitCode code) {
     case kExitFileError: return QStringLiteral("file-error");
     case kExitBatchFailed: return QStringLiteral("batch-failed");
     case kExitUnverified: return QStringLiteral("unverified");
+    case kExitDiffers: return QStringLiteral("differs");
     case kExitSetupProblems: return QStringLiteral("setup-problems");
+    case kExitNotRecorded: return QStringLiteral("not-recorded");
   }
   return QStringLiteral("failed");
 }
@@ -46,7 +48,9 @@ QString ExitCodeHelp() {
       "  8  文件无法读取或写入\n"
       "  9  批量写入中有未成功的行（见报告）\n"
       "  10 已写入对讲机但未经校验：对讲机可能已被改写\n"
-      "  12 doctor 发现需要解决的问题\n");
+      "  11 verify 发现对讲机中的设置与配置文件不同\n"
+      "  12 doctor 发现需要解决的问题\n"
+      "  13 读写成功，但编程记录没有保存（记录无法打开或写入）\n");
 }
 
 }  // namespace pw::cli

@@ -19,8 +19,9 @@ enum ExitCode : int {
   kExitFileError = 8,      // a profile, plan, report, trace or password file
   kExitBatchFailed = 9,    // a batch ran, and some rows did not end verified
   kExitUnverified = 10,    // settings went to the radio and were never verified
-  // 11 is kept for a verification that finds the radio differs from a profile.
+  kExitDiffers = 11,        // verify: the radio holds other values than the profile
   kExitSetupProblems = 12,  // doctor found something to fix
+  kExitNotRecorded = 13,    // the exchange succeeded, but the programming record could not be kept
 };
 
 ExitCode ExitCodeFor(Outcome outcome, Direction direction);

@@ -49,6 +49,16 @@ class Io {
   // make it readable by its owner only. False with `error` set when that failed.
   virtual bool restrictOutputToOwner(QString* error) = 0;
 
+  // A setting of the programming record (history/url, history/station,
+  // history/enabled); empty when unset.
+  virtual QString recordSetting(const QString& key) {
+    Q_UNUSED(key);
+    return QString();
+  }
+  // The record's SQLite file when nothing else names a record; empty: keep
+  // no record unless one is named.
+  virtual QString defaultRecordPath() { return QString(); }
+
   // Why something written to standard output was lost (a full disk, a closed
   // pipe); empty while all of it went out.
   virtual QString outputError() { return QString(); }

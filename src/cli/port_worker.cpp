@@ -21,7 +21,17 @@ ObservedLink& PortWorker::link() {
   return *link_;
 }
 
+void PortWorker::keepRecord(RecordKeeper* keeper, const record::Device& device, PortRecord::Options options) {
+  keeper_ = keeper;
+  device_ = device;
+  recordOptions_ = options;
+}
+
 void PortWorker::program(const BatchJob& job, const Callbacks& callbacks) {
+  if (keeper_ && !record_) {
+    store_ = keeper_->openForThread();
+    record_ = std::make_unique<PortRecord>(*keeper_, store_.get(), port_, device_, recordOptions_);
+  }
   const QString row = QStringLiteral("第%1行").arg(job.row);
   callbacks.status(row + QStringLiteral("  开始"), true);
 
@@ -36,6 +46,7 @@ void PortWorker::program(const BatchJob& job, const Callbacks& callbacks) {
     if (!step.isEmpty()) callbacks.status(QStringLiteral("%1  %2 %3").arg(row, PageTitle(p), step), false);
   };
   Session session(link(), port_, events);
+  session.setRecord(record_.get());
   // Every row was checked before the batch began.
   const SessionResult result = session.write(job.values, job.dealerPassword, Session::Checked::Already);
 

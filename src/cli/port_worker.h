@@ -24,6 +24,9 @@ class PortWorker : public QObject {
   PortWorker(const QString& port, LinkFactory links, TraceFile* trace);
   ~PortWorker() override;
 
+  // Before the thread starts: the rows' exchanges go into the record.
+  void keepRecord(RecordKeeper* keeper, const record::Device& device, PortRecord::Options options);
+
   // Runs on the worker's thread.
   void program(const BatchJob& job, const Callbacks& callbacks);
 
@@ -34,6 +37,12 @@ class PortWorker : public QObject {
   LinkFactory links_;
   TraceFile* trace_;
   std::unique_ptr<ObservedLink> link_;
+  RecordKeeper* keeper_ = nullptr;
+  record::Device device_;
+  PortRecord::Options recordOptions_;
+  // Made on the worker's thread: a connection serves the thread that opened it.
+  std::unique_ptr<record::Store> store_;
+  std::unique_ptr<PortRecord> record_;
 };
 
 }  // namespace pw::cli

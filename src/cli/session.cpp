@@ -140,13 +140,34 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
   Profile written;
   for (Page page : pages) {
     FieldMap fields = values.pages.value(page);
-    if (ReadsBeforeWrite(page, fields)) {
-      result = keepHeld(page, dealerPassword, fields);
+    const bool keeps = ReadsBeforeWrite(page, fields);
+    // Only a read that leaves the radio as it is makes a backup.
+    const bool backup = record_ && record_->backups() && OpsFor(page)->keepsMissingFields;
+    std::optional<FieldMap> held;
+    if (keeps || backup) {
+      held.emplace();
+      result = readHeld(page, dealerPassword, *held);
+      // Nothing is written over what could not be backed up.
+      if (result.code != kExitOk && !keeps && events_.message)
+        events_.message(page, QStringLiteral("写入前的备份读取没有成功，未写入（--no-backup 不读取备份）"));
+      if (result.code == kExitOk && keeps) result = keepHeld(page, dealerPassword, *held, fields);
       result.written = written;
       if (result.code != kExitOk) return result;
     }
+    if (record_ && page == Page::Main) {
+      const QString account = fields.value(QStringLiteral("account"));
+      const bool holds = held && held->value(QStringLiteral("account")) == account;
+      if (const auto refusal = record_->claim(account, holds)) {
+        result = refuse(severalPages_ ? PageTitle(page) + QStringLiteral(": ") + *refusal : *refusal);
+        note(page, record::Kind::Write, result, Direction::Write, fields);
+        result.written = written;
+        return result;
+      }
+    }
     result = run(page, Direction::Write,
                  [&](const ExchangeContext& c) { return OpsFor(page)->write(c, fields); }, dealerPassword);
+    note(page, record::Kind::Write, result, Direction::Write, fields);
+    if (record_) record_->settle(result.code, held ? held->value(QStringLiteral("account")) : QString());
     written.pages.insert(page, fields);
     result.written = written;
     if (result.code != kExitOk) return result;
@@ -154,13 +175,25 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
   return result;
 }
 
-SessionResult Session::keepHeld(Page page, const QString& dealerPassword, FieldMap& fields) {
-  const PageOps* ops = OpsFor(page);
-  Profile held;
+void Session::note(Page page, record::Kind kind, const SessionResult& result, Direction direction,
+                   const FieldMap& values) {
+  if (record_) record_->exchanged(page, kind, RecordOutcome(result.code, direction), result.message, values);
+}
+
+SessionResult Session::readHeld(Page page, const QString& dealerPassword, FieldMap& held) {
+  Profile read;
   SessionResult result = run(page, Direction::Read,
-                             [&](const ExchangeContext& c) { return ops->read(c, held); }, dealerPassword);
-  if (result.code != kExitOk) return result;
-  FieldMap merged = held.pages.value(page);
+                             [&](const ExchangeContext& c) { return OpsFor(page)->read(c, read); }, dealerPassword);
+  held = read.pages.value(page);
+  note(page, record::Kind::Backup, result, Direction::Read, held);
+  return result;
+}
+
+SessionResult Session::keepHeld(Page page, const QString& dealerPassword, const FieldMap& held, FieldMap& fields) {
+  const PageOps* ops = OpsFor(page);
+  SessionResult result;
+  result.code = kExitOk;
+  FieldMap merged = held;
   for (auto it = fields.cbegin(); it != fields.cend(); ++it) merged.insert(it.key(), it.value());
   const auto titled = [&](const QString& text) {
     return severalPages_ ? PageTitle(page) + QStringLiteral(": ") + text : text;
@@ -200,6 +233,7 @@ SessionResult Session::read(const QList<Page>& pages, const QString& dealerPassw
   for (Page page : pages) {
     result = run(page, Direction::Read, [&](const ExchangeContext& c) { return OpsFor(page)->read(c, into); },
                  dealerPassword);
+    note(page, record::Kind::Read, result, Direction::Read, into.pages.value(page));
     if (result.code != kExitOk) return result;
   }
   return result;

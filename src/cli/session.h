@@ -11,6 +11,7 @@
 #include "cli/observed_link.h"
 #include "cli/page_ops.h"
 #include "cli/profile.h"
+#include "cli/record_keeper.h"
 
 namespace pw::cli {
 
@@ -30,6 +31,11 @@ class Session {
  public:
   Session(Link& link, const QString& port, SessionEvents events);
 
+  // Each exchange goes into the record; a write is preceded by a backup read
+  // of the page (where its read leaves the radio as it is), and the account
+  // it gives is claimed first. May be null: nothing is recorded.
+  void setRecord(PortRecord* record) { record_ = record; }
+
   // Writes every page the profile holds, in write order; stops at the first
   // that does not end verified. A page given with fields missing is read
   // first, and keeps what the radio holds in them (ReadsBeforeWrite). Values a caller has already checked with
@@ -42,7 +48,11 @@ class Session {
  private:
   SessionResult refuse(const QString& shown);
   // Reads the page and fills in the fields not given with what the radio holds.
-  SessionResult keepHeld(Page page, const QString& dealerPassword, FieldMap& fields);
+  SessionResult keepHeld(Page page, const QString& dealerPassword, const FieldMap& held, FieldMap& fields);
+  // Reads the page before it is written: a backup for the record, and what
+  // the fields not given keep.
+  SessionResult readHeld(Page page, const QString& dealerPassword, FieldMap& held);
+  void note(Page page, record::Kind kind, const SessionResult& result, Direction direction, const FieldMap& values);
   // Runs one page's exchange with its messages and steps forwarded.
   SessionResult run(Page page, Direction direction,
                     const std::function<Outcome(const ExchangeContext&)>& exchange,
@@ -52,6 +62,7 @@ class Session {
   QString port_;
   SessionEvents events_;
   bool severalPages_ = false;
+  PortRecord* record_ = nullptr;
 };
 
 // Whether a write of these values reads the page first: some of its fields

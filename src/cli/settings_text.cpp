@@ -22,6 +22,12 @@ QString Printable(const QString& value) {
   return out;
 }
 
+}  // namespace
+
+QString PrintableText(const QString& value) { return Printable(value); }
+
+namespace {
+
 QString Shown(const Field& field, const QString& value, bool withPasswords) {
   // A fixed mask, whatever the length, as the length is part of the secret.
   if (field.secret() && !withPasswords && !value.isEmpty()) return QStringLiteral("******");

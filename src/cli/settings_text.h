@@ -10,4 +10,7 @@ namespace pw::cli {
 
 QString SettingsText(const Profile& profile, bool withPasswords);
 
+// The text with control and invisible characters escaped (\xNN, \u{NNNN}, "\\").
+QString PrintableText(const QString& value);
+
 }  // namespace pw::cli

@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include "record/record.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +45,14 @@ std::optional<QString> StdIo::readLine(const QString& prompt) {
 }
 
 QString StdIo::environment(const QString& name) { return qEnvironmentVariable(name.toLocal8Bit().constData()); }
+
+QString StdIo::recordSetting(const QString& key) {
+  return QSettings(QLatin1String(host::kOrganizationName), QLatin1String(host::kApplicationName))
+      .value(key)
+      .toString();
+}
+
+QString StdIo::defaultRecordPath() { return record::DefaultRecordPath(); }
 
 QString StdIo::defaultDealerPassword() {
   const QSettings user{QLatin1String(host::kOrganizationName), QLatin1String(host::kApplicationName)};

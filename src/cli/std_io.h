@@ -21,6 +21,8 @@ class StdIo : public Io {
   QString settingsFile() override;
   bool restrictOutputToOwner(QString* error) override;
   QString outputError() override { return outputError_; }
+  QString recordSetting(const QString& key) override;
+  QString defaultRecordPath() override;
 
  private:
   QString outputError_;

@@ -48,6 +48,8 @@ class FakeIo : public Io {
     return true;
   }
   QString outputError() override { return lostOutput; }
+  QString recordSetting(const QString& key) override { return recordSettings.value(key); }
+  QString defaultRecordPath() override { return recordPath; }
 
   QString stdoutText, stderrText;
   bool terminal = false;
@@ -61,6 +63,8 @@ class FakeIo : public Io {
   QString settings;  // the settings file's path
   int restrictCalls = 0;
   QString lostOutput;  // standard output as a full disk leaves it
+  QMap<QString, QString> recordSettings;  // history/...
+  QString recordPath;  // the record's file; empty: none is kept
 };
 
 // One simulated radio per port name; each port's link is made on the thread

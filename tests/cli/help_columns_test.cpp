@@ -9,7 +9,7 @@ namespace pw::cli {
 namespace {
 
 TEST(CliHelp, EverySubcommandsColumnsLineUpByDisplayWidth) {
-  for (const char* command : {"ports", "read", "write", "batch"}) {
+  for (const char* command : {"ports", "read", "write", "batch", "history", "restore", "verify"}) {
     const auto parsed = ParseCommandLine({QString::fromLatin1(command), QStringLiteral("--help")});
     ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed)) << command;
     const QString help = std::get<CommandLine>(parsed).helpText;

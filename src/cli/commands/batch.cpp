@@ -78,6 +78,9 @@ int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
   }
   if (refused) return Fail(io, kExitRefused, QStringLiteral("计划未执行，没有发送任何数据"));
 
+  auto chosen = RecordKeeper::Choose(cl, io);
+  if (auto* r = std::get_if<RecordRefusal>(&chosen)) return Fail(io, r->code, r->message);
+  RecordKeeper& keeper = *std::get<std::unique_ptr<RecordKeeper>>(chosen);
   if (auto e = OpenTrace(cl, p)) return Fail(io, e->code, e->message);
   // Before any radio: a report that cannot be written is found out now.
   ReportFile report;
@@ -88,6 +91,9 @@ int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
   options.ports = cl.ports;
   options.pauseBetweenRounds = !cl.noPause;
   options.trace = p.trace.get();
+  options.record = &keeper;
+  options.recordOptions = {!cl.noBackup, cl.allowReuse};
+  for (const QString& port : cl.ports) options.devices.insert(port, DeviceOf(port, io));
   options.rowEnded = [&report](const RowResult& result) { report.rowEnded(result); };
   const QList<RowResult> results = RunBatch(jobs, options, io, links);
   report.finish(results, &reportError);
@@ -97,7 +103,7 @@ int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
     if (r.finished.isValid() && r.code == kExitOk) ++ok;
   io.err(QStringLiteral("完成：%1 台成功，%2 台未成功。报告：%3\n").arg(ok).arg(results.size() - ok).arg(reportPath));
   if (!reportError.isEmpty()) return Fail(io, kExitFileError, reportError);
-  return Finish(io, p, ok == results.size() ? kExitOk : kExitBatchFailed);
+  return keeper.finish(io, Finish(io, p, ok == results.size() ? kExitOk : kExitBatchFailed));
 }
 
 }  // namespace pw::cli

@@ -20,5 +20,11 @@ int Read(const CommandLine& cl, Io& io, const LinkFactory& links);
 int Write(const CommandLine& cl, Io& io, const LinkFactory& links);
 // A plan's rows over parallel ports, with a report.
 int Batch(const CommandLine& cl, Io& io, const LinkFactory& links);
+// The programming record, newest first, or its old entries purged.
+int History(const CommandLine& cl, Io& io);
+// A record's backup or read written back to a radio.
+int Restore(const CommandLine& cl, Io& io, const LinkFactory& links);
+// The radio compared with a profile; nothing is written.
+int Verify(const CommandLine& cl, Io& io, const LinkFactory& links);
 
 }  // namespace pw::cli

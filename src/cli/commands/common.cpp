@@ -58,6 +58,16 @@ SessionEvents PrintMessages(Io& io, const QString& port, TraceFile* trace) {
   return events;
 }
 
+std::variant<PortRecording, RecordRefusal> RecordPort(const CommandLine& cl, Io& io) {
+  auto chosen = RecordKeeper::Choose(cl, io);
+  if (auto* refusal = std::get_if<RecordRefusal>(&chosen)) return *refusal;
+  PortRecording r;
+  r.keeper = std::move(std::get<std::unique_ptr<RecordKeeper>>(chosen));
+  r.port = std::make_unique<PortRecord>(*r.keeper, r.keeper->store(), cl.port, DeviceOf(cl.port, io),
+                                        PortRecord::Options{!cl.noBackup, cl.allowReuse});
+  return r;
+}
+
 std::variant<Profile, SourceError> LoadProfile(const QString& path) {
   QByteArray json;
   QString error;

@@ -15,6 +15,7 @@
 #include "cli/observed_link.h"
 #include "cli/outputs.h"
 #include "cli/profile.h"
+#include "cli/record_keeper.h"
 #include "cli/session.h"
 #include "cli/sources.h"
 #include "cli/trace.h"
@@ -51,5 +52,12 @@ std::unique_ptr<ObservedLink> MakeLink(const LinkFactory& links, const QString& 
 SessionEvents PrintMessages(Io& io, const QString& port, TraceFile* trace);
 
 std::variant<Profile, SourceError> LoadProfile(const QString& path);
+
+// The record of a command on one port: the record chosen, and the port's entries.
+struct PortRecording {
+  std::unique_ptr<RecordKeeper> keeper;
+  std::unique_ptr<PortRecord> port;
+};
+std::variant<PortRecording, RecordRefusal> RecordPort(const CommandLine& cl, Io& io);
 
 }  // namespace pw::cli

@@ -21,12 +21,17 @@ int Read(const CommandLine& cl, Io& io, const LinkFactory& links) {
   const QList<Page> pages = cl.all ? QList<Page>{Page::Main, Page::Apn, Page::Boot} : QList<Page>{*cl.page};
   const QString refusal = CheckRead(pages, cl.port, dealer);
   if (!refusal.isEmpty()) return Fail(io, kExitRefused, refusal);
+  auto recording = RecordPort(cl, io);
+  if (auto* r = std::get_if<RecordRefusal>(&recording)) return Fail(io, r->code, r->message);
+  RecordKeeper& keeper = *std::get<PortRecording>(recording).keeper;
   if (auto error = OpenTrace(cl, p)) return Fail(io, error->code, error->message);
 
   auto link = MakeLink(links, cl.port, p.trace.get());
   Profile found;
-  const SessionResult result = Session(*link, cl.port, PrintMessages(io, cl.port, p.trace.get())).read(pages, dealer, found);
-  if (result.code != kExitOk) return Finish(io, p, result.code);
+  Session session(*link, cl.port, PrintMessages(io, cl.port, p.trace.get()));
+  session.setRecord(std::get<PortRecording>(recording).port.get());
+  const SessionResult result = session.read(pages, dealer, found);
+  if (result.code != kExitOk) return keeper.finish(io, Finish(io, p, result.code));
 
   QString text;
   if (cl.json) text = QString::fromUtf8(ProfileToJson(cl.withPasswords ? found : WithoutSecrets(found)));
@@ -35,12 +40,12 @@ int Read(const CommandLine& cl, Io& io, const LinkFactory& links) {
   QString error;
   if (!cl.outputPath.isEmpty()) {
     if (!SaveFile(cl.outputPath, text.toUtf8(), &error)) return Fail(io, kExitFileError, error);
-    return Finish(io, p, kExitOk);
+    return keeper.finish(io, Finish(io, p, kExitOk));
   }
   // A profile, or any text with passwords, is for its owner's eyes only.
   if ((cl.json || cl.withPasswords) && !io.restrictOutputToOwner(&error)) return Fail(io, kExitFileError, error);
   io.out(text);
-  return Finish(io, p, kExitOk);
+  return keeper.finish(io, Finish(io, p, kExitOk));
 }
 
 }  // namespace pw::cli

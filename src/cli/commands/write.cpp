@@ -23,12 +23,16 @@ int Write(const CommandLine& cl, Io& io, const LinkFactory& links) {
   const QString dealer = ComposeDealerPassword(p.sources, std::nullopt, profile, io.defaultDealerPassword());
   const QString refusal = CheckValues(values, cl.port, dealer);
   if (!refusal.isEmpty()) return Fail(io, kExitRefused, refusal);
+  auto recording = RecordPort(cl, io);
+  if (auto* r = std::get_if<RecordRefusal>(&recording)) return Fail(io, r->code, r->message);
+  PortRecording& record = std::get<PortRecording>(recording);
   if (auto error = OpenTrace(cl, p)) return Fail(io, error->code, error->message);
 
   auto link = MakeLink(links, cl.port, p.trace.get());
-  const SessionResult result =
-      Session(*link, cl.port, PrintMessages(io, cl.port, p.trace.get())).write(values, dealer, Session::Checked::Already);
-  return Finish(io, p, result.code);
+  Session session(*link, cl.port, PrintMessages(io, cl.port, p.trace.get()));
+  session.setRecord(record.port.get());
+  const SessionResult result = session.write(values, dealer, Session::Checked::Already);
+  return record.keeper->finish(io, Finish(io, p, result.code));
 }
 
 }  // namespace pw::cli

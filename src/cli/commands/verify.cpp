@@ -1,0 +1,74 @@
+// pocwriter-cli verify: the radio compared with a profile, field by field,
+// without writing anything.
+#include "cli/commands/commands.h"
+
+#include "cli/commands/common.h"
+#include "cli/settings_text.h"
+
+namespace pw::cli {
+namespace {
+
+// The differing fields, one line each; passwords are named, never shown.
+QStringList Differences(const Profile& expected, const Profile& found) {
+  QStringList out;
+  for (auto page = expected.pages.cbegin(); page != expected.pages.cend(); ++page) {
+    const FieldMap held = found.pages.value(page.key());
+    for (const Field& f : FieldsOf(page.key())) {
+      if (!page.value().contains(f.key)) continue;
+      const QString want = page.value().value(f.key);
+      const QString have = held.value(f.key);
+      if (want == have) continue;
+      const QString where = QStringLiteral("%1 %2（%3）").arg(PageTitle(page.key()), f.label, f.option);
+      if (f.secret()) out << QStringLiteral("%1：不同（密码不显示）").arg(where);
+      else
+        out << QStringLiteral("%1：配置文件为“%2”，对讲机中为“%3”")
+                   .arg(where, PrintableText(want), PrintableText(have));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int Verify(const CommandLine& cl, Io& io, const LinkFactory& links) {
+  if (auto error = CheckOutputFiles(cl, {})) return Fail(io, error->code, error->message);
+  auto loaded = LoadProfile(cl.profilePath);
+  if (auto* error = std::get_if<SourceError>(&loaded)) return Fail(io, error->code, error->message);
+  Profile expected = std::get<Profile>(loaded);
+  // A GPS read stores the echo-off command in the radio, and the dealer
+  // password page has no read: neither is compared, since verify changes nothing.
+  for (Page page : {Page::Gps, Page::Dealer})
+    if (expected.pages.remove(page) > 0)
+      io.err(QStringLiteral("注意：不比较%1（读取它会改写对讲机，或它不能读取）\n").arg(PageTitle(page)));
+  if (expected.isEmpty()) return Fail(io, kExitRefused, QStringLiteral("配置文件中没有可以比较的页面"));
+  const QList<Page> pages = PagesToWrite(expected);
+
+  auto prepared = Prepare(cl, io);
+  if (auto* error = std::get_if<SourceError>(&prepared)) return Fail(io, error->code, error->message);
+  Prepared& p = std::get<Prepared>(prepared);
+  const QString dealer = ComposeDealerPassword(p.sources, std::nullopt, expected, io.defaultDealerPassword());
+  const QString refusal = CheckRead(pages, cl.port, dealer);
+  if (!refusal.isEmpty()) return Fail(io, kExitRefused, refusal);
+  auto recording = RecordPort(cl, io);
+  if (auto* r = std::get_if<RecordRefusal>(&recording)) return Fail(io, r->code, r->message);
+  RecordKeeper& keeper = *std::get<PortRecording>(recording).keeper;
+  if (auto error = OpenTrace(cl, p)) return Fail(io, error->code, error->message);
+
+  auto link = MakeLink(links, cl.port, p.trace.get());
+  Session session(*link, cl.port, PrintMessages(io, cl.port, p.trace.get()));
+  session.setRecord(std::get<PortRecording>(recording).port.get());
+  Profile found;
+  const SessionResult result = session.read(pages, dealer, found);
+  if (result.code != kExitOk) return keeper.finish(io, Finish(io, p, result.code));
+
+  const QStringList differences = Differences(expected, found);
+  if (differences.isEmpty()) {
+    io.err(QStringLiteral("对讲机中的设置与配置文件相同\n"));
+    return keeper.finish(io, Finish(io, p, kExitOk));
+  }
+  io.out(differences.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+  io.err(QStringLiteral("对讲机中有 %1 个字段与配置文件不同\n").arg(differences.size()));
+  return keeper.finish(io, Finish(io, p, kExitDiffers));
+}
+
+}  // namespace pw::cli

@@ -1,0 +1,110 @@
+#pragma once
+// The programming record as the command line keeps it: which record (the
+// --history URL, POCWRITER_HISTORY_URL, the setting history/url, else the
+// SQLite file in the user's data folder), whether at all (history/enabled),
+// and, per port, the entries of its exchanges and the claims of the accounts
+// it writes. When the record cannot be kept the exchanges still run; the
+// command says so once at the end and exits with its own code.
+
+#include <QMutex>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <variant>
+
+#include "cli/command_line.h"
+#include "cli/exit_codes.h"
+#include "cli/fields.h"
+#include "cli/io.h"
+#include "record/record.h"
+
+namespace pw::cli {
+
+struct RecordRefusal {
+  ExitCode code;
+  QString message;
+};
+
+class RecordKeeper {
+ public:
+  // The record the command keeps. A refusal (a URL with a password, a URL
+  // that is no record's) stops the command before anything is sent. A
+  // keeper is always returned otherwise; when its record cannot be opened it
+  // keeps nothing and says why at the end.
+  // Keep: the record of a command's exchanges, unless history/enabled turns
+  // it off. Consult: the record a command reads (history, restore), whatever
+  // that setting says.
+  enum class Purpose { Keep, Consult };
+  static std::variant<std::unique_ptr<RecordKeeper>, RecordRefusal> Choose(const CommandLine& cl, Io& io,
+                                                                           Purpose purpose = Purpose::Keep);
+  // A keeper that keeps nothing and says nothing (recording turned off).
+  RecordKeeper() = default;
+
+  // Whether entries are written (the record is on and was opened).
+  bool keeping() const { return store_ != nullptr; }
+  // The store on the calling thread: the command's own, or for a batch port's
+  // thread a connection of its own. Null when keeping nothing.
+  record::Store* store() const { return store_.get(); }
+  std::unique_ptr<record::Store> openForThread();
+
+  QString station() const { return station_; }
+  QString osUser() const { return osUser_; }
+
+  // Why nothing is kept; empty while all is well.
+  QString failure() const;
+  // The first failure is kept; callable from any thread.
+  void failed(const QString& message);
+  // Says once that the record was not kept, and turns a success into
+  // kExitNotRecorded; a build without a record only says so.
+  int finish(Io& io, int code);
+
+ private:
+  std::optional<record::Location> location_;
+  std::unique_ptr<record::Store> store_;
+  QString station_, osUser_;
+  mutable QMutex mutex_;
+  QString failure_;
+  bool unavailable_ = false;  // this build keeps no record at all
+};
+
+// The record's word for how an exchange ended.
+record::Outcome RecordOutcome(ExitCode code, Direction direction);
+
+// The record's account claims and entries for the exchanges on one port.
+class PortRecord {
+ public:
+  struct Options {
+    bool backup = true;       // read each page before it is written, and record it
+    bool allowReuse = false;  // give an account another radio has, all the same
+  };
+  PortRecord(RecordKeeper& keeper, record::Store* store, const QString& port, const record::Device& device,
+             Options options);
+
+  bool backups() const { return store_ && options_.backup; }
+  // Adds an entry; secrets are kept only for backups and reads (what a restore writes back).
+  void exchanged(Page page, record::Kind kind, record::Outcome outcome, const QString& message,
+                 const FieldMap& values);
+  // Claims the account for the radio on this port before it is written; the
+  // refusal to show when another radio has it. `radioHoldsIt`: the radio's
+  // own backup read shows it already holds the account.
+  std::optional<QString> claim(const QString& account, bool radioHoldsIt);
+  // After the write: an account claimed for a write that sent nothing is
+  // given back. A verified write that replaced the account the radio held
+  // (`heldAccount`, from its backup) gives that one back too, when this
+  // station claimed it for the radio on this port: no radio holds it now, so
+  // that a restore may give it back.
+  void settle(ExitCode code, const QString& heldAccount = QString());
+
+ private:
+  RecordKeeper& keeper_;
+  record::Store* store_;
+  QString port_;
+  record::Device device_;
+  Options options_;
+  QString claimedAccount_, claimToken_;
+};
+
+// What tells the port's device apart, as the system says.
+record::Device DeviceOf(const QString& port, Io& io);
+
+}  // namespace pw::cli

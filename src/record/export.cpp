@@ -1,0 +1,87 @@
+#include "record/export.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+namespace pw::record {
+namespace {
+
+QString Cell(QString s) {
+  if (!s.isEmpty() && QStringLiteral("=+-@").contains(s.front())) s.prepend(QLatin1Char('\''));
+  if (s.contains(QLatin1Char('"')) || s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('\n')) ||
+      s.contains(QLatin1Char('\r')))
+    return QLatin1Char('"') + s.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+  return s;
+}
+
+QString Pairs(const Values& values) {
+  QStringList out;
+  for (auto it = values.cbegin(); it != values.cend(); ++it) out << it.key() + QLatin1Char('=') + it.value();
+  return out.join(QStringLiteral("; "));
+}
+
+QJsonObject Object(const Values& values) {
+  QJsonObject o;
+  for (auto it = values.cbegin(); it != values.cend(); ++it) o.insert(it.key(), it.value());
+  return o;
+}
+
+QString Time(const Entry& e) { return e.time.toUTC().toString(Qt::ISODateWithMs); }
+
+}  // namespace
+
+QByteArray EntriesCsv(const QList<Entry>& entries) {
+  QString text = QStringLiteral("id,time,station,user,port,vendor,product,serial,location,page,kind,outcome,"
+                                "account,values,passwords,message\r\n");
+  for (const Entry& e : entries) {
+    const QStringList cells{QString::number(e.id), Time(e), e.station, e.osUser, e.port, e.device.vendorId,
+                            e.device.productId, e.device.serialNumber, e.device.location, e.page,
+                            KindWord(e.kind), OutcomeWord(e.outcome), e.account, Pairs(e.values),
+                            Pairs(e.secrets), e.message};
+    QStringList line;
+    for (const QString& c : cells) line << Cell(c);
+    text += line.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+  }
+  return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QByteArray EntriesJson(const QList<Entry>& entries) {
+  QJsonArray array;
+  for (const Entry& e : entries) {
+    QJsonObject o{{QStringLiteral("id"), double(e.id)},
+                  {QStringLiteral("time"), Time(e)},
+                  {QStringLiteral("station"), e.station},
+                  {QStringLiteral("user"), e.osUser},
+                  {QStringLiteral("port"), e.port},
+                  {QStringLiteral("vendorId"), e.device.vendorId},
+                  {QStringLiteral("productId"), e.device.productId},
+                  {QStringLiteral("serialNumber"), e.device.serialNumber},
+                  {QStringLiteral("location"), e.device.location},
+                  {QStringLiteral("page"), e.page},
+                  {QStringLiteral("kind"), KindWord(e.kind)},
+                  {QStringLiteral("outcome"), OutcomeWord(e.outcome)},
+                  {QStringLiteral("account"), e.account},
+                  {QStringLiteral("values"), Object(e.values)},
+                  {QStringLiteral("message"), e.message}};
+    if (!e.secrets.isEmpty()) o.insert(QStringLiteral("passwords"), Object(e.secrets));
+    array.append(o);
+  }
+  return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+QString EntryLine(const Entry& e) {
+  QStringList parts{QStringLiteral("#%1").arg(e.id), e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                    e.osUser.isEmpty() ? e.station : e.station + QLatin1Char('/') + e.osUser, e.port, e.page,
+                    KindWord(e.kind), OutcomeWord(e.outcome)};
+  if (!e.account.isEmpty()) parts << QStringLiteral("账号=%1").arg(e.account);
+  QString line = parts.join(QLatin1Char(' '));
+  const QString values = Pairs(e.values);
+  if (!values.isEmpty()) line += QStringLiteral("  ") + values;
+  const QString secrets = Pairs(e.secrets);
+  if (!secrets.isEmpty()) line += QStringLiteral("  ") + secrets;
+  return line;
+}
+
+}  // namespace pw::record

@@ -1,0 +1,167 @@
+#pragma once
+// The programming record: what every exchange did to which radio, the
+// backups read before writes, and which radio holds which account. Types and
+// the store's interface only; the store itself is on Qt SQL (sql_store.cpp),
+// or, in a build without Qt SQL, a store that cannot be opened
+// (unavailable_store.cpp). Nothing here includes Qt SQL, so the windows and
+// the command line build the same either way.
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace pw::record {
+
+// What the exchange did. A backup is the read a write makes first, kept so
+// that the radio's earlier settings can be written back.
+enum class Kind { Write, Read, Backup };
+// Verified: a write read back the same. Read: a read got a whole reply.
+// Unverified: a write frame went out and nothing verified it. Refused:
+// nothing was sent (the record refused the account, or the values).
+enum class Outcome { Verified, Read, Failed, Unverified, Refused };
+
+QString KindWord(Kind kind);        // "write", "read", "backup"
+QString OutcomeWord(Outcome outcome);  // "verified", "read", "failed", "unverified", "refused"
+std::optional<Kind> KindFromWord(const QString& word);
+std::optional<Outcome> OutcomeFromWord(const QString& word);
+
+// What tells the serial port's device apart from its neighbours.
+struct Device {
+  QString vendorId, productId;  // "1a86"
+  QString serialNumber;
+  QString location;  // physical: /dev/serial/by-path/..., where known
+  bool operator==(const Device& o) const {
+    return vendorId == o.vendorId && productId == o.productId && serialNumber == o.serialNumber &&
+           location == o.location;
+  }
+};
+
+using Values = QMap<QString, QString>;  // a page's field key -> value
+
+struct Entry {
+  qint64 id = 0;  // given by the store
+  QDateTime time;  // UTC
+  QString station;
+  QString osUser;
+  QString port;
+  Device device;
+  QString page;  // "main", "apn", "boot", "gps", "dealer"
+  Kind kind = Kind::Write;
+  Outcome outcome = Outcome::Failed;
+  QString message;  // what the user was shown
+  QString account;  // the account the radio got or held; empty when the page has none
+  Values values;    // every field but the secret ones
+  // Secret fields (passwords), kept only so that a restore can write them
+  // back; returned only by a query that asks for them.
+  Values secrets;
+};
+
+struct Query {
+  std::optional<qint64> id;
+  QString account;  // empty: any
+  QString port;     // empty: any
+  QDateTime since;  // invalid: from the first
+  bool withPasswords = false;
+  int limit = 0;  // 0: all
+};
+
+// Which radio an account went to. The record keeps one claim per account:
+// the database's own uniqueness decides between two stations at once.
+struct Claim {
+  QString account;
+  QString station;
+  QString port;
+  Device device;
+  QDateTime time;
+  QString token;  // names this claim, so that only its maker releases it
+};
+
+struct ClaimAnswer {
+  bool granted = false;
+  Claim holder;  // the claim that stands: ours when granted, the other one otherwise
+};
+
+// Taken: the account may be claimed only when free. Reassigned: it goes to
+// this radio whoever held it (the radio already holds it, or the user said
+// --allow-reuse).
+enum class ClaimMode { Free, Reassign };
+
+struct StoreError {
+  enum class Kind {
+    Unavailable,   // this build keeps no record
+    BadLocation,   // the URL, or a password in it
+    CannotOpen,    // the file or the server
+    NewerSchema,   // written by a newer program; nothing is written to it
+    Failed,        // a statement failed (disk full, server gone)
+  };
+  Kind kind;
+  QString message;  // Chinese, for the user
+};
+
+template <typename T>
+using Result = std::variant<T, StoreError>;
+using Done = std::optional<StoreError>;  // nullopt: done
+
+class Store {
+ public:
+  virtual ~Store() = default;
+  // Adds the entry; its id is set.
+  virtual Done append(Entry& entry) = 0;
+  // Newest first.
+  virtual Result<QList<Entry>> find(const Query& query) = 0;
+  virtual Result<ClaimAnswer> claim(const Claim& claim, ClaimMode mode) = 0;
+  // Gives the account up when the claim `token` still holds it (a write that
+  // sent nothing); another's claim stays.
+  virtual Done release(const QString& account, const QString& token) = 0;
+  // The entries before `before` are deleted; returns how many. Claims stay:
+  // the radios still hold their accounts.
+  virtual Result<int> purgeBefore(const QDateTime& before) = 0;
+};
+
+// Where the record is: the SQLite file, or a PostgreSQL database.
+struct Location {
+  enum class Engine { SQLite, PostgreSQL };
+  Engine engine = Engine::SQLite;
+  QString path;      // SQLite
+  QString user;      // PostgreSQL
+  QString host;      // a name, an address, or a unix socket's directory
+  int port = 5432;
+  QString database;
+  QString describe() const;  // for messages; never holds a password
+};
+
+// "postgresql://user@host:port/db" (also postgres://); the host may be given
+// as "?host=/socket/dir". A URL with a password is refused: the password
+// belongs in .pgpass or PGPASSFILE, not on a command line others can read.
+Result<Location> ParseLocation(const QString& url);
+
+// A record as a user names it (--history, POCWRITER_HISTORY_URL, the setting
+// history/url): a PostgreSQL URL as ParseLocation takes it, or a SQLite file's path.
+Result<Location> LocationFromText(const QString& text);
+
+// The settings (QSettings, organisation and application "pocwriter") that
+// choose the record, shared by the windows and the command line.
+inline constexpr char kUrlSetting[] = "history/url";          // else the SQLite file
+inline constexpr char kStationSetting[] = "history/station";  // else the host name
+inline constexpr char kEnabledSetting[] = "history/enabled";  // "false" turns recording off
+inline constexpr char kUrlEnvironment[] = "POCWRITER_HISTORY_URL";
+
+// The SQLite file in the user's data directory.
+QString DefaultRecordPath();
+Location SqliteLocation(const QString& path);
+
+// Whether this build can keep a record at all.
+bool RecordAvailable();
+
+// Opens (creating a SQLite file or the tables where missing, upgrading an
+// older record) the store for use on the calling thread.
+Result<std::unique_ptr<Store>> OpenStore(const Location& location);
+
+// The version of the record's tables this program writes.
+inline constexpr int kSchemaVersion = 2;
+
+}  // namespace pw::record

@@ -1,0 +1,14 @@
+// A build whose Qt has no Qt SQL (the Windows cross-build) keeps no record;
+// the exchanges run all the same.
+#include "record/record.h"
+
+namespace pw::record {
+
+bool RecordAvailable() { return false; }
+
+Result<std::unique_ptr<Store>> OpenStore(const Location&) {
+  return StoreError{StoreError::Kind::Unavailable,
+                    QStringLiteral("这个版本的 pocwriter 不保存编程记录（没有 Qt SQL 模块）；读写照常进行")};
+}
+
+}  // namespace pw::record

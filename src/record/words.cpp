@@ -1,0 +1,42 @@
+#include "record/record.h"
+
+namespace pw::record {
+namespace {
+
+const QList<std::pair<Kind, QString>>& KindWords() {
+  static const QList<std::pair<Kind, QString>> words{
+      {Kind::Write, QStringLiteral("write")}, {Kind::Read, QStringLiteral("read")},
+      {Kind::Backup, QStringLiteral("backup")}};
+  return words;
+}
+
+const QList<std::pair<Outcome, QString>>& OutcomeWords() {
+  static const QList<std::pair<Outcome, QString>> words{
+      {Outcome::Verified, QStringLiteral("verified")}, {Outcome::Read, QStringLiteral("read")},
+      {Outcome::Failed, QStringLiteral("failed")},     {Outcome::Unverified, QStringLiteral("unverified")},
+      {Outcome::Refused, QStringLiteral("refused")}};
+  return words;
+}
+
+template <typename T>
+QString WordOf(const QList<std::pair<T, QString>>& words, T value) {
+  for (const auto& w : words)
+    if (w.first == value) return w.second;
+  return QString();
+}
+
+template <typename T>
+std::optional<T> ValueOf(const QList<std::pair<T, QString>>& words, const QString& word) {
+  for (const auto& w : words)
+    if (w.second == word) return w.first;
+  return std::nullopt;
+}
+
+}  // namespace
+
+QString KindWord(Kind kind) { return WordOf(KindWords(), kind); }
+QString OutcomeWord(Outcome outcome) { return WordOf(OutcomeWords(), outcome); }
+std::optional<Kind> KindFromWord(const QString& word) { return ValueOf(KindWords(), word); }
+std::optional<Outcome> OutcomeFromWord(const QString& word) { return ValueOf(OutcomeWords(), word); }
+
+}  // namespace pw::record

@@ -1,0 +1,271 @@
+// pocwriter-cli keeping the programming record: backups and restore, verify,
+// one account per radio, history, and a record that cannot be kept. The
+// radios are simulated, on virtual time; the record is a real SQLite file.
+#include <QDir>
+#include <QFileInfo>
+
+#include "cli/cli_fixture.h"
+#include "link/messages.h"
+#include "record/record.h"
+
+namespace pw::cli::test {
+namespace {
+
+const QString kPort = QStringLiteral("/dev/ttyUSB0");
+const QString kOther = QStringLiteral("/dev/ttyUSB1");
+
+int WriteFrames(const QList<QByteArray>& sent) {
+  int n = 0;
+  for (const QByteArray& frame : sent)
+    if (frame.startsWith('W')) ++n;
+  return n;
+}
+
+class RecordCli : public CliTest {
+ protected:
+  void SetUp() override { io.recordPath = Path(QStringLiteral("record/history.sqlite")); }
+
+  int WriteMain(const QString& port, const QString& account, const QString& password,
+                const QStringList& extra = {}) {
+    return Exec(QStringList{"write", "main", "--port", port, "--ip", "10.0.0.1", "--account", account,
+                            "--password-file", File("pw-" + account, password.toUtf8() + "\n"), "--switch", "on"} +
+                extra);
+  }
+
+  QList<record::Entry> Entries(record::Query query = {}) {
+    auto opened = record::OpenStore(record::SqliteLocation(io.recordPath));
+    if (auto* e = std::get_if<record::StoreError>(&opened)) {
+      ADD_FAILURE() << e->message.toStdString();
+      return {};
+    }
+    auto found = std::get<std::unique_ptr<record::Store>>(opened)->find(query);
+    return std::get<QList<record::Entry>>(found);
+  }
+};
+
+TEST_F(RecordCli, EveryExchangeIsRecordedWithABackupBeforeEachWrite) {
+  ASSERT_EQ(WriteMain(kPort, "1001", "pw1"), kExitOk) << io.stderrText.toStdString();
+  ASSERT_EQ(Exec({"read", "boot", "--port", kPort}), kExitOk) << io.stderrText.toStdString();
+
+  const QList<record::Entry> entries = Entries();
+  ASSERT_EQ(entries.size(), 3);
+  EXPECT_EQ(entries[0].kind, record::Kind::Read);
+  EXPECT_EQ(entries[0].page, QStringLiteral("boot"));
+  EXPECT_EQ(entries[0].outcome, record::Outcome::Read);
+  EXPECT_EQ(entries[1].kind, record::Kind::Write);
+  EXPECT_EQ(entries[1].outcome, record::Outcome::Verified);
+  EXPECT_EQ(entries[1].account, QStringLiteral("1001"));
+  EXPECT_EQ(entries[1].values.value(QStringLiteral("ip")), QStringLiteral("10.0.0.1"));
+  EXPECT_FALSE(entries[1].values.contains(QStringLiteral("password")));
+  EXPECT_EQ(entries[1].port, kPort);
+  EXPECT_EQ(entries[2].kind, record::Kind::Backup);
+  EXPECT_EQ(entries[2].outcome, record::Outcome::Read);
+  for (const record::Entry& e : entries) EXPECT_TRUE(e.secrets.isEmpty()) << "only when asked";
+
+  // Without a record the write sends exactly what it sent before: no backup read.
+  Cli plain;
+  ASSERT_EQ(plain.Exec({"write", "main", "--port", kPort, "--ip", "10.0.0.1", "--account", "1001",
+                        "--password-file", plain.File("pw", "pw1\n"), "--switch", "on"}),
+            kExitOk);
+  Cli off;
+  off.io.recordPath = off.Path(QStringLiteral("history.sqlite"));
+  off.io.recordSettings.insert(QStringLiteral("history/enabled"), QStringLiteral("false"));
+  ASSERT_EQ(off.Exec({"write", "main", "--port", kPort, "--ip", "10.0.0.1", "--account", "1001",
+                      "--password-file", off.File("pw", "pw1\n"), "--switch", "on"}),
+            kExitOk);
+  EXPECT_EQ(off.radios.writes(kPort), plain.radios.writes(kPort));
+  EXPECT_FALSE(QFileInfo::exists(off.io.recordPath));
+
+  // --no-backup: the write alone.
+  Cli noBackup;
+  noBackup.io.recordPath = noBackup.Path(QStringLiteral("history.sqlite"));
+  ASSERT_EQ(noBackup.Exec({"write", "main", "--port", kPort, "--ip", "10.0.0.1", "--account", "1001",
+                           "--password-file", noBackup.File("pw", "pw1\n"), "--switch", "on", "--no-backup"}),
+            kExitOk);
+  EXPECT_EQ(noBackup.radios.writes(kPort), plain.radios.writes(kPort));
+}
+
+TEST_F(RecordCli, AProfileAndABatchBackUpEachPageBeforeWritingIt) {
+  Profile profile;
+  profile.pages[Page::Main] = {{"ip", "10.0.0.1"}, {"account", "1001"}, {"password", "pw"}, {"switch", "on"}};
+  profile.pages[Page::Apn] = {{"name", "cmnet"}, {"password", "apnpw"}};
+  profile.pages[Page::Boot] = {{"message1", "A"}, {"message2", "B"}};
+  ASSERT_EQ(Exec({"write", "--profile", File("p.json", ProfileToJson(profile)), "--port", kPort}), kExitOk)
+      << io.stderrText.toStdString();
+  QStringList steps;
+  for (const record::Entry& e : Entries()) steps.prepend(e.page + QLatin1Char(' ') + record::KindWord(e.kind));
+  EXPECT_EQ(steps, (QStringList{"main backup", "main write", "apn backup", "apn write", "boot backup", "boot write"}));
+
+  const QString plan = File("plan.csv", "account,ip,password,switch\n2001,10.0.0.1,a,on\n2002,10.0.0.2,b,on\n");
+  ASSERT_EQ(Exec({"batch", plan, "--ports", kPort + "," + kOther, "--report", Path("r.csv"), "--no-pause"}), kExitOk)
+      << io.stderrText.toStdString();
+  record::Query row;
+  row.port = kOther;
+  QStringList other;
+  for (const record::Entry& e : Entries(row)) other.prepend(record::KindWord(e.kind) + QLatin1Char(' ') + e.account);
+  EXPECT_EQ(other, (QStringList{"backup ", "write 2002"}));
+
+  const QString next = File("next.csv", "account,ip,password,switch\n2003,10.0.0.1,a,on\n2004,10.0.0.2,b,on\n");
+  ASSERT_EQ(Exec({"batch", next, "--ports", kPort + "," + kOther, "--report", Path("r.csv"), "--no-pause",
+                  "--no-backup"}),
+            kExitOk)
+      << io.stderrText.toStdString();
+  EXPECT_EQ(Entries(row).first().kind, record::Kind::Write);
+  EXPECT_EQ(Entries(row).at(1).kind, record::Kind::Write);
+}
+
+// The command line, the environment, the setting, then the file in the user's data folder.
+TEST_F(RecordCli, TheRecordIsChosenByOptionThenEnvironmentThenSetting) {
+  const QString option = Path("option.sqlite"), env = Path("env.sqlite"), setting = Path("setting.sqlite");
+  io.recordSettings.insert("history/station", "柜台9");
+  const struct {
+    QStringList extra;
+    bool withEnv, withSetting;
+    QString expected;
+  } cases[] = {{{"--history", option}, true, true, option},
+               {{}, true, true, env},
+               {{}, false, true, setting},
+               {{}, false, false, io.recordPath}};
+  for (const auto& c : cases) {
+    io.env.remove("POCWRITER_HISTORY_URL");
+    io.recordSettings.remove("history/url");
+    if (c.withEnv) io.env.insert("POCWRITER_HISTORY_URL", env);
+    if (c.withSetting) io.recordSettings.insert("history/url", setting);
+    for (const QString& f : {option, env, setting, io.recordPath}) QFile::remove(f);
+    ASSERT_EQ(Exec(QStringList{"read", "boot", "--port", kPort} + c.extra), kExitOk) << io.stderrText.toStdString();
+    for (const QString& f : {option, env, setting, io.recordPath})
+      EXPECT_EQ(QFileInfo::exists(f), f == c.expected) << f.toStdString();
+  }
+  EXPECT_EQ(Entries().first().station, QStringLiteral("柜台9"));
+}
+
+TEST_F(RecordCli, ABackupThenAMistakenWriteThenRestoreGivesTheRadioItsMemoryBack) {
+  ASSERT_EQ(WriteMain(kPort, "1001", "good"), kExitOk) << io.stderrText.toStdString();
+  ASSERT_EQ(Exec({"write", "boot", "--port", kPort, "--boot1", "欢迎", "--boot2", "使用"}), kExitOk);
+  const QByteArray before = radios[kPort].memory();
+
+  ASSERT_EQ(Exec({"write", "main", "--port", kPort, "--ip", "10.9.9.9", "--account", "6666", "--password-file",
+                  File("bad", "bad\n"), "--switch", "off"}),
+            kExitOk);
+  ASSERT_NE(radios[kPort].memory(), before);
+
+  record::Query backups;
+  backups.withPasswords = true;
+  QList<record::Entry> found = Entries(backups);
+  ASSERT_GE(found.size(), 2);
+  ASSERT_EQ(found[1].kind, record::Kind::Backup);
+  EXPECT_EQ(found[1].account, QStringLiteral("1001"));
+  EXPECT_EQ(found[1].secrets.value(QStringLiteral("password")), QStringLiteral("good"));
+
+  ASSERT_EQ(Exec({"restore", QString::number(found[1].id), "--port", kPort}), kExitOk) << io.stderrText.toStdString();
+  EXPECT_TRUE(io.stderrText.contains(msg::kWriteOk)) << io.stderrText.toStdString();
+  EXPECT_EQ(radios[kPort].memory().toHex(), before.toHex());
+
+  // A write cannot be restored, and a record that does not exist is named.
+  EXPECT_EQ(Exec({"restore", QString::number(found[0].id), "--port", kPort}), kExitRefused);
+  EXPECT_EQ(Exec({"restore", "99999", "--port", kPort}), kExitRefused);
+  EXPECT_TRUE(io.stderrText.contains("99999"));
+}
+
+TEST_F(RecordCli, VerifyComparesWithoutWritingAndNamesEachDifferingField) {
+  ASSERT_EQ(WriteMain(kPort, "1001", "pw1"), kExitOk);
+  Profile profile;
+  profile.pages[Page::Main] = {{"ip", "10.0.0.1"}, {"account", "1001"}, {"password", "pw1"}, {"switch", "on"}};
+  const QString same = File("same.json", ProfileToJson(profile));
+  profile.pages[Page::Main].insert("ip", "10.0.0.2");
+  profile.pages[Page::Main].insert("password", "xx");
+  const QString other = File("other.json", ProfileToJson(profile));
+  const int written = WriteFrames(radios.writes(kPort));
+
+  EXPECT_EQ(Exec({"verify", "--profile", same, "--port", kPort}), kExitOk) << io.stderrText.toStdString();
+  EXPECT_EQ(Exec({"verify", "--profile", other, "--port", kPort}), kExitDiffers) << io.stderrText.toStdString();
+  EXPECT_TRUE(io.stdoutText.contains("IP地址")) << io.stdoutText.toStdString();
+  EXPECT_TRUE(io.stdoutText.contains("10.0.0.2")) << io.stdoutText.toStdString();
+  EXPECT_TRUE(io.stdoutText.contains("密码（password）：不同")) << io.stdoutText.toStdString();
+  EXPECT_FALSE(io.stdoutText.contains("xx")) << "a password is named, never shown";
+  EXPECT_FALSE(io.stdoutText.contains("账号")) << "only the fields that differ";
+  EXPECT_EQ(WriteFrames(radios.writes(kPort)), written);
+}
+
+TEST_F(RecordCli, AnAccountOnAnotherRadioIsRefusedUnlessReuseIsAllowed) {
+  ASSERT_EQ(WriteMain(kPort, "1001", "pw1"), kExitOk);
+  // The same radio again: its backup shows it holds the account.
+  ASSERT_EQ(WriteMain(kPort, "1001", "pw2"), kExitOk) << io.stderrText.toStdString();
+
+  EXPECT_EQ(WriteMain(kOther, "1001", "pw1"), kExitRefused);
+  EXPECT_TRUE(io.stderrText.contains("--allow-reuse")) << io.stderrText.toStdString();
+  EXPECT_EQ(WriteFrames(radios.writes(kOther)), 0);
+  EXPECT_EQ(Entries().first().outcome, record::Outcome::Refused);
+
+  EXPECT_EQ(WriteMain(kOther, "1001", "pw1", {"--allow-reuse"}), kExitOk) << io.stderrText.toStdString();
+
+  // A write that sent nothing gives its claim back.
+  radios[QStringLiteral("/dev/ttyUSB2")].faults().silent = true;
+  EXPECT_EQ(WriteMain(QStringLiteral("/dev/ttyUSB2"), "2002", "pw", {"--no-backup"}), kExitLoginFailed);
+  EXPECT_EQ(WriteMain(kPort, "2002", "pw"), kExitOk) << io.stderrText.toStdString();
+}
+
+TEST_F(RecordCli, ABatchRowWhoseAccountIsTakenIsRefusedAndTheOthersGoOn) {
+  ASSERT_EQ(WriteMain(QStringLiteral("/dev/ttyUSB9"), "1002", "pw"), kExitOk);
+  const QString plan = File("plan.csv", "account,ip,password,switch\n1001,10.0.0.1,a,on\n1002,10.0.0.2,b,on\n");
+  const QString report = Path("report.csv");
+  EXPECT_EQ(Exec({"batch", plan, "--ports", kPort + "," + kOther, "--report", report, "--no-pause"}),
+            kExitBatchFailed)
+      << io.stderrText.toStdString();
+  QFile f(report);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("1,%1,ok").arg(kPort))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("2,%1,refused").arg(kOther))) << text.toStdString();
+  EXPECT_EQ(WriteFrames(radios.writes(kOther)), 0);
+}
+
+TEST_F(RecordCli, HistoryListsNewestFirstAndShowsPasswordsOnlyWhenAsked) {
+  ASSERT_EQ(WriteMain(kPort, "1001", "secretpw"), kExitOk);
+  ASSERT_EQ(WriteMain(kOther, "1002", "secretpw"), kExitOk);
+
+  ASSERT_EQ(Exec({"history"}), kExitOk) << io.stderrText.toStdString();
+  QStringList lines = io.stdoutText.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_TRUE(lines[0].contains("1002") && lines[0].contains("write")) << lines[0].toStdString();
+  EXPECT_FALSE(io.stdoutText.contains("secretpw"));
+
+  ASSERT_EQ(Exec({"history", "--account", "1001", "--csv"}), kExitOk);
+  lines = io.stdoutText.split("\r\n", Qt::SkipEmptyParts);
+  // The header and the write: the backup before it found a new radio without an account.
+  EXPECT_EQ(lines.size(), 2) << io.stdoutText.toStdString();
+  EXPECT_FALSE(io.stdoutText.contains("secretpw"));
+
+  const int restricted = io.restrictCalls;
+  ASSERT_EQ(Exec({"history", "--port", kOther, "--json", "--with-passwords"}), kExitOk);
+  EXPECT_GT(io.restrictCalls, restricted);
+  EXPECT_FALSE(io.stdoutText.contains(kPort));
+
+  EXPECT_EQ(Exec({"history", "--since", "yesterday"}), kExitUsage);
+  ASSERT_EQ(Exec({"history", "--purge-before", QDate::currentDate().addDays(1).toString(Qt::ISODate)}), kExitOk);
+  EXPECT_TRUE(Entries().isEmpty());
+}
+
+TEST_F(RecordCli, ARecordThatCannotBeKeptLetsTheExchangeRunAndSaysSoOnce) {
+  // A file where the record's folder should be.
+  File("blocked", "x");
+  io.recordPath = Path("blocked/history.sqlite");
+  EXPECT_EQ(WriteMain(kPort, "1001", "pw1"), kExitNotRecorded);
+  EXPECT_TRUE(io.stderrText.contains(msg::kWriteOk)) << io.stderrText.toStdString();
+  EXPECT_EQ(io.stderrText.count(QStringLiteral("编程记录没有保存")), 1) << io.stderrText.toStdString();
+
+  // The exchange's own failure keeps its code.
+  radios[kOther].faults().silent = true;
+  EXPECT_EQ(WriteMain(kOther, "1002", "pw1"), kExitLoginFailed);
+}
+
+TEST_F(RecordCli, AUrlWithAPasswordIsRefusedBeforeAnythingIsSent) {
+  EXPECT_EQ(WriteMain(kPort, "1001", "pw1", {"--history", "postgresql://u:pw@db/x"}), kExitUsage);
+  EXPECT_TRUE(io.stderrText.contains(".pgpass")) << io.stderrText.toStdString();
+  io.env.insert(QStringLiteral("POCWRITER_HISTORY_URL"), QStringLiteral("postgresql://u:pw@db/x"));
+  EXPECT_EQ(WriteMain(kPort, "1001", "pw1"), kExitRefused);
+  EXPECT_TRUE(radios.writes(kPort).isEmpty());
+}
+
+}  // namespace
+}  // namespace pw::cli::test

@@ -1,0 +1,166 @@
+#include "record/pg_server.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVersionNumber>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pw::record::test {
+namespace {
+
+const QString kPassword = QStringLiteral("pw-test-secret");
+
+// Debian keeps the server's programs out of PATH, one folder per major version.
+QString FindBinDir() {
+  const QString fromEnv = qEnvironmentVariable("POCWRITER_PG_BINDIR");
+  if (!fromEnv.isEmpty()) return fromEnv;
+  QString best;
+  QVersionNumber bestVersion;
+  const QDir root(QStringLiteral("/usr/lib/postgresql"));
+  for (const QString& v : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QVersionNumber n = QVersionNumber::fromString(v);
+    if (QFile::exists(root.filePath(v + QStringLiteral("/bin/initdb"))) && n > bestVersion) {
+      bestVersion = n;
+      best = root.filePath(v + QStringLiteral("/bin"));
+    }
+  }
+  if (best.isEmpty()) {
+    const QString initdb = QStandardPaths::findExecutable(QStringLiteral("initdb"));
+    if (!initdb.isEmpty()) best = QFileInfo(initdb).absolutePath();
+  }
+  return best;
+}
+
+bool GiveTo(const QString& path, const QString& owner) {
+  const passwd* pw = getpwnam(owner.toLocal8Bit().constData());
+  return pw && ::chown(QFile::encodeName(path).constData(), pw->pw_uid, pw->pw_gid) == 0;
+}
+
+}  // namespace
+
+PgServer* PgServer::Instance(QString* error) {
+  static std::unique_ptr<PgServer> server;
+  static QString failure;
+  if (!server && failure.isEmpty()) {
+    std::unique_ptr<PgServer> s(new PgServer);
+    if (s->start(&failure)) {
+      server = std::move(s);
+      // Stopped while the application (and QProcess with it) still works.
+      qAddPostRoutine([] { server.reset(); });
+    }
+  }
+  if (!server && error) *error = failure;
+  return server.get();
+}
+
+bool PgServer::run(const QString& program, const QStringList& args, QString* error) {
+  QProcess p;
+  p.setWorkingDirectory(dir_->path());
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  const QString path = QDir(binDir_).filePath(program);
+  if (owner_.isEmpty()) p.start(path, args);
+  else p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), owner_, QStringLiteral("--"), path} + args);
+  if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    *error = QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(p.readAll()));
+    return false;
+  }
+  return true;
+}
+
+bool PgServer::start(QString* error) {
+  binDir_ = FindBinDir();
+  if (binDir_.isEmpty()) {
+    *error = QStringLiteral("PostgreSQL is not installed (initdb not found): run scripts/install-deps.sh");
+    return false;
+  }
+  dir_ = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/pw-pg-XXXXXX"));
+  if (!dir_->isValid()) {
+    *error = QStringLiteral("no temporary folder");
+    return false;
+  }
+  dataDir_ = dir_->filePath(QStringLiteral("data"));
+  socketDir_ = dir_->filePath(QStringLiteral("socket"));
+  QDir().mkpath(socketDir_);
+  const QString pwfile = dir_->filePath(QStringLiteral("pwfile"));
+  {
+    QFile f(pwfile);
+    f.open(QIODevice::WriteOnly);
+    f.write(kPassword.toUtf8() + '\n');
+  }
+  if (::geteuid() == 0) {
+    owner_ = QStringLiteral("nobody");
+    for (const QString& p : {dir_->path(), socketDir_, pwfile})
+      if (!GiveTo(p, owner_)) {
+        *error = QStringLiteral("cannot give %1 to %2").arg(p, owner_);
+        return false;
+      }
+  }
+  if (!run(QStringLiteral("initdb"),
+           {QStringLiteral("-D"), dataDir_, QStringLiteral("-U"), user(), QStringLiteral("--pwfile=") + pwfile,
+            QStringLiteral("--auth=scram-sha-256"), QStringLiteral("--no-sync"), QStringLiteral("-E"),
+            QStringLiteral("UTF8"), QStringLiteral("--locale=C")},
+           error))
+    return false;
+  const QString options =
+      QStringLiteral("-c listen_addresses='' -k %1 -p 5432 -c fsync=off -c max_connections=40").arg(socketDir_);
+  if (!run(QStringLiteral("pg_ctl"),
+           {QStringLiteral("-D"), dataDir_, QStringLiteral("-o"), options, QStringLiteral("-l"),
+            dir_->filePath(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("start")},
+           error))
+    return false;
+  started_ = true;
+  // The clients' password, where libpq looks for it: readable by its owner only.
+  const QString passfile = dir_->filePath(QStringLiteral("pgpass"));
+  {
+    QFile f(passfile);
+    f.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write(QStringLiteral("*:*:*:%1:%2\n").arg(user(), kPassword).toUtf8());
+  }
+  qputenv("PGPASSFILE", QFile::encodeName(passfile));
+  return true;
+}
+
+PgServer::~PgServer() {
+  if (!started_) return;
+  QString ignored;
+  run(QStringLiteral("pg_ctl"),
+      {QStringLiteral("-D"), dataDir_, QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"),
+       QStringLiteral("stop")},
+      &ignored);
+}
+
+QString PgServer::url(const QString& database) const {
+  return QStringLiteral("postgresql://%1@/%2?host=%3").arg(user(), database, socketDir_);
+}
+
+QString PgServer::createDatabase(QString* error) {
+  const QString name = QStringLiteral("pw_test_%1").arg(++databases_);
+  const QString connection = QStringLiteral("pw-test-admin");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+    db.setHostName(socketDir_);
+    db.setPort(5432);
+    db.setUserName(user());
+    db.setDatabaseName(QStringLiteral("postgres"));
+    if (!db.open()) {
+      *error = db.lastError().text();
+    } else {
+      QSqlQuery q(db);
+      if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(name))) *error = q.lastError().text();
+      db.close();
+    }
+  }
+  QSqlDatabase::removeDatabase(connection);
+  return url(name);
+}
+
+}  // namespace pw::record::test

@@ -1,0 +1,41 @@
+#pragma once
+// A PostgreSQL server of the test's own: a cluster initialised in a temporary
+// folder, listening on a unix socket only (no TCP port), with password
+// authentication whose password the clients find through PGPASSFILE, as a
+// shop's stations do. PostgreSQL refuses to run as root, so under root the
+// cluster belongs to `nobody` and its commands run through runuser.
+// Started once per test program, stopped when it ends.
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace pw::record::test {
+
+class PgServer {
+ public:
+  // The one server of this test program, started on first use; null with
+  // `error` set when it cannot start (PostgreSQL not installed, ...).
+  static PgServer* Instance(QString* error);
+  ~PgServer();
+
+  QString socketDir() const { return socketDir_; }
+  QString user() const { return QStringLiteral("pwtest"); }
+  // A new empty database; its URL for ParseLocation.
+  QString createDatabase(QString* error);
+  // postgresql://pwtest@/DB?host=SOCKETDIR
+  QString url(const QString& database) const;
+
+ private:
+  PgServer() = default;
+  bool start(QString* error);
+  // Runs a PostgreSQL program as the cluster's owner.
+  bool run(const QString& program, const QStringList& args, QString* error);
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString binDir_, dataDir_, socketDir_, owner_;
+  bool started_ = false;
+  int databases_ = 0;
+};
+
+}  // namespace pw::record::test

@@ -1,0 +1,295 @@
+// The record's store, the same cases on a SQLite file and on a PostgreSQL server.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QUuid>
+#include <atomic>
+
+#include "record/record_fixture.h"
+
+namespace pw::record::test {
+namespace {
+
+Entry MakeEntry(const QString& account, const QString& port, const QDateTime& time,
+                Outcome outcome = Outcome::Verified) {
+  Entry e;
+  e.time = time;
+  e.station = QStringLiteral("柜台1");
+  e.osUser = QStringLiteral("dealer");
+  e.port = port;
+  e.device = {QStringLiteral("1a86"), QStringLiteral("7523"), QStringLiteral("A1"),
+              QStringLiteral("/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0")};
+  e.page = QStringLiteral("main");
+  e.kind = Kind::Write;
+  e.outcome = outcome;
+  e.message = QStringLiteral("写入成功!");
+  e.account = account;
+  e.values = {{QStringLiteral("account"), account}, {QStringLiteral("ip"), QStringLiteral("192.168.1.10")}};
+  e.secrets = {{QStringLiteral("password"), QStringLiteral("s3cret")}};
+  return e;
+}
+
+Claim MakeClaim(const QString& account, const QString& station) {
+  return {account, station, QStringLiteral("/dev/ttyUSB0"), {}, QDateTime::currentDateTimeUtc(),
+          QUuid::createUuid().toString(QUuid::WithoutBraces)};
+}
+
+const QDateTime kT0 = QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC);
+
+QList<Entry> Found(Store& store, const Query& q) {
+  auto r = store.find(q);
+  if (auto* e = std::get_if<StoreError>(&r)) {
+    ADD_FAILURE() << e->message.toStdString();
+    return {};
+  }
+  return std::get<QList<Entry>>(r);
+}
+
+TEST_P(RecordTest, EntriesComeBackNewestFirstFilteredAndWithoutPasswordsUnlessAsked) {
+  auto store = open();
+  ASSERT_TRUE(store);
+  QList<Entry> added{MakeEntry(QStringLiteral("1001"), QStringLiteral("/dev/ttyUSB0"), kT0),
+                     MakeEntry(QStringLiteral("1002"), QStringLiteral("/dev/ttyUSB1"), kT0.addSecs(60)),
+                     MakeEntry(QStringLiteral("1001"), QStringLiteral("/dev/ttyUSB1"), kT0.addSecs(120),
+                               Outcome::Unverified)};
+  added[1].message = QStringLiteral("它说 \"a,b\"\n第二行; DROP TABLE pw_entries");
+  for (Entry& e : added) {
+    ASSERT_FALSE(store->append(e));
+    EXPECT_GT(e.id, 0);
+  }
+
+  const QList<Entry> all = Found(*store, {});
+  ASSERT_EQ(all.size(), 3);
+  EXPECT_EQ(all[0].id, added[2].id);
+  EXPECT_EQ(all[2].id, added[0].id);
+  EXPECT_TRUE(all[0].secrets.isEmpty()) << "passwords only when asked";
+  EXPECT_EQ(all[0].outcome, Outcome::Unverified);
+  EXPECT_EQ(all[1].message, added[1].message);
+  EXPECT_EQ(all[2].time, kT0);
+  EXPECT_EQ(all[2].device, added[0].device);
+  EXPECT_EQ(all[2].values, added[0].values);
+
+  struct Case {
+    const char* what;
+    Query query;
+    QList<int> expected;  // indexes into `added`, newest first
+  };
+  Query byAccount, byPort, since, both, byId;
+  byAccount.account = QStringLiteral("1001");
+  byPort.port = QStringLiteral("/dev/ttyUSB1");
+  since.since = kT0.addSecs(60);
+  both.account = QStringLiteral("1001");
+  both.port = QStringLiteral("/dev/ttyUSB0");
+  byId.id = added[1].id;
+  const Case cases[] = {{"account", byAccount, {2, 0}},
+                        {"port", byPort, {2, 1}},
+                        {"since (inclusive)", since, {2, 1}},
+                        {"account and port", both, {0}},
+                        {"id", byId, {1}}};
+  for (const Case& c : cases) {
+    QList<qint64> ids, expected;
+    for (const Entry& e : Found(*store, c.query)) ids << e.id;
+    for (int i : c.expected) expected << added[i].id;
+    EXPECT_EQ(ids, expected) << c.what;
+  }
+
+  Query secret;
+  secret.withPasswords = true;
+  secret.id = added[0].id;
+  const QList<Entry> withPasswords = Found(*store, secret);
+  ASSERT_EQ(withPasswords.size(), 1);
+  EXPECT_EQ(withPasswords[0].secrets.value(QStringLiteral("password")), QStringLiteral("s3cret"));
+}
+
+TEST_P(RecordTest, AnAccountIsClaimedOnceAndOnlyItsMakerReleasesIt) {
+  auto store = open();
+  ASSERT_TRUE(store);
+  const Claim first = MakeClaim(QStringLiteral("1001"), QStringLiteral("柜台1"));
+  const Claim second = MakeClaim(QStringLiteral("1001"), QStringLiteral("柜台2"));
+
+  auto a = std::get<ClaimAnswer>(store->claim(first, ClaimMode::Free));
+  EXPECT_TRUE(a.granted);
+  auto b = std::get<ClaimAnswer>(store->claim(second, ClaimMode::Free));
+  EXPECT_FALSE(b.granted);
+  EXPECT_EQ(b.holder.station, QStringLiteral("柜台1"));
+  EXPECT_EQ(b.holder.token, first.token);
+
+  // Another's token leaves the claim standing.
+  ASSERT_FALSE(store->release(QStringLiteral("1001"), second.token));
+  EXPECT_FALSE(std::get<ClaimAnswer>(store->claim(second, ClaimMode::Free)).granted);
+
+  // Reassigned (--allow-reuse, or the radio already held it): the new radio holds it.
+  auto c = std::get<ClaimAnswer>(store->claim(second, ClaimMode::Reassign));
+  EXPECT_TRUE(c.granted);
+  EXPECT_EQ(c.holder.station, QStringLiteral("柜台2"));
+  ASSERT_FALSE(store->release(QStringLiteral("1001"), first.token));
+  auto d = std::get<ClaimAnswer>(store->claim(first, ClaimMode::Free));
+  EXPECT_FALSE(d.granted);
+  EXPECT_EQ(d.holder.token, second.token);
+
+  ASSERT_FALSE(store->release(QStringLiteral("1001"), second.token));
+  EXPECT_TRUE(std::get<ClaimAnswer>(store->claim(first, ClaimMode::Free)).granted);
+}
+
+// Two stations, each with its own connection, open a new record and claim
+// the same accounts at the same moment: both find the tables made once, and
+// the database grants each account exactly once.
+TEST_P(RecordTest, TwoConnectionsClaimingTheSameAccountsAtOnceWinEachOnce) {
+  if (GetParam() == Location::Engine::SQLite) QDir().mkpath(QFileInfo(location.path).absolutePath());
+  constexpr int kAccounts = 60;
+  std::atomic<int> ready{0};
+  std::atomic<int> granted[2] = {0, 0};
+  QStringList errors[2];
+  const Location where = location;
+  auto station = [&](int n) {
+    return QThread::create([&, n, where] {
+      auto opened = OpenStore(where);
+      if (auto* e = std::get_if<StoreError>(&opened)) {
+        errors[n] << e->message;
+        ++ready;
+        return;
+      }
+      auto& store = *std::get<std::unique_ptr<Store>>(opened);
+      ++ready;
+      while (ready.load() < 2) QThread::yieldCurrentThread();
+      for (int i = 0; i < kAccounts; ++i) {
+        auto r = store.claim(MakeClaim(QString::number(5000 + i), QStringLiteral("柜台%1").arg(n)), ClaimMode::Free);
+        if (auto* e = std::get_if<StoreError>(&r)) errors[n] << e->message;
+        else if (std::get<ClaimAnswer>(r).granted) ++granted[n];
+      }
+    });
+  };
+  std::unique_ptr<QThread> threads[2] = {std::unique_ptr<QThread>(station(0)), std::unique_ptr<QThread>(station(1))};
+  for (auto& t : threads) t->start();
+  for (auto& t : threads) t->wait();
+  EXPECT_TRUE(errors[0].isEmpty()) << errors[0].join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(errors[1].isEmpty()) << errors[1].join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(granted[0] + granted[1], kAccounts);
+}
+
+TEST_P(RecordTest, PurgeDeletesOlderEntriesAndKeepsTheClaims) {
+  auto store = open();
+  ASSERT_TRUE(store);
+  for (int i = 0; i < 4; ++i) {
+    Entry e = MakeEntry(QString::number(1001 + i), QStringLiteral("/dev/ttyUSB0"), kT0.addDays(i));
+    ASSERT_FALSE(store->append(e));
+  }
+  ASSERT_TRUE(std::get<ClaimAnswer>(store->claim(MakeClaim(QStringLiteral("1001"), QStringLiteral("柜台1")),
+                                                 ClaimMode::Free)).granted);
+  auto purged = store->purgeBefore(kT0.addDays(2));
+  ASSERT_TRUE(std::holds_alternative<int>(purged));
+  EXPECT_EQ(std::get<int>(purged), 2);
+  QStringList accounts;
+  for (const Entry& e : Found(*store, {})) accounts << e.account;
+  EXPECT_EQ(accounts, (QStringList{QStringLiteral("1004"), QStringLiteral("1003")}));
+  EXPECT_FALSE(std::get<ClaimAnswer>(store->claim(MakeClaim(QStringLiteral("1001"), QStringLiteral("柜台2")),
+                                                  ClaimMode::Free)).granted);
+}
+
+// Version 1 kept entries without claims; opening it adds them and keeps the entries.
+TEST_P(RecordTest, AnOlderRecordIsUpgradedInPlace) {
+  const bool sqlite = GetParam() == Location::Engine::SQLite;
+  if (sqlite) QDir().mkpath(QFileInfo(location.path).absolutePath());
+  const QString id = sqlite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
+                            : QStringLiteral("BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+  QString error;
+  ASSERT_TRUE(sql({QStringLiteral("CREATE TABLE pw_schema (version INTEGER NOT NULL)"),
+                   QStringLiteral("INSERT INTO pw_schema (version) VALUES (1)"),
+                   QStringLiteral("CREATE TABLE pw_entries (id %1, time TEXT NOT NULL, station TEXT NOT NULL, "
+                                  "os_user TEXT NOT NULL, port TEXT NOT NULL, usb_vendor TEXT NOT NULL, "
+                                  "usb_product TEXT NOT NULL, serial_number TEXT NOT NULL, location TEXT NOT NULL, "
+                                  "page TEXT NOT NULL, kind TEXT NOT NULL, outcome TEXT NOT NULL, "
+                                  "message TEXT NOT NULL, account TEXT NOT NULL, field_values TEXT NOT NULL, "
+                                  "secrets TEXT NOT NULL)")
+                       .arg(id),
+                   QStringLiteral("INSERT INTO pw_entries (time, station, os_user, port, usb_vendor, usb_product, "
+                                  "serial_number, location, page, kind, outcome, message, account, field_values, "
+                                  "secrets) VALUES ('2025-01-01T00:00:00.000Z', 'old', 'u', '/dev/ttyS0', '', '', "
+                                  "'', '', 'main', 'read', 'read', '', '777', '{\"account\":\"777\"}', '{}')")},
+                  &error))
+      << error.toStdString();
+  auto store = open();
+  ASSERT_TRUE(store);
+  const QList<Entry> kept = Found(*store, {});
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(kept[0].station, QStringLiteral("old"));
+  EXPECT_EQ(kept[0].values.value(QStringLiteral("account")), QStringLiteral("777"));
+  EXPECT_TRUE(std::get<ClaimAnswer>(store->claim(MakeClaim(QStringLiteral("777"), QStringLiteral("s")),
+                                                 ClaimMode::Free)).granted);
+  store.reset();
+  ASSERT_TRUE(sql({QStringLiteral("SELECT 1 FROM pw_schema WHERE version = %1").arg(kSchemaVersion)}));
+}
+
+TEST_P(RecordTest, ANewerRecordIsRefusedAndNothingIsWrittenToIt) {
+  const bool sqlite = GetParam() == Location::Engine::SQLite;
+  if (sqlite) QDir().mkpath(QFileInfo(location.path).absolutePath());
+  ASSERT_TRUE(sql({QStringLiteral("CREATE TABLE pw_schema (version INTEGER NOT NULL)"),
+                   QStringLiteral("INSERT INTO pw_schema (version) VALUES (%1)").arg(kSchemaVersion + 1),
+                   QStringLiteral("CREATE TABLE pw_future (x INTEGER)")}));
+  QByteArray before;
+  if (sqlite) {
+    QFile f(location.path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    before = f.readAll();
+  }
+  auto opened = OpenStore(location);
+  auto* error = std::get_if<StoreError>(&opened);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->kind, StoreError::Kind::NewerSchema);
+  EXPECT_TRUE(error->message.contains(QStringLiteral("较新版本"))) << error->message.toStdString();
+  // Nothing was added: no tables of this version, and the file unchanged.
+  QString missing;
+  EXPECT_FALSE(sql({QStringLiteral("SELECT 1 FROM pw_entries")}, &missing));
+  if (sqlite) {
+    QFile f(location.path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RecordTest,
+                         testing::Values(Location::Engine::SQLite, Location::Engine::PostgreSQL), EngineName);
+
+TEST(SqliteRecordTest, TheFileIsCreatedForItsOwnerOnlyWithWriteAheadLogging) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("new/folder/history.sqlite"));
+  {
+    auto opened = OpenStore(SqliteLocation(path));
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Store>>(opened))
+        << std::get<StoreError>(opened).message.toStdString();
+    Entry e = MakeEntry(QStringLiteral("1001"), QStringLiteral("/dev/ttyUSB0"), kT0);
+    ASSERT_FALSE(std::get<std::unique_ptr<Store>>(opened)->append(e));
+    for (const QString& file : {path, path + QStringLiteral("-wal")}) {
+      ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+      EXPECT_EQ(QFileInfo(file).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+          << file.toStdString();
+    }
+  }
+  const QString name = QStringLiteral("pw-test-wal");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("wal"));
+  }
+  QSqlDatabase::removeDatabase(name);
+}
+
+TEST(SqliteRecordTest, AFileThatIsNoRecordIsRefusedWithAMessage) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(4096, 'x'));
+  f.close();
+  auto opened = OpenStore(SqliteLocation(path));
+  ASSERT_TRUE(std::holds_alternative<StoreError>(opened));
+  EXPECT_FALSE(std::get<StoreError>(opened).message.isEmpty());
+}
+
+}  // namespace
+}  // namespace pw::record::test
