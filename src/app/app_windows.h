@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/tform1.h"
+#include "windows/window_record.h"
 
 class QSettings;
 
@@ -17,6 +18,7 @@ class TForm3;
 class TForm4;
 class TForm5;
 class TForm6;
+class HistoryWindow;
 
 // What the windows are built from; main() supplies the production pieces.
 struct AppServices {
@@ -25,6 +27,8 @@ struct AppServices {
   host::PortSource* ports = nullptr;
   const QSettings* settings = nullptr;
   QString programDir;  // the company name window writes beside the program
+  WindowRecord* record = nullptr;  // where exchanges are recorded; may be null
+  StoreOpener history;             // the record the history window reads; may be empty
 };
 
 // The other windows are children of Form1 and end with it.
@@ -35,10 +39,11 @@ struct AppWindows {
   TForm4* Form4 = nullptr;
   TForm5* Form5 = nullptr;
   TForm6* Form6 = nullptr;
+  HistoryWindow* History = nullptr;  // Ctrl+H in Form1
 };
 
 // Creates the windows in the order TForm1, TForm2, TForm3, TForm4, TForm5,
-// TForm6; none is shown. `created`, when given, sees each one as it is made.
+// TForm6, then the history window; none is shown. `created`, when given, sees each one as it is made.
 AppWindows CreateWindows(const AppServices& services,
                          const std::function<void(QWidget*)>& created = {});
 

@@ -35,6 +35,11 @@ class TForm1 : public QWidget {
   // created after this one.
   void setPageWindows(QDialog* form2, QDialog* form4, QDialog* form5, QDialog* form6);
 
+  // Where exchanges are recorded (may stay null: nothing is); before pageContext().
+  void setRecord(WindowRecord* record) { record_ = record; }
+  // The window Ctrl+H shows.
+  void setHistoryWindow(QWidget* history) { history_ = history; }
+
   // What the settings windows are given of this one.
   PageContext pageContext() const;
 
@@ -46,6 +51,7 @@ class TForm1 : public QWidget {
   void Button5Click();
   void Button6Click();
   void Button7Click();
+  void ShowHistory();
   void CheckBox1Click();
   void GetChange(quint32 eventCode);
 
@@ -68,6 +74,8 @@ class TForm1 : public QWidget {
   QDialog* form4_ = nullptr;
   QDialog* form5_ = nullptr;
   QDialog* form6_ = nullptr;
+  WindowRecord* record_ = nullptr;
+  QWidget* history_ = nullptr;
 };
 
 }  // namespace pw

@@ -1,0 +1,68 @@
+#include "record/location_choice.h"
+
+#include <QSysInfo>
+
+namespace pw::record {
+
+bool SettingSwitch(const QString& text, bool otherwise) {
+  const QString s = text.trimmed().toLower();
+  for (const char* off : {"false", "0", "off", "no"})
+    if (s == QLatin1String(off)) return false;
+  for (const char* on : {"true", "1", "on", "yes"})
+    if (s == QLatin1String(on)) return true;
+  return otherwise;
+}
+
+Result<Location> LocationFromText(const QString& text) {
+  if (text.startsWith(QLatin1String("postgres"), Qt::CaseInsensitive)) return ParseLocation(text);
+  if (text.contains(QLatin1String("://")))
+    return StoreError{StoreError::Kind::BadLocation,
+                      QStringLiteral("编程记录的地址“%1”无效：应为 postgresql://用户@主机:端口/数据库，"
+                                     "或 SQLite 文件的路径")
+                          .arg(text)};
+  return SqliteLocation(text);
+}
+
+LocationChoice ChooseLocation(const LocationSources& sources, RecordPurpose purpose) {
+  using Source = LocationChoice::Source;
+  LocationChoice choice;
+  if (purpose == RecordPurpose::Keep && sources.commandLine.isEmpty() && !SettingSwitch(sources.enabled, true)) {
+    choice.turnedOff = true;
+    return choice;
+  }
+  const std::pair<Source, const QString*> order[] = {{Source::CommandLine, &sources.commandLine},
+                                                     {Source::Environment, &sources.environment},
+                                                     {Source::Setting, &sources.setting},
+                                                     {Source::Default, &sources.defaultPath}};
+  for (const auto& [source, text] : order) {
+    if (text->trimmed().isEmpty()) continue;
+    choice.source = source;
+    auto parsed = LocationFromText(*text);
+    if (auto* error = std::get_if<StoreError>(&parsed)) choice.error = *error;
+    else choice.location = std::get<Location>(parsed);
+    return choice;
+  }
+  return choice;
+}
+
+LocationSources SourcesFrom(const QSettings& settings) {
+  LocationSources sources;
+  sources.environment = qEnvironmentVariable(qPrintable(kUrlEnvironment));
+  sources.setting = settings.value(kUrlSetting).toString();
+  sources.enabled = settings.value(kEnabledSetting).toString();
+  sources.defaultPath = DefaultRecordPath();
+  return sources;
+}
+
+QString StationName(const QString& setting) {
+  const QString named = setting.trimmed();
+  return named.isEmpty() ? QSysInfo::machineHostName() : named;
+}
+
+QString OsUserName(const QString& user, const QString& username) { return user.isEmpty() ? username : user; }
+
+QString OsUserName() {
+  return OsUserName(qEnvironmentVariable("USER"), qEnvironmentVariable("USERNAME"));
+}
+
+}  // namespace pw::record
