@@ -78,7 +78,9 @@ TEST(EntryFromPage, BackupsAndReadsKeepPasswordsApartForARestore) {
       const Entry e = MakeEntry({}, c.page, kind, Outcome::Read, "读取成功!", c.read);
       EXPECT_FALSE(Holds(e.values, kSecret));
       for (const QString& key : c.secretKeys)
-        if (c.read.contains(key)) EXPECT_EQ(e.secrets.value(key), kSecret);
+        if (c.read.contains(key)) {
+          EXPECT_EQ(e.secrets.value(key), kSecret);
+        }
     }
   }
 }
