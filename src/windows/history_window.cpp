@@ -26,7 +26,7 @@ HistoryWindow::HistoryWindow(StoreOpener open, MessageSink* messages, QWidget* p
   ui_->table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   ui_->table->horizontalHeader()->setStretchLastSection(true);
   ui_->table->horizontalHeader()->setHighlightSections(false);
-  ui_->table->setTextElideMode(Qt::ElideMiddle);
+  ui_->table->setTextElideMode(Qt::ElideRight);
   ui_->portBox->lineEdit()->setPlaceholderText(QStringLiteral("全部串口"));
   ui_->portBox->lineEdit()->setClearButtonEnabled(true);
   connect(ui_->searchButton, &QPushButton::clicked, this, &HistoryWindow::reload);
@@ -118,7 +118,9 @@ QString HistoryWindow::askForFile() {
   dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型:"));
   dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
   dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
-  dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  dialog.setLocale(QLocale(QLocale::Chinese, QLocale::China));
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  dialog.setDirectory(QDir(documents).exists() ? documents : QDir::homePath());
   dialog.selectFile(QStringLiteral("编程记录-%1.csv").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().constFirst();
