@@ -22,6 +22,8 @@ struct ChoiceCase {
   bool turnedOff = false;
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
 const QString kFile = QStringLiteral("/home/d/.local/share/pocwriter/history.sqlite");
 const QString kShop = QStringLiteral("postgresql://shop@db.example:5433/radios");
 
