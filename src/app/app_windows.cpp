@@ -30,13 +30,15 @@ AppWindows CreateWindows(const AppServices& services,
   w.Form5 = made(new TForm5(context, form1));
   w.Form6 = made(new TForm6(context, form1));
   form1->setPageWindows(w.Form2, w.Form4, w.Form5, w.Form6);
-  // Not one of the six: made last, and it reads the record only when shown.
-  w.History = new HistoryWindow(services.history, services.messages, form1);
-  if (services.record)
-    QObject::connect(services.record, &WindowRecord::appended, w.History, [history = w.History] {
-      if (history->isVisible()) history->reload();
-    });
-  form1->setHistoryWindow(w.History);
+  // Not one of the six: made at the first Ctrl+H, and it reads the record only when shown.
+  form1->setHistoryWindow([services, form1]() -> QWidget* {
+    auto* history = new HistoryWindow(services.history, services.messages, form1);
+    if (services.record)
+      QObject::connect(services.record, &WindowRecord::appended, history, [history] {
+        if (history->isVisible()) history->reload();
+      });
+    return history;
+  });
   return w;
 }
 

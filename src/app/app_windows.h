@@ -18,7 +18,6 @@ class TForm3;
 class TForm4;
 class TForm5;
 class TForm6;
-class HistoryWindow;
 
 // What the windows are built from; main() supplies the production pieces.
 struct AppServices {
@@ -39,11 +38,11 @@ struct AppWindows {
   TForm4* Form4 = nullptr;
   TForm5* Form5 = nullptr;
   TForm6* Form6 = nullptr;
-  HistoryWindow* History = nullptr;  // Ctrl+H in Form1
 };
 
 // Creates the windows in the order TForm1, TForm2, TForm3, TForm4, TForm5,
-// TForm6, then the history window; none is shown. `created`, when given, sees each one as it is made.
+// TForm6; none is shown. `created`, when given, sees each one as it is made.
+// The history window is made at the first Ctrl+H in TForm1.
 AppWindows CreateWindows(const AppServices& services,
                          const std::function<void(QWidget*)>& created = {});
 

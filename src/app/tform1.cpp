@@ -271,6 +271,7 @@ void TForm1::Button7Click() {
 }
 
 void TForm1::ShowHistory() {
+  if (!history_ && makeHistory_) history_ = makeHistory_();
   if (!history_) return;
   // Beside this window, not modal: an exchange's waits go on while it is open.
   history_->show();

@@ -6,6 +6,7 @@
 // it alone.
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "pages/main/main_exchange.h"
@@ -37,8 +38,10 @@ class TForm1 : public QWidget {
 
   // Where exchanges are recorded (may stay null: nothing is); before pageContext().
   void setRecord(WindowRecord* record) { record_ = record; }
-  // The window Ctrl+H shows.
-  void setHistoryWindow(QWidget* history) { history_ = history; }
+  // Makes the window Ctrl+H shows, at the first Ctrl+H: it is not on the
+  // path to the first paint.
+  void setHistoryWindow(std::function<QWidget*()> make) { makeHistory_ = std::move(make); }
+  QWidget* historyWindow() const { return history_; }
 
   // What the settings windows are given of this one.
   PageContext pageContext() const;
@@ -75,6 +78,7 @@ class TForm1 : public QWidget {
   QDialog* form5_ = nullptr;
   QDialog* form6_ = nullptr;
   WindowRecord* record_ = nullptr;
+  std::function<QWidget*()> makeHistory_;
   QWidget* history_ = nullptr;
 };
 

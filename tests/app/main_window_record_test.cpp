@@ -73,18 +73,26 @@ TEST_F(MainWindowRecordTest, CtrlHOpensTheHistoryWindowFromAnyField) {
   main->findChild<QLineEdit*>("t5")->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::ControlModifier);
 
-  ASSERT_NE(windows.History, nullptr);
-  EXPECT_TRUE(windows.History->isVisible());
-  EXPECT_TRUE(windows.History->isWindow());
-  EXPECT_FALSE(windows.History->isModal()) << "an exchange's waits go on while it is open";
-  EXPECT_EQ(windows.History->windowTitle(), QStringLiteral("编程记录"));
+  auto* history = qobject_cast<HistoryWindow*>(main->historyWindow());
+  ASSERT_NE(history, nullptr);
+  EXPECT_TRUE(history->isVisible());
+  EXPECT_TRUE(history->isWindow());
+  EXPECT_FALSE(history->isModal()) << "an exchange's waits go on while it is open";
+  EXPECT_EQ(history->windowTitle(), QStringLiteral("编程记录"));
   EXPECT_EQ(main->findChild<QLineEdit*>("t5")->text(), "") << "Ctrl+H types nothing";
   EXPECT_EQ(main->size(), size);
   EXPECT_EQ(controls(main), controls(&alone)) << "no control was added";
 
   // What the main window does appears in the open window (here a refused write).
   main->findChild<QPushButton*>("Button1")->click();
-  EXPECT_EQ(windows.History->model().rowCount(), 1);
+  EXPECT_EQ(history->model().rowCount(), 1);
+  // A second Ctrl+H brings the same window back.
+  history->close();
+  QApplication::setActiveWindow(main);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+  QTest::keyClick(main, Qt::Key_H, Qt::ControlModifier);
+  EXPECT_EQ(main->historyWindow(), history);
+  EXPECT_TRUE(history->isVisible());
 }
 
 TEST_F(MainWindowRecordTest, AWriteIsOneVerifiedEntryWithoutThePassword) {
