@@ -59,10 +59,4 @@ QString StationName(const QString& setting) {
   return named.isEmpty() ? QSysInfo::machineHostName() : named;
 }
 
-QString OsUserName(const QString& user, const QString& username) { return user.isEmpty() ? username : user; }
-
-QString OsUserName() {
-  return OsUserName(qEnvironmentVariable("USER"), qEnvironmentVariable("USERNAME"));
-}
-
 }  // namespace pw::record

@@ -61,9 +61,4 @@ LocationSources SourcesFrom(const QSettings& settings);
 // The station's name in the record: the setting history/station, else the host name.
 QString StationName(const QString& setting);
 
-// The operating-system user: USER where it is set (POSIX), else USERNAME (Windows).
-QString OsUserName(const QString& user, const QString& username);
-// The same from this process's environment.
-QString OsUserName();
-
 }  // namespace pw::record

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "record/entry_from_page.h"
+#include "record/os_user.h"
 #include "record/port_device.h"
 
 namespace pw {

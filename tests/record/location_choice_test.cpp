@@ -89,8 +89,6 @@ TEST(LocationChoice, SettingSwitchWords) {
 TEST(LocationChoice, StationIsTheSettingElseTheHostName) {
   EXPECT_EQ(StationName(QStringLiteral("工位2")), QStringLiteral("工位2"));
   EXPECT_EQ(StationName(QString()), QSysInfo::machineHostName());
-  EXPECT_EQ(OsUserName(QStringLiteral("dealer"), QStringLiteral("other")), QStringLiteral("dealer"));
-  EXPECT_EQ(OsUserName(QString(), QStringLiteral("dealer")), QStringLiteral("dealer"));
 }
 
 }  // namespace
