@@ -5,6 +5,7 @@
 #include "windows/company_window.h"
 #include "windows/dealer_window.h"
 #include "windows/gps_window.h"
+#include "windows/history_window.h"
 
 namespace pw {
 
@@ -19,6 +20,7 @@ AppWindows CreateWindows(const AppServices& services,
                                      *services.settings);
   made(w.Form1.get());
   TForm1* form1 = w.Form1.get();
+  form1->setRecord(services.record);
   const PageContext context = form1->pageContext();
   w.Form2 = made(new TForm2(context, form1));
   w.Form3 = made(new TForm3([form1](const QString& caption) { form1->setWindowTitle(caption); },
@@ -28,6 +30,15 @@ AppWindows CreateWindows(const AppServices& services,
   w.Form5 = made(new TForm5(context, form1));
   w.Form6 = made(new TForm6(context, form1));
   form1->setPageWindows(w.Form2, w.Form4, w.Form5, w.Form6);
+  // Not one of the six: made at the first Ctrl+H, and it reads the record only when shown.
+  form1->setHistoryWindow([services, form1]() -> QWidget* {
+    auto* history = new HistoryWindow(services.history, services.messages, form1);
+    if (services.record)
+      QObject::connect(services.record, &WindowRecord::appended, history, [history] {
+        if (history->isVisible()) history->reload();
+      });
+    return history;
+  });
   return w;
 }
 

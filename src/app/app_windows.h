@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/tform1.h"
+#include "windows/window_record.h"
 
 class QSettings;
 
@@ -25,6 +26,8 @@ struct AppServices {
   host::PortSource* ports = nullptr;
   const QSettings* settings = nullptr;
   QString programDir;  // the company name window writes beside the program
+  WindowRecord* record = nullptr;  // where exchanges are recorded; may be null
+  StoreOpener history;             // the record the history window reads; may be empty
 };
 
 // The other windows are children of Form1 and end with it.
@@ -39,6 +42,7 @@ struct AppWindows {
 
 // Creates the windows in the order TForm1, TForm2, TForm3, TForm4, TForm5,
 // TForm6; none is shown. `created`, when given, sees each one as it is made.
+// The history window is made at the first Ctrl+H in TForm1.
 AppWindows CreateWindows(const AppServices& services,
                          const std::function<void(QWidget*)>& created = {});
 

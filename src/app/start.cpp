@@ -9,7 +9,9 @@
 #include "app/app_identity.h"
 #include "app/app_resources.h"
 #include "app/app_windows.h"
+#include "windows/history_query.h"
 #include "windows/message_box_sink.h"
+#include "windows/window_record.h"
 #include "host/ports/port_source.h"
 #include "host/settings.h"
 #include "app/start_options.h"
@@ -56,6 +58,10 @@ int RunPocwriter(QApplication& app, const std::function<void(QWidget*)>& shown) 
   services.ports = ports.get();
   services.settings = &settings;
   services.programDir = QDir::toNativeSeparators(QApplication::applicationDirPath());
+  // Nothing is opened here: the record at the first exchange, for the history window when it is shown.
+  const std::unique_ptr<WindowRecord> record = WindowRecord::FromSettings(settings, messages);
+  services.record = record.get();
+  services.history = HistoryOpenerFromSettings(settings);
   const AppWindows windows = CreateWindows(services);
 
   ShowApplicationTitle(*windows.Form1);

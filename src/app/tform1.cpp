@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 
 #include "app/app_resources.h"
@@ -22,6 +23,7 @@
 #include "windows/fonts.h"
 #include "windows/key_filter.h"
 #include "windows/placement.h"
+#include "windows/recorded_exchange.h"
 
 namespace pw {
 
@@ -83,6 +85,9 @@ TForm1::TForm1(Link* link, MessageSink* messages, host::PortSource* ports,
   connect(ui->Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
   connect(ui->Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
   connect(ui->CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
+  // The programming record has no control of its own: the window's layout stays as drawn.
+  auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+  connect(history, &QShortcut::activated, this, &TForm1::ShowHistory);
   for (QRadioButton* radio : {ui->RadioButton1, ui->RadioButton2})
     connect(radio, &QRadioButton::toggled, this, &TForm1::SwitchTabStop);
   SwitchTabStop();
@@ -120,6 +125,7 @@ PageContext TForm1::pageContext() const {
   context.messages = messages_;
   context.port = [this] { return ui->ComboBox1->currentText(); };
   context.dealerPassword = [this] { return ui->Edit1->text(); };
+  context.record = record_;
   return context;
 }
 
@@ -238,11 +244,11 @@ void TForm1::ShowReply(const mainpage::MainDisplay& display) {
 }
 
 void TForm1::Button1Click() {
-  mainpage::WriteMain(*link_, *messages_, ui->ComboBox1->currentText(), Hooks(ui->Button1));
+  RunRecorded(record_, *messages_, MainWrite(*link_, ui->ComboBox1->currentText(), Hooks(ui->Button1)));
 }
 
 void TForm1::Button2Click() {
-  mainpage::ReadMain(*link_, *messages_, ui->ComboBox1->currentText(), Hooks(ui->Button2));
+  RunRecorded(record_, *messages_, MainRead(*link_, ui->ComboBox1->currentText(), Hooks(ui->Button2)));
 }
 
 void TForm1::Button3Click() {
@@ -264,6 +270,15 @@ void TForm1::Button6Click() {
 
 void TForm1::Button7Click() {
   if (form6_) form6_->exec();
+}
+
+void TForm1::ShowHistory() {
+  if (!history_ && makeHistory_) history_ = makeHistory_();
+  if (!history_) return;
+  // Beside this window, not modal: an exchange's waits go on while it is open.
+  history_->show();
+  history_->raise();
+  history_->activateWindow();
 }
 
 void TForm1::CheckBox1Click() {

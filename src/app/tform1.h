@@ -6,6 +6,7 @@
 // it alone.
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "pages/main/main_exchange.h"
@@ -35,6 +36,13 @@ class TForm1 : public QWidget {
   // created after this one.
   void setPageWindows(QDialog* form2, QDialog* form4, QDialog* form5, QDialog* form6);
 
+  // Where exchanges are recorded (may stay null: nothing is); before pageContext().
+  void setRecord(WindowRecord* record) { record_ = record; }
+  // Makes the window Ctrl+H shows, at the first Ctrl+H: it is not on the
+  // path to the first paint.
+  void setHistoryWindow(std::function<QWidget*()> make) { makeHistory_ = std::move(make); }
+  QWidget* historyWindow() const { return history_; }
+
   // What the settings windows are given of this one.
   PageContext pageContext() const;
 
@@ -46,6 +54,7 @@ class TForm1 : public QWidget {
   void Button5Click();
   void Button6Click();
   void Button7Click();
+  void ShowHistory();
   void CheckBox1Click();
   void GetChange(quint32 eventCode);
 
@@ -68,6 +77,9 @@ class TForm1 : public QWidget {
   QDialog* form4_ = nullptr;
   QDialog* form5_ = nullptr;
   QDialog* form6_ = nullptr;
+  WindowRecord* record_ = nullptr;
+  std::function<QWidget*()> makeHistory_;
+  QWidget* history_ = nullptr;
 };
 
 }  // namespace pw

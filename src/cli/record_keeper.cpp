@@ -1,50 +1,40 @@
 #include "cli/record_keeper.h"
 
-#include <QSysInfo>
 #include <QUuid>
 
-#include "host/ports/port_identity.h"
+#include "record/entry_from_page.h"
+#include "record/location_choice.h"
+#include "record/os_user.h"
 
 namespace pw::cli {
-namespace {
-
-const QString kUrlSetting = QLatin1String(record::kUrlSetting);
-const QString kStationSetting = QLatin1String(record::kStationSetting);
-const QString kEnabledSetting = QLatin1String(record::kEnabledSetting);
-const QString kUrlEnv = QLatin1String(record::kUrlEnvironment);
-
-bool Off(const QString& setting) {
-  const QString s = setting.trimmed().toLower();
-  return s == QLatin1String("false") || s == QLatin1String("0") || s == QLatin1String("off") ||
-         s == QLatin1String("no");
-}
-
-}  // namespace
 
 std::variant<std::unique_ptr<RecordKeeper>, RecordRefusal> RecordKeeper::Choose(const CommandLine& cl, Io& io,
                                                                                 Purpose purpose) {
   auto keeper = std::make_unique<RecordKeeper>();
-  if (purpose == Purpose::Keep && Off(io.recordSetting(kEnabledSetting)) && cl.historyUrl.isEmpty()) return keeper;
-  QString text = cl.historyUrl;
-  ExitCode badCode = kExitUsage;
-  if (text.isEmpty()) {
-    text = io.environment(kUrlEnv);
-    badCode = kExitRefused;
+  record::LocationSources sources;
+  sources.commandLine = cl.historyUrl;
+  sources.environment = io.environment(QLatin1String(record::kUrlEnvironment));
+  sources.setting = io.recordSetting(QLatin1String(record::kUrlSetting));
+  sources.enabled = io.recordSetting(QLatin1String(record::kEnabledSetting));
+  sources.defaultPath = io.defaultRecordPath();
+  const record::LocationChoice choice = record::ChooseLocation(
+      sources, purpose == Purpose::Keep ? record::RecordPurpose::Keep : record::RecordPurpose::Consult);
+  if (choice.turnedOff) return keeper;
+  if (choice.error) {
+    // A wrong --history is the command line's fault; a wrong setting or environment, a refused value.
+    const ExitCode code = choice.source == record::LocationChoice::Source::CommandLine ? kExitUsage : kExitRefused;
+    return RecordRefusal{code, choice.error->message};
   }
-  if (text.isEmpty()) text = io.recordSetting(kUrlSetting);
-  if (text.isEmpty()) text = io.defaultRecordPath();
-  if (text.isEmpty()) {
+  if (!choice.location) {
     if (purpose == Purpose::Consult) keeper->failed(QStringLiteral("没有编程记录：请用 --history 指定"));
     return keeper;  // nowhere to keep one (tests)
   }
 
-  auto where = record::LocationFromText(text);
-  if (auto* e = std::get_if<record::StoreError>(&where)) return RecordRefusal{badCode, e->message};
-  keeper->location_ = std::get<record::Location>(where);
-  keeper->station_ = io.recordSetting(kStationSetting);
-  if (keeper->station_.isEmpty()) keeper->station_ = QSysInfo::machineHostName();
+  keeper->location_ = *choice.location;
+  keeper->station_ = record::StationName(io.recordSetting(QLatin1String(record::kStationSetting)));
   keeper->osUser_ = io.environment(QStringLiteral("USER"));
   if (keeper->osUser_.isEmpty()) keeper->osUser_ = io.environment(QStringLiteral("USERNAME"));
+  if (keeper->osUser_.isEmpty()) keeper->osUser_ = record::OsUserName();
 
   auto opened = record::OpenStore(*keeper->location_);
   if (auto* e = std::get_if<record::StoreError>(&opened)) {
@@ -106,26 +96,8 @@ PortRecord::PortRecord(RecordKeeper& keeper, record::Store* store, const QString
 void PortRecord::exchanged(Page page, record::Kind kind, record::Outcome outcome, const QString& message,
                            const FieldMap& values) {
   if (!store_) return;
-  record::Entry e;
-  e.time = QDateTime::currentDateTimeUtc();
-  e.station = keeper_.station();
-  e.osUser = keeper_.osUser();
-  e.port = port_;
-  e.device = device_;
-  e.page = PageName(page);
-  e.kind = kind;
-  e.outcome = outcome;
-  e.message = message;
-  if (page == Page::Main) e.account = values.value(QStringLiteral("account"));
-  const bool restorable = kind != record::Kind::Write;
-  for (auto it = values.cbegin(); it != values.cend(); ++it) {
-    const Field* f = FieldByKey(page, it.key());
-    if (f && f->secret()) {
-      if (restorable) e.secrets.insert(it.key(), it.value());
-    } else {
-      e.values.insert(it.key(), it.value());
-    }
-  }
+  const record::Origin origin{QDateTime::currentDateTimeUtc(), keeper_.station(), keeper_.osUser(), port_, device_};
+  record::Entry e = record::MakeEntry(origin, PageName(page), kind, outcome, message, values);
   if (auto error = store_->append(e)) keeper_.failed(error->message);
 }
 
@@ -177,16 +149,6 @@ void PortRecord::settle(ExitCode code, const QString& heldAccount) {
                                   a.holder.device == device_);
   if (ours)
     if (auto error = store_->release(heldAccount, a.holder.token)) keeper_.failed(error->message);
-}
-
-record::Device DeviceOf(const QString& port, Io& io) {
-  const host::PortIdentity id = host::IdentifyPort(port, io.systemPaths());
-  record::Device d;
-  if (id.vendorId) d.vendorId = host::HexId(*id.vendorId);
-  if (id.productId) d.productId = host::HexId(*id.productId);
-  d.serialNumber = id.serialNumber;
-  d.location = id.byPath.value(0);
-  return d;
 }
 
 }  // namespace pw::cli

@@ -104,7 +104,5 @@ class PortRecord {
   QString claimedAccount_, claimToken_;
 };
 
-// What tells the port's device apart, as the system says.
-record::Device DeviceOf(const QString& port, Io& io);
 
 }  // namespace pw::cli

@@ -149,6 +149,8 @@ inline constexpr char kUrlSetting[] = "history/url";          // else the SQLite
 inline constexpr char kStationSetting[] = "history/station";  // else the host name
 inline constexpr char kEnabledSetting[] = "history/enabled";  // "false" turns recording off
 inline constexpr char kUrlEnvironment[] = "POCWRITER_HISTORY_URL";
+// "true": the windows read a page before writing it, and record it as a backup.
+inline constexpr char kBackupBeforeWriteSetting[] = "history/backupBeforeWrite";
 
 // The SQLite file in the user's data directory.
 QString DefaultRecordPath();

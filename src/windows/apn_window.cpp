@@ -54,14 +54,14 @@ void TForm4::applyRead(const apn::ApnDisplay& display) {
 
 void TForm4::Button1Click() {
   runExchange([this] {
-    apn::WriteApn(link(), messages(), port(), {[this] { return values(); }, {}});
+    recorded(ApnWrite(link(), port(), [this] { return values(); }));
   });
 }
 
 void TForm4::Button2Click() {
   runExchange([this] {
-    apn::ReadApn(link(), messages(), port(),
-                 {[this] { return values(); }, [this](const apn::ApnDisplay& d) { applyRead(d); }});
+    recorded(ApnRead(link(), port(), [this] { return values(); },
+                     [this](const apn::ApnDisplay& d) { applyRead(d); }));
   });
 }
 

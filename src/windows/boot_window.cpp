@@ -48,15 +48,14 @@ void TForm6::applyRead(const boot::BootDisplay& display) {
 
 void TForm6::Button1Click() {
   runExchange([this] {
-    boot::WriteBootMessages(link(), messages(), port(), {[this] { return values(); }, {}});
+    recorded(BootWrite(link(), port(), [this] { return values(); }));
   });
 }
 
 void TForm6::Button2Click() {
   runExchange([this] {
-    boot::ReadBootMessages(
-        link(), messages(), port(),
-        {[this] { return values(); }, [this](const boot::BootDisplay& d) { applyRead(d); }});
+    recorded(BootRead(link(), port(), [this] { return values(); },
+                      [this](const boot::BootDisplay& d) { applyRead(d); }));
   });
 }
 

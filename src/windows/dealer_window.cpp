@@ -48,12 +48,12 @@ dealer::DealerValues TForm2::values() const { return {ui_->Edit1->text(), ui_->E
 
 void TForm2::Button1Click() {
   runExchange([this] {
-    dealer::ChangeDealerPassword(link(), messages(), port(),
-                                 {[this] { return values(); },
-                                  [this] {
-                                    ui_->Edit1->clear();
-                                    ui_->Edit2->clear();
-                                  }});
+    recorded(DealerChange(link(), port(),
+                          {[this] { return values(); },
+                           [this] {
+                             ui_->Edit1->clear();
+                             ui_->Edit2->clear();
+                           }}));
   });
 }
 

@@ -59,14 +59,14 @@ void TForm5::applyRead(const gps::GpsDisplay& display) {
 
 void TForm5::Button1Click() {
   runExchange([this] {
-    gps::WriteGps(link(), messages(), port(), {[this] { return values(); }, {}});
+    recorded(GpsWrite(link(), port(), [this] { return values(); }));
   });
 }
 
 void TForm5::Button2Click() {
   runExchange([this] {
-    gps::ReadGps(link(), messages(), port(),
-                 {[this] { return values(); }, [this](const gps::GpsDisplay& d) { applyRead(d); }});
+    recorded(GpsRead(link(), port(), [this] { return values(); },
+                     [this](const gps::GpsDisplay& d) { applyRead(d); }));
   });
 }
 

@@ -11,11 +11,14 @@
 
 namespace pw {
 
+class WindowRecord;
+
 struct PageContext {
   Link* link = nullptr;
   MessageSink* messages = nullptr;
   std::function<QString()> port;            // the text of the main window's ComboBox1
   std::function<QString()> dealerPassword;  // the text of the main window's Edit1
+  WindowRecord* record = nullptr;           // where exchanges are recorded; may be null
 };
 
 }  // namespace pw

@@ -9,6 +9,7 @@
 
 #include "windows/dressed_dialog.h"
 #include "windows/page_context.h"
+#include "windows/recorded_exchange.h"
 
 class QAbstractButton;
 class QLineEdit;
@@ -38,6 +39,8 @@ class PageDialog : public DressedDialog {
 
   void setExchangeButtons(const QList<QAbstractButton*>& buttons);
   void runExchange(const std::function<void()>& exchange);
+  // The exchange with its entry in the record.
+  Outcome recorded(const WindowExchange& exchange) { return RunRecorded(context_.record, messages(), exchange); }
 
   Link& link() const { return *context_.link; }
   MessageSink& messages() const { return *context_.messages; }

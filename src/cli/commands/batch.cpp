@@ -5,6 +5,7 @@
 
 #include "cli/batch.h"
 #include "cli/commands/common.h"
+#include "record/port_device.h"
 #include "cli/csv.h"
 #include "cli/files.h"
 #include "cli/plan.h"
@@ -93,7 +94,7 @@ int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
   options.trace = p.trace.get();
   options.record = &keeper;
   options.recordOptions = {!cl.noBackup, cl.allowReuse};
-  for (const QString& port : cl.ports) options.devices.insert(port, DeviceOf(port, io));
+  for (const QString& port : cl.ports) options.devices.insert(port, record::DeviceOfPort(port, io.systemPaths()));
   options.rowEnded = [&report](const RowResult& result) { report.rowEnded(result); };
   const QList<RowResult> results = RunBatch(jobs, options, io, links);
   report.finish(results, &reportError);

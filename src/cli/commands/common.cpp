@@ -1,6 +1,7 @@
 #include "cli/commands/common.h"
 
 #include "cli/files.h"
+#include "record/port_device.h"
 
 namespace pw::cli {
 
@@ -63,7 +64,7 @@ std::variant<PortRecording, RecordRefusal> RecordPort(const CommandLine& cl, Io&
   if (auto* refusal = std::get_if<RecordRefusal>(&chosen)) return *refusal;
   PortRecording r;
   r.keeper = std::move(std::get<std::unique_ptr<RecordKeeper>>(chosen));
-  r.port = std::make_unique<PortRecord>(*r.keeper, r.keeper->store(), cl.port, DeviceOf(cl.port, io),
+  r.port = std::make_unique<PortRecord>(*r.keeper, r.keeper->store(), cl.port, record::DeviceOfPort(cl.port, io.systemPaths()),
                                         PortRecord::Options{!cl.noBackup, cl.allowReuse});
   return r;
 }

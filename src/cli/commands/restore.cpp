@@ -3,6 +3,7 @@
 #include "cli/commands/commands.h"
 
 #include "cli/commands/common.h"
+#include "record/port_device.h"
 
 namespace pw::cli {
 
@@ -40,7 +41,7 @@ int Restore(const CommandLine& cl, Io& io, const LinkFactory& links) {
   if (!refusal.isEmpty()) return Fail(io, kExitRefused, QStringLiteral("记录 #%1：%2").arg(cl.recordId).arg(refusal));
   if (auto error = OpenTrace(cl, p)) return Fail(io, error->code, error->message);
 
-  PortRecord record(keeper, keeper.store(), cl.port, DeviceOf(cl.port, io),
+  PortRecord record(keeper, keeper.store(), cl.port, record::DeviceOfPort(cl.port, io.systemPaths()),
                     PortRecord::Options{!cl.noBackup, cl.allowReuse});
   auto link = MakeLink(links, cl.port, p.trace.get());
   Session session(*link, cl.port, PrintMessages(io, cl.port, p.trace.get()));

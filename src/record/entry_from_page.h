@@ -1,0 +1,72 @@
+#pragma once
+// A page's values as the record keeps them, for the windows and the command
+// line alike: the same keys as a profile file's (main: ip, account, password,
+// switch; apn: name, password; boot: message1, message2; gps: address, port,
+// deviceId, terminalId; dealer: newPassword), which of them are passwords
+// (from each page's layout table, so a new secret field cannot slip into the
+// clear), and the entry an exchange makes.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include "pages/apn/apn_region.h"
+#include "pages/boot/boot_region.h"
+#include "pages/common/exchange.h"
+#include "pages/dealer/dealer_region.h"
+#include "pages/gps/gps_region.h"
+#include "pages/main/main_region.h"
+#include "record/record.h"
+
+namespace pw::record {
+
+inline const QString kMainPage = QStringLiteral("main");
+inline const QString kApnPage = QStringLiteral("apn");
+inline const QString kBootPage = QStringLiteral("boot");
+inline const QString kGpsPage = QStringLiteral("gps");
+inline const QString kDealerPage = QStringLiteral("dealer");
+
+// The window's caption for a page ("主设置", ...); the name itself for a page
+// this program does not know.
+QString PageTitle(const QString& page);
+// The page's keys in the window's order; none for a page this program does not know.
+QStringList PageKeys(const QString& page);
+// The window's label for a page's key ("IP地址", ...); the key itself when unknown.
+QString FieldLabel(const QString& page, const QString& key);
+// Whether the key holds a password. A key no page knows counts as one:
+// nothing unknown is kept in the clear.
+bool IsSecretKey(const QString& page, const QString& key);
+
+// What a write sends (the values the exchange asked for last: those it
+// compared with the radio) and what a read shows.
+Values PageValues(const mainpage::MainValues& written);
+Values PageValues(const mainpage::MainDisplay& read);  // the switch only when the radio's byte is 0 or 1
+Values PageValues(const apn::ApnValues& written);
+Values PageValues(const apn::ApnDisplay& read);
+Values PageValues(const boot::BootValues& written);
+Values PageValues(const boot::BootDisplay& read);
+Values PageValues(const gps::GpsValues& written);
+Values PageValues(const gps::GpsDisplay& read);
+Values PageValues(const dealer::DealerValues& written);  // the new password only
+
+// Who made an exchange, and on which port.
+struct Origin {
+  QDateTime time;  // UTC
+  QString station;
+  QString osUser;
+  QString port;
+  Device device;
+};
+
+// The entry of one exchange. The passwords among `values` go to `secrets`,
+// and only for a backup or a read, which a restore writes back; a write's
+// passwords are not kept at all. The account is the main page's.
+Entry MakeEntry(const Origin& origin, const QString& page, Kind kind, Outcome outcome, const QString& message,
+                const Values& values);
+
+// The record's word for how an exchange ended: nothing sent is refused; a
+// settings frame that went out unchecked is unverified; any other ending but
+// success is failed.
+Outcome OutcomeOf(pw::Outcome outcome, Direction direction);
+
+}  // namespace pw::record

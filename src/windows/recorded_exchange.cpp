@@ -1,0 +1,174 @@
+#include "windows/recorded_exchange.h"
+
+#include "pages/apn/apn_exchange.h"
+#include "pages/boot/boot_exchange.h"
+#include "pages/gps/gps_exchange.h"
+#include "record/entry_from_page.h"
+#include "windows/window_record.h"
+
+namespace pw {
+namespace {
+
+// Passes each message on (or, quiet, nowhere) and keeps the last: the entry's message.
+class NotingSink : public MessageSink {
+ public:
+  explicit NotingSink(MessageSink* forward) : forward_(forward) {}
+  void show(const QString& text) override {
+    last = text;
+    if (forward_) forward_->show(text);
+  }
+  QString last;
+
+ private:
+  MessageSink* forward_;
+};
+
+template <typename Hooks>
+using PageRun = Outcome (*)(Link&, MessageSink&, const QString&, const Hooks&);
+
+// The exchange with its values noted as it asks for them.
+template <typename Hooks>
+WindowExchange::Run Asking(Link& link, const QString& port, const Hooks& hooks, PageRun<Hooks> exchange) {
+  return [&link, port, hooks, exchange](MessageSink& messages, const WindowExchange::Note& note) {
+    Hooks noted = hooks;
+    noted.values = [asked = hooks.values, note] {
+      auto values = asked();
+      note(record::PageValues(values));
+      return values;
+    };
+    return exchange(link, messages, port, noted);
+  };
+}
+
+// The exchange with what it reads noted before the window shows it.
+template <typename Hooks>
+WindowExchange::Run Showing(Link& link, const QString& port, const Hooks& hooks, PageRun<Hooks> exchange) {
+  return [&link, port, hooks, exchange](MessageSink& messages, const WindowExchange::Note& note) {
+    Hooks noted = hooks;
+    noted.show = [shown = hooks.show, note](const auto& display) {
+      note(record::PageValues(display));
+      if (shown) shown(display);
+    };
+    return exchange(link, messages, port, noted);
+  };
+}
+
+// The page's read for a backup: the window's values to log in with, nothing
+// shown, no gauge moved, no button touched.
+template <typename Hooks>
+WindowExchange::Run Backup(Link& link, const QString& port, const Hooks& hooks, PageRun<Hooks> read) {
+  Hooks quiet;
+  quiet.values = hooks.values;
+  return Showing(link, port, quiet, read);
+}
+
+template <typename Hooks>
+WindowExchange Write(const QString& page, Link& link, const QString& port, const Hooks& hooks,
+                     PageRun<Hooks> write) {
+  WindowExchange x;
+  x.page = page;
+  x.direction = Direction::Write;
+  x.port = port;
+  x.run = Asking(link, port, hooks, write);
+  return x;
+}
+
+template <typename Hooks>
+WindowExchange Read(const QString& page, Link& link, const QString& port, const Hooks& hooks,
+                    PageRun<Hooks> read) {
+  WindowExchange x;
+  x.page = page;
+  x.direction = Direction::Read;
+  x.port = port;
+  x.run = Showing(link, port, hooks, read);
+  return x;
+}
+
+}  // namespace
+
+QString BackupFailedMessage(const QString& readMessage) {
+  return QStringLiteral("写入前的备份读取没有成功（%1），没有写入。").arg(readMessage);
+}
+
+Outcome RunRecorded(WindowRecord* record, MessageSink& messages, const WindowExchange& x) {
+  const WindowExchange::Note ignore = [](const record::Values&) {};
+  if (!record || !record->keeping()) return x.run(messages, ignore);
+
+  if (x.direction == Direction::Write && x.backup && record->backupBeforeWrite() && !(x.refused && x.refused())) {
+    NotingSink quiet(nullptr);
+    record::Values held;
+    const Outcome read = x.backup(quiet, [&held](const record::Values& v) { held = v; });
+    record->add(x.page, record::Kind::Backup, record::OutcomeOf(read, Direction::Read), quiet.last, held, x.port);
+    if (read != Outcome::Ok) {
+      // Nothing is written over what could not be backed up.
+      messages.show(BackupFailedMessage(quiet.last));
+      return read;
+    }
+  }
+
+  NotingSink shown(&messages);
+  record::Values values;
+  const Outcome outcome = x.run(shown, [&values](const record::Values& v) { values = v; });
+  const record::Kind kind = x.direction == Direction::Write ? record::Kind::Write : record::Kind::Read;
+  record->add(x.page, kind, record::OutcomeOf(outcome, x.direction), shown.last, values, x.port);
+  return outcome;
+}
+
+WindowExchange MainWrite(Link& link, const QString& port, const mainpage::MainPageHooks& hooks) {
+  WindowExchange x = Write(record::kMainPage, link, port, hooks,
+                                                                           mainpage::WriteMain);
+  x.backup = Backup(link, port, hooks, mainpage::ReadMain);
+  x.refused = [port, values = hooks.values] { return mainpage::WriteRefusal(port, values()).has_value(); };
+  return x;
+}
+
+WindowExchange MainRead(Link& link, const QString& port, const mainpage::MainPageHooks& hooks) {
+  return Read(record::kMainPage, link, port, hooks, mainpage::ReadMain);
+}
+
+WindowExchange ApnWrite(Link& link, const QString& port, std::function<apn::ApnValues()> values) {
+  const apn::ApnHooks hooks{values, {}};
+  WindowExchange x = Write(record::kApnPage, link, port, hooks, apn::WriteApn);
+  x.backup = Backup(link, port, hooks, apn::ReadApn);
+  x.refused = [port, values] { return apn::WriteRefusal(port, values()).has_value(); };
+  return x;
+}
+
+WindowExchange ApnRead(Link& link, const QString& port, std::function<apn::ApnValues()> values,
+                       std::function<void(const apn::ApnDisplay&)> show) {
+  return Read(record::kApnPage, link, port, apn::ApnHooks{std::move(values), std::move(show)}, apn::ReadApn);
+}
+
+WindowExchange BootWrite(Link& link, const QString& port, std::function<boot::BootValues()> values) {
+  const boot::BootHooks hooks{values, {}};
+  WindowExchange x =
+      Write(record::kBootPage, link, port, hooks, boot::WriteBootMessages);
+  x.backup = Backup(link, port, hooks, boot::ReadBootMessages);
+  x.refused = [port, values] { return boot::WriteRefusal(port, values()).has_value(); };
+  return x;
+}
+
+WindowExchange BootRead(Link& link, const QString& port, std::function<boot::BootValues()> values,
+                        std::function<void(const boot::BootDisplay&)> show) {
+  return Read(record::kBootPage, link, port, boot::BootHooks{std::move(values), std::move(show)},
+              boot::ReadBootMessages);
+}
+
+// The GPS read stores the echo-off command in the radio: it is no backup.
+WindowExchange GpsWrite(Link& link, const QString& port, std::function<gps::GpsValues()> values) {
+  return Write(record::kGpsPage, link, port, gps::GpsHooks{std::move(values), {}},
+                                              gps::WriteGps);
+}
+
+WindowExchange GpsRead(Link& link, const QString& port, std::function<gps::GpsValues()> values,
+                       std::function<void(const gps::GpsDisplay&)> show) {
+  return Read(record::kGpsPage, link, port, gps::GpsHooks{std::move(values), std::move(show)}, gps::ReadGps);
+}
+
+// The dealer password has no read of its own to back up.
+WindowExchange DealerChange(Link& link, const QString& port, const dealer::DealerHooks& hooks) {
+  return Write(record::kDealerPage, link, port, hooks,
+                                                          dealer::ChangeDealerPassword);
+}
+
+}  // namespace pw

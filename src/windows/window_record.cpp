@@ -1,0 +1,78 @@
+#include "windows/window_record.h"
+
+#include <QDateTime>
+
+#include "record/entry_from_page.h"
+#include "record/os_user.h"
+#include "record/port_device.h"
+
+namespace pw {
+
+StoreOpener OpenerFor(const record::LocationChoice& choice) {
+  return [choice]() -> record::Result<std::unique_ptr<record::Store>> {
+    if (choice.error) return *choice.error;
+    if (!choice.location)
+      return record::StoreError{record::StoreError::Kind::CannotOpen, QStringLiteral("没有指定编程记录的位置")};
+    return record::OpenStore(*choice.location);
+  };
+}
+
+WindowRecord::WindowRecord(const Options& options, StoreOpener open, MessageSink& notices, QObject* parent)
+    : QObject(parent),
+      options_(options),
+      open_(std::move(open)),
+      notices_(notices),
+      deviceOf_([](const QString& port) { return record::DeviceOfPort(port); }) {}
+
+WindowRecord::~WindowRecord() = default;
+
+std::unique_ptr<WindowRecord> WindowRecord::FromSettings(const QSettings& settings, MessageSink& notices) {
+  const record::LocationChoice choice =
+      record::ChooseLocation(record::SourcesFrom(settings), record::RecordPurpose::Keep);
+
+  Options options;
+  options.enabled = !choice.turnedOff;
+  options.backupBeforeWrite = record::SettingSwitch(settings.value(record::kBackupBeforeWriteSetting).toString(), false);
+  options.station = record::StationName(settings.value(record::kStationSetting).toString());
+  options.osUser = record::OsUserName();
+  return std::make_unique<WindowRecord>(options, OpenerFor(choice), notices);
+}
+
+void WindowRecord::add(const QString& page, record::Kind kind, record::Outcome outcome, const QString& message,
+                       const record::Values& values, const QString& port) {
+  if (!options_.enabled) return;
+  if (!store_) {
+    // A record that could not be opened is not tried again in this run: a
+    // server that does not answer would hold every exchange for its timeout.
+    if (openFailed_) return;
+    auto opened = open_ ? open_() : record::Result<std::unique_ptr<record::Store>>(record::StoreError{
+                                                 record::StoreError::Kind::Unavailable, QString()});
+    if (auto* error = std::get_if<record::StoreError>(&opened)) {
+      openFailed_ = true;
+      failed(error->message);
+      return;
+    }
+    store_ = std::move(std::get<std::unique_ptr<record::Store>>(opened));
+  }
+  const record::Origin origin{QDateTime::currentDateTimeUtc(), options_.station, options_.osUser, port,
+                              deviceOf_ ? deviceOf_(port) : record::Device{}};
+  record::Entry entry = record::MakeEntry(origin, page, kind, outcome, message, values);
+  if (auto error = store_->append(entry)) {
+    failed(error->message);
+    return;
+  }
+  emit appended();
+}
+
+void WindowRecord::failed(const QString& why) {
+  if (failure_.isEmpty()) failure_ = why;
+  if (told_) return;
+  told_ = true;
+  notices_.show(RecordNotKeptMessage(why));
+}
+
+QString RecordNotKeptMessage(const QString& why) {
+  return QStringLiteral("编程记录没有保存：%1\n对讲机的写入和读取照常进行，不受影响；本次运行中不再提示。").arg(why);
+}
+
+}  // namespace pw
