@@ -17,6 +17,7 @@
 
 #include "link/serial_link.h"
 #include "pages/main/main_exchange.h"
+#include "radio_tool.h"
 
 namespace {
 
@@ -74,24 +75,11 @@ int main(int argc, char** argv) {
   if (argc > 1) runs = std::max(1, QString::fromLocal8Bit(argv[1]).toInt());
 
   QProcess radio;
-  radio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  radio.start(QStringLiteral(POCWRITER_RADIO_SIM), {});
-  if (!radio.waitForStarted(10000)) {
-    std::fprintf(stderr, "bench_exchange: cannot start %s\n", POCWRITER_RADIO_SIM);
-    return 1;
-  }
-  while (!radio.canReadLine())
-    if (!radio.waitForReadyRead(10000)) {
-      std::fprintf(stderr, "bench_exchange: the radio printed no device path\n");
-      return 1;
-    }
-  const QString device = QString::fromLocal8Bit(radio.readLine()).trimmed();
+  const std::optional<QString> tool = bench::StartRadioTool(radio, "bench_exchange");
+  if (!tool) return 1;
+  const QString device = *tool;
 
-  mainpage::MainValues values;
-  values.ip = {QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("1"), QStringLiteral("10")};
-  values.account = QStringLiteral("bench01");
-  values.password = QStringLiteral("pw1234");
-  values.dealerPassword = QStringLiteral("708219");
+  mainpage::MainValues values = bench::BenchMainValues();
   mainpage::MainPageHooks hooks;
   hooks.values = [&] { return values; };
   hooks.show = [](const mainpage::MainDisplay&) {};

@@ -15,6 +15,7 @@
 
 #include "link/serial_link.h"
 #include "pages/main/main_exchange.h"
+#include "radio_tool.h"
 #include "record/record.h"
 
 namespace {
@@ -74,23 +75,10 @@ int main(int argc, char** argv) {
 
   // The exchange's wall time.
   QProcess radio;
-  radio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  radio.start(QStringLiteral(POCWRITER_RADIO_SIM), {});
-  if (!radio.waitForStarted(10000)) {
-    std::fprintf(stderr, "bench_record: cannot start %s\n", POCWRITER_RADIO_SIM);
-    return 1;
-  }
-  while (!radio.canReadLine())
-    if (!radio.waitForReadyRead(10000)) {
-      std::fprintf(stderr, "bench_record: the radio printed no device path\n");
-      return 1;
-    }
-  const QString device = QString::fromLocal8Bit(radio.readLine()).trimmed();
-  mainpage::MainValues values;
-  values.ip = {QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("1"), QStringLiteral("10")};
-  values.account = QStringLiteral("bench01");
-  values.password = QStringLiteral("pw1234");
-  values.dealerPassword = QStringLiteral("708219");
+  const std::optional<QString> tool = bench::StartRadioTool(radio, "bench_record");
+  if (!tool) return 1;
+  const QString device = *tool;
+  mainpage::MainValues values = bench::BenchMainValues();
   mainpage::MainPageHooks hooks;
   hooks.values = [&] { return values; };
   hooks.show = [](const mainpage::MainDisplay&) {};
