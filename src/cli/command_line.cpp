@@ -128,7 +128,7 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
     cl.command = Command::Doctor;
     p.setApplicationDescription(QStringLiteral(
         "检查本机能否使用写码线：各串口的权限与占用、ModemManager、brltty、设置文件的权限；\n"
-        "每个问题附有解决的命令。没有问题时退出码为 0，有问题时为 10。"));
+        "每个问题附有解决的命令。没有问题时退出码为 0，有问题时为 12。"));
     p.addOption({QStringLiteral("extra-port"), QStringLiteral("把这个路径也检查（可重复），例如伪终端"),
                  QStringLiteral("路径")});
   } else if (command == QLatin1String("read")) {
