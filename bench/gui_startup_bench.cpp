@@ -3,7 +3,9 @@
 // controls and Chinese captions, run alternately so that both see the same
 // machine, offscreen. Prints the ratios of the median wall times, of the
 // median CPU times (user and system; steadier than wall time on a machine
-// that others share) and of the median peak memory. Targets: time <= 1.3,
+// that others share) and of the median peak memory; where valgrind is
+// installed, also the ratio of the instructions each executes, which is the
+// same from run to run whatever else the machine does. Targets: time <= 1.3,
 // memory <= 1.25.
 // Usage: bench_gui_startup [RUNS]
 
@@ -54,6 +56,23 @@ Sample Run(const QString& program, const QString& home) {
   return s;
 }
 
+// The instructions the program executes, counted by valgrind; -1 without it.
+double Instructions(const QString& program, const QString& home) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("HOME"), home);
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral("valgrind"), {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=/dev/null"), program});
+  if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return -1;
+  for (const QByteArray& line : p.readAllStandardError().split('\n')) {
+    const int at = line.indexOf("Collected : ");
+    if (at >= 0) return line.mid(at + 12).trimmed().toDouble();
+  }
+  return -1;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -92,5 +111,11 @@ int main(int argc, char** argv) {
   std::printf("bench_gui_startup: CPU time %.1f ms against %.1f ms (medians)\n", pc, mc);
   std::printf("bench_gui_startup: time ratio %.2f, CPU time ratio %.2f (target <= 1.3), memory ratio %.2f (target <= 1.25)\n",
               pt / mt, pc / mc, pm / mm);
+  const double pi = Instructions(pocwriter, home.path()), mi = Instructions(minimal, home.path());
+  if (pi > 0 && mi > 0)
+    std::printf("bench_gui_startup: instructions %.1f M against %.1f M, ratio %.2f (target <= 1.3)\n", pi / 1e6,
+                mi / 1e6, pi / mi);
+  else
+    std::printf("bench_gui_startup: instructions not counted (valgrind is not installed)\n");
   return 0;
 }
