@@ -9,6 +9,7 @@ packages=(
   libicu-dev libgtest-dev libgmock-dev
   libqt6sql6-sqlite libqt6sql6-psql postgresql
   fonts-wqy-microhei xvfb xauth
+  valgrind
 )
 if [ "${1:-}" = "--package" ]; then
   packages+=(debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream librsvg2-bin)
