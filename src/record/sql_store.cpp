@@ -3,6 +3,7 @@
 // RETURNING); only the identity column is spelt per engine.
 #include <QAtomicInteger>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -11,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
 #include <QVariant>
 
 #include "record/record.h"
@@ -73,6 +75,9 @@ QString ConnectionName() {
   static QAtomicInteger<quint64> next;
   return QStringLiteral("pw-record-%1").arg(++next);
 }
+
+// How long a SQLite connection waits for another station or port to finish writing.
+constexpr int kBusyTimeoutMs = 10000;
 
 StoreError Failed(const QString& what, const QSqlError& error) {
   return {StoreError::Kind::Failed, QStringLiteral("编程记录%1失败（%2）").arg(what, error.text())};
@@ -238,6 +243,7 @@ class SqlStore : public Store {
   static QString Text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
   Result<int> storedVersion();
+  Done useWriteAheadLog();
   Done upgrade(int from);
 
   Engine engine_;
@@ -290,6 +296,26 @@ Done SqlStore::upgrade(int from) {
   return std::nullopt;
 }
 
+// Turning the log on takes the file for itself, and SQLite answers "busy"
+// at once, without its busy timeout, when another connection is turning it
+// on or making the tables at that moment: asked again until the timeout.
+Done SqlStore::useWriteAheadLog() {
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    QSqlQuery q(db());
+    if (q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next() &&
+        q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+      return std::nullopt;
+    q.finish();
+    if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) return std::nullopt;
+    constexpr const char* kBusy = "5";
+    if (q.lastError().nativeErrorCode() != QLatin1String(kBusy) || waited.hasExpired(kBusyTimeoutMs))
+      return Failed(QStringLiteral("打开"), q.lastError());
+    QThread::msleep(20);
+  }
+}
+
 Done SqlStore::prepareSchema(const Location& where) {
   const auto newer = [&](int version) {
     return StoreError{StoreError::Kind::NewerSchema,
@@ -303,10 +329,8 @@ Done SqlStore::prepareSchema(const Location& where) {
   auto version = storedVersion();
   if (auto* e = std::get_if<StoreError>(&version)) return *e;
   if (std::get<int>(version) > kSchemaVersion) return newer(std::get<int>(version));
-  if (engine_ == Engine::SQLite) {
-    QSqlQuery q(db());
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) return Failed(QStringLiteral("打开"), q.lastError());
-  }
+  if (engine_ == Engine::SQLite)
+    if (auto e = useWriteAheadLog()) return e;
   if (std::get<int>(version) == kSchemaVersion) return std::nullopt;
   if (auto e = upgrade(std::get<int>(version))) return e;
   version = storedVersion();
@@ -339,7 +363,7 @@ Result<std::unique_ptr<Store>> OpenStore(const Location& where) {
     if (sqlite) {
       db.setDatabaseName(where.path);
       // Stations and batch ports writing at once wait their turn.
-      db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+      db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     } else {
       // No password is ever set here: libpq finds it in .pgpass or PGPASSFILE.
       db.setHostName(where.host);
