@@ -94,6 +94,8 @@ for needed in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll; do
   [ -f "$stage/$needed" ] || { echo "build-windows.sh: $needed was not found" >&2; exit 1; }
 done
 ls "$stage"/icu*.dll >/dev/null
+# Debug symbols are of no use on a dealer's PC: libstdc++ alone shrinks from 23 MB to 2.
+find "$stage" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
 
 # -- the installer ---------------------------------------------------------------
 say "making the installer"

@@ -24,8 +24,10 @@ say() { echo "== $* =="; }
 work="$(mktemp -d "${TMPDIR:-/tmp}/pocwriter-wine.XXXXXX")"
 pids=()
 cleanup() {
+  # Wine first, while its display is still there.
+  WINEPREFIX="$work/prefix" wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX="$work/prefix" wineserver -w >/dev/null 2>&1 || true
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -48,6 +50,9 @@ com_link="$work/com5"
 wine reg add 'HKLM\Software\Wine\Ports' /v COM5 /d "$com_link" /f >/dev/null 2>&1
 wineserver -k || true
 wineserver -w
+# One server for the whole test, started here: one started by a program run
+# with the pseudo-terminal shim preloaded would carry the shim too.
+wineserver -p
 
 say "installing $(basename "$installer") silently"
 wine "$installer" /S
@@ -58,7 +63,8 @@ for f in pocwriter.exe pocwriter-cli.exe uninstall.exe qt.conf Qt6Core.dll plugi
 done
 [ -f "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/写码.lnk" ] ||
   { echo "no Start-menu entry" >&2; exit 1; }
-cli='C:\Program Files\pocwriter\pocwriter-cli.exe'
+installed_win='C:\Program Files\pocwriter'
+cli="$installed_win\\pocwriter-cli.exe"
 version="$(wine "$cli" --version | tr -d '\r')"
 echo "$version"
 case "$version" in "pocwriter-cli "[0-9]*) ;; *) echo "unexpected --version: $version" >&2; exit 1 ;; esac
@@ -84,11 +90,11 @@ say "write and read main through COM5 against the simulated radio"
 # Wine asks a pseudo-terminal for its modem lines, which it has none of; the
 # preloaded shim answers for it so that WaitCommEvent reports arriving bytes.
 gcc -O2 -shared -fPIC -o "$work/libptymodem.so" "$root/packaging/windows/ptymodem.c" -ldl
-printf 'abc123\n' > "$work/pw.txt"
+(umask 077 && printf 'abc123\n' > "$work/pw.txt")
 write_args=(write main --ip 192.168.1.10 --account 1001 --switch on)
 # start_radio NAME: a radio whose device path lands in $work/NAME.path, its memory in NAME.bin.
 start_radio() {
-  "$sim" --password 654321 --save "$work/$1.bin" --log --path-file "$work/$1.path" 2> "$work/$1.log" &
+  "$sim" --password 654321 --save "$work/$1.bin" --log --path-file "$work/$1.path" >/dev/null 2> "$work/$1.log" &
   pids+=($!)
   for _ in $(seq 100); do [ -s "$work/$1.path" ] && break; sleep 0.1; done
   [ -s "$work/$1.path" ] || { echo "the simulated radio did not start" >&2; exit 1; }
@@ -139,4 +145,26 @@ fi
 cmp "$work/linux.bin" "$work/wine.bin"
 python3 -c 'import sys; a, b, c, d = map(float, sys.argv[1:]); print("write main took %.2f s on Linux, %.2f s under Wine (printed, not judged)" % (b - a, d - c))' \
   "$t0" "$t1" "$t2" "$t3"
+say "the installed pocwriter.exe starts"
+# A Windows program without a console answers --version in a message box, as
+# Qt does for it; Wine's trace of message boxes shows what it says. That it
+# says it at all means the Qt DLLs and the windows platform plugin loaded.
+WINEDEBUG=trace+msgbox wine "$installed_win\\pocwriter.exe" --version > "$work/gui.log" 2>&1 &
+gui=$!
+for _ in $(seq 600); do grep -q 'MSGBOX_OnInit L"pocwriter [0-9]' "$work/gui.log" && break; sleep 0.1; done
+kill "$gui" 2>/dev/null || true
+wait "$gui" 2>/dev/null || true
+grep -o 'MSGBOX_OnInit L"pocwriter [0-9.]*' "$work/gui.log" ||
+  { echo "pocwriter.exe --version showed nothing" >&2; exit 1; }
+
+say "uninstalling silently"
+# The uninstaller runs on from a copy of itself in the temporary folder and
+# returns at once: wait until it has removed itself.
+wine "$installed_win\\uninstall.exe" /S
+for _ in $(seq 600); do [ -e "$installed/uninstall.exe" ] || break; sleep 0.1; done
+left="$(cd "$installed" 2>/dev/null && find . -type f)" || true
+[ -z "$left" ] || { echo "the uninstaller left: $left" >&2; exit 1; }
+[ ! -e "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/写码.lnk" ] ||
+  { echo "the uninstaller left the Start-menu entry" >&2; exit 1; }
+
 say "Windows build passed under Wine"
