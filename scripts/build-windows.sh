@@ -19,6 +19,8 @@ jobs="${JOBS:-2}"
 prefix=/opt/pw
 archive="${POCWRITER_WINDOWS_DEPS:-$root/../shared/windows/pocwriter-windows-deps.tar.zst}"
 say() { echo "== $* ==" >&2; }
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 scripts/install-deps.sh >&2
 scripts/install-deps.sh --windows >&2
@@ -35,12 +37,12 @@ elif [ -f "$archive" ]; then
     echo "build-windows.sh: $archive has the checksum $have, expected $want (packaging/windows/deps.sha256)" >&2
     exit 1
   fi
-  mkdir -p "$prefix"
-  tar -I zstd -C "$(dirname "$prefix")" -xf "$archive"
-  echo "$want" > "$stamp"
+  $SUDO mkdir -p "$prefix"
+  $SUDO tar -I zstd -C "$(dirname "$prefix")" -xf "$archive"
+  echo "$want" | $SUDO tee "$stamp" >/dev/null
 else
   say "no $archive: building Qt, ICU and GoogleTest for Windows (about an hour)"
-  JOBS="$jobs" NICE=19 packaging/windows/build-deps.sh "$prefix" >&2
+  $SUDO env JOBS="$jobs" NICE=19 packaging/windows/build-deps.sh "$prefix" >&2
 fi
 
 # -- the programs and the tests -------------------------------------------------

@@ -51,8 +51,10 @@ wine reg add 'HKLM\Software\Wine\Ports' /v COM5 /d "$com_link" /f >/dev/null 2>&
 wineserver -k || true
 wineserver -w
 # One server for the whole test, started here: one started by a program run
-# with the pseudo-terminal shim preloaded would carry the shim too.
-wineserver -p
+# with the pseudo-terminal shim preloaded would carry the shim too. When the
+# radio's pseudo-terminal goes away the server gets its hang-up signal and
+# lists its objects: that goes to a log of its own.
+wineserver -p 2> "$work/wineserver.log"
 
 say "installing $(basename "$installer") silently"
 wine "$installer" /S
@@ -92,14 +94,18 @@ say "write and read main through COM5 against the simulated radio"
 gcc -O2 -shared -fPIC -o "$work/libptymodem.so" "$root/packaging/windows/ptymodem.c" -ldl
 (umask 077 && printf 'abc123\n' > "$work/pw.txt")
 write_args=(write main --ip 192.168.1.10 --account 1001 --switch on)
-# start_radio NAME: a radio whose device path lands in $work/NAME.path, its memory in NAME.bin.
+# start_radio NAME [OPTION...]: a radio whose device path lands in $work/NAME.path,
+# its memory in NAME.bin.
 start_radio() {
-  "$sim" --password 654321 --save "$work/$1.bin" --log --path-file "$work/$1.path" >/dev/null 2> "$work/$1.log" &
+  local name="$1"
+  shift
+  "$sim" --password 654321 --save "$work/$name.bin" --log --path-file "$work/$name.path" "$@" \
+    >/dev/null 2> "$work/$name.log" &
   pids+=($!)
-  for _ in $(seq 100); do [ -s "$work/$1.path" ] && break; sleep 0.1; done
-  [ -s "$work/$1.path" ] || { echo "the simulated radio did not start" >&2; exit 1; }
+  for _ in $(seq 100); do [ -s "$work/$name.path" ] && break; sleep 0.1; done
+  [ -s "$work/$name.path" ] || { echo "the simulated radio did not start" >&2; exit 1; }
 }
-stop_radio() { kill "${pids[-1]}"; wait "${pids[-1]}" || true; }
+stop_radio() { kill "${pids[-1]}" 2>/dev/null || true; wait "${pids[-1]}" || true; }
 
 start_radio linux
 t0=$(date +%s.%N)
@@ -145,6 +151,27 @@ fi
 cmp "$work/linux.bin" "$work/wine.bin"
 python3 -c 'import sys; a, b, c, d = map(float, sys.argv[1:]); print("write main took %.2f s on Linux, %.2f s under Wine (printed, not judged)" % (b - a, d - c))' \
   "$t0" "$t1" "$t2" "$t3"
+say "a radio that hangs up after the login: the same outcome as on Linux"
+start_radio hang-linux --hangup-after 3
+rc_linux=0
+POCWRITER_DEALER_PASSWORD=654321 "$cli_linux" "${write_args[@]}" --port "$(cat "$work/hang-linux.path")" \
+  --password-file "$work/pw.txt" 2> "$work/hang-linux.err" || rc_linux=$?
+stop_radio
+start_radio hang-wine --hangup-after 3
+ln -sfn "$(cat "$work/hang-wine.path")" "$com_link"
+rc_wine=0
+LD_PRELOAD="$work/libptymodem.so" POCWRITER_DEALER_PASSWORD=654321 \
+  wine "$cli" "${write_args[@]}" --port COM5 --password-file 'Z:'"${work//\//\\}"'\pw.txt' \
+  2> "$work/hang-wine.err" || rc_wine=$?
+stop_radio
+tr -d '\r' < "$work/hang-wine.err"
+echo "exit code: $rc_linux on Linux, $rc_wine under Wine"
+if [ "$rc_linux" = 0 ] || [ "$rc_linux" != "$rc_wine" ] ||
+   ! diff <(tr -d '\r' < "$work/hang-wine.err") "$work/hang-linux.err"; then
+  echo "a hang-up ends differently under Wine than on Linux" >&2
+  exit 1
+fi
+
 say "the installed pocwriter.exe starts"
 # A Windows program without a console answers --version in a message box, as
 # Qt does for it; Wine's trace of message boxes shows what it says. That it

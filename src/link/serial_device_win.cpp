@@ -99,13 +99,11 @@ struct Pending {
     busy = true;
   }
   // Takes the result of a completed operation; false when it failed.
-  bool finish(HANDLE handle, DWORD* bytes, DWORD* error) {
+  bool finish(HANDLE handle, DWORD* bytes) {
     ResetEvent(overlapped.hEvent);
     busy = false;
     *bytes = 0;
-    if (GetOverlappedResult(handle, &overlapped, bytes, FALSE)) return true;
-    *error = GetLastError();
-    return false;
+    return GetOverlappedResult(handle, &overlapped, bytes, FALSE);
   }
   // After CancelIoEx: the operation must end before its OVERLAPPED and buffer go.
   void wait(HANDLE handle) {
@@ -117,8 +115,8 @@ struct Pending {
   }
 };
 
-// An operation that could not be started or ended with an error other than
-// our own cancelling: the device is no longer there to talk to.
+// The operation completed at once or is under way; anything else means the
+// device is no longer there to talk to.
 bool Started(BOOL result) { return result || GetLastError() == ERROR_IO_PENDING; }
 
 class WinSerialDevice : public SerialDevice {
@@ -236,16 +234,16 @@ class WinSerialDevice : public SerialDevice {
   void commEventDone() {
     if (!isOpen()) return;
     if (!event_.busy) return event_.idle();
-    DWORD bytes = 0, error = 0;
-    if (!event_.finish(handle_, &bytes, &error)) return lost();
+    DWORD bytes = 0;
+    if (!event_.finish(handle_, &bytes)) return lost();
     readOrWait();
   }
 
   void readDone() {
     if (!isOpen()) return;
     if (!read_.busy) return read_.idle();
-    DWORD bytes = 0, error = 0;
-    if (!read_.finish(handle_, &bytes, &error)) return lost();
+    DWORD bytes = 0;
+    if (!read_.finish(handle_, &bytes)) return lost();
     received_ += incoming_.left(qsizetype(bytes));
     // The next read starts before the receivers run: one may wait in an event
     // loop of its own, and bytes must keep coming meanwhile.
@@ -267,8 +265,8 @@ class WinSerialDevice : public SerialDevice {
   void writeDone() {
     if (!isOpen()) return;
     if (!write_.busy) return write_.idle();
-    DWORD bytes = 0, error = 0;
-    if (!write_.finish(handle_, &bytes, &error)) return lost();
+    DWORD bytes = 0;
+    if (!write_.finish(handle_, &bytes)) return lost();
     // What the driver did not take goes first in the next write.
     unsent_.prepend(sending_.mid(qsizetype(bytes)));
     sending_.clear();
