@@ -71,6 +71,11 @@ version="$(wine "$cli" --version | tr -d '\r')"
 echo "$version"
 case "$version" in "pocwriter-cli "[0-9]*) ;; *) echo "unexpected --version: $version" >&2; exit 1 ;; esac
 
+# The port list is the registry's (HARDWARE\DEVICEMAP\SERIALCOMM), where Wine lists COM5.
+ports="$(wine "$cli" ports | tr -d '\r')"
+echo "$ports"
+grep -qx COM5 <<<"$ports" || { echo "pocwriter-cli ports does not list COM5" >&2; exit 1; }
+
 say "the core's tests under Wine"
 # The test programs load Qt, ICU and the compiler's runtime from where they were built.
 gcc_runtime="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
@@ -175,7 +180,7 @@ fi
 say "the installed pocwriter.exe starts"
 # A Windows program without a console answers --version in a message box, as
 # Qt does for it; Wine's trace of message boxes shows what it says. That it
-# says it at all means the Qt DLLs and the windows platform plugin loaded.
+# says it at all means every DLL it imports was found.
 WINEDEBUG=trace+msgbox wine "$installed_win\\pocwriter.exe" --version > "$work/gui.log" 2>&1 &
 gui=$!
 for _ in $(seq 600); do grep -q 'MSGBOX_OnInit L"pocwriter [0-9]' "$work/gui.log" && break; sleep 0.1; done
@@ -183,6 +188,20 @@ kill "$gui" 2>/dev/null || true
 wait "$gui" 2>/dev/null || true
 grep -o 'MSGBOX_OnInit L"pocwriter [0-9.]*' "$work/gui.log" ||
   { echo "pocwriter.exe --version showed nothing" >&2; exit 1; }
+# Started plainly, it makes its main window through the windows platform
+# plugin, found through qt.conf in plugins\platforms (Qt642QWindowIcon is that
+# plugin's window class); without the plugin Qt would say so in a message box.
+WINEDEBUG=trace+msgbox,trace+win wine "$installed_win\\pocwriter.exe" > "$work/gui.log" 2>&1 &
+gui=$!
+for _ in $(seq 600); do grep -q 'WIN_CreateWindowEx .*L"Qt[0-9]*QWindowIcon"' "$work/gui.log" && break; sleep 0.1; done
+kill "$gui" 2>/dev/null || true
+wait "$gui" 2>/dev/null || true
+if ! grep -q 'WIN_CreateWindowEx .*L"Qt[0-9]*QWindowIcon"' "$work/gui.log" || grep -q MSGBOX_OnInit "$work/gui.log"; then
+  grep MSGBOX_OnInit "$work/gui.log" >&2 || true
+  echo "pocwriter.exe made no main window" >&2
+  exit 1
+fi
+echo "the main window is up"
 
 say "uninstalling silently"
 # The uninstaller runs on from a copy of itself in the temporary folder and
