@@ -12,7 +12,6 @@
 
 namespace pw {
 
-
 // True when the device is the controlling terminal of a session: the user's
 // own terminal (/dev/tty), or a shell's pseudo-terminal. Whatever is written
 // there lands on someone's screen or in their shell, the dealer password
