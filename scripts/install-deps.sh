@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what pocwriter needs to build, run and test on Debian 12; with
-# --package also what scripts/package.sh and scripts/check-package.sh need.
+# --package also what scripts/package.sh and scripts/check-package.sh need;
+# with --windows what scripts/build-windows.sh and scripts/test-windows.sh need
+# (the mingw-w64 cross compiler, Wine, NSIS; Qt's Chinese translations, which
+# are the same files on Windows).
 # Does nothing (and asks apt nothing) when all of it is installed already.
 set -euo pipefail
 packages=(
@@ -11,9 +14,13 @@ packages=(
   fonts-wqy-microhei xvfb xauth
   valgrind
 )
-if [ "${1:-}" = "--package" ]; then
-  packages+=(debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream librsvg2-bin)
-fi
+case "${1:-}" in
+  --package)
+    packages+=(debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream librsvg2-bin) ;;
+  --windows)
+    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 ninja-build zstd nsis wine64
+               python3 qt6-base-dev-tools) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

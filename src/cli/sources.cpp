@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "host/setup_check.h"
 #include "link/system_error.h"
 
 namespace pw::cli {
@@ -50,7 +51,7 @@ std::variant<QString, SourceError> ReadPasswordFile(const QString& path, const Q
   if (!file.open(QIODevice::ReadOnly))
     return SourceError{kExitFileError,
                        QStringLiteral("无法读取%1文件 %2：%3").arg(label, path, DescribeSystemError(file.error(), file.errorString()))};
-  if (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+  if (host::ReadableByOthers(path))
     io.err(QStringLiteral("警告：%1文件 %2 其他用户也能读取，建议改为仅所有者可读（chmod 600）\n")
                .arg(label, path));
   // The first line only, and no more of it than any password could need.

@@ -124,9 +124,14 @@ bool BrlttyGrabsCh340(const QString& debianVersion) {
 }
 
 bool ReadableByOthers(const QString& file) {
+#ifdef Q_OS_WIN
+  Q_UNUSED(file);
+  return false;
+#else
   const QFileInfo info(file);
   if (!info.exists()) return false;
   return info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther);
+#endif
 }
 
 }  // namespace pw::host

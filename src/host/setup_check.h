@@ -48,7 +48,10 @@ std::optional<QString> InstalledVersion(const QString& package, const SystemPath
 // default rules.
 bool BrlttyGrabsCh340(const QString& debianVersion);
 
-// The settings file exists and users other than its owner may read it.
+// The file (settings, a password file, a plan) exists and users other than
+// its owner may read it. Always false on Windows: there a file's access is in
+// its ACL, which Qt's permission bits do not show, and a file in the user's
+// profile is the user's alone.
 bool ReadableByOthers(const QString& file);
 
 }  // namespace pw::host

@@ -7,13 +7,14 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QSerialPort>
 #include <QString>
 #include <QTimer>
 
 #include "link/reply_chunker.h"
 
 namespace pw {
+
+class SerialDevice;  // link/serial_device.h
 
 class Comm : public QObject {
   Q_OBJECT
@@ -34,7 +35,7 @@ class Comm : public QObject {
   // is already open, missing, held by another program, not accessible or not a
   // serial port; the port then stays closed.
   void open();
-  bool isOpen() const { return port_.isOpen(); }
+  bool isOpen() const;
   // Queues the bytes and returns at once. False, sending nothing, when the port
   // is closed or the data is empty.
   bool write(const QByteArray& bytes);
@@ -50,10 +51,9 @@ class Comm : public QObject {
  private:
   void readAvailable();
   void endChunk();
-  void handleError(QSerialPort::SerialPortError error);
-  [[noreturn]] void throwOpenFailure();
+  void deviceGone();
 
-  QSerialPort port_;
+  SerialDevice* device_;  // a child: moves with this object to another thread
   QTimer silence_;
   ReplyChunker chunks_;
   QString commName_;

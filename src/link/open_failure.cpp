@@ -85,6 +85,7 @@ bool IsSessionTerminal(const QString& device) {
 #endif
 }
 
+#ifndef Q_OS_WIN
 OpenFailure ClassifyOpenFailure(const QString& device, QSerialPort::SerialPortError error) {
   switch (error) {
     case QSerialPort::DeviceNotFoundError:
@@ -115,9 +116,14 @@ OpenFailure ClassifyOpenFailure(const QString& device, QSerialPort::SerialPortEr
   return OpenFailure::Other;
 }
 
-QString DescribeOpenFailure(OpenFailure cause, const QString& device,
-                            QSerialPort::SerialPortError error, const QString& detail) {
-  const QString why = error == QSerialPort::NoError ? detail : DescribeSystemError(error, detail);
+QString DescribeOpenFailure(OpenFailure cause, const QString& device, QSerialPort::SerialPortError error,
+                            const QString& detail) {
+  return DescribeOpenFailure(cause, device,
+                             error == QSerialPort::NoError ? detail : DescribeSystemError(error, detail));
+}
+#endif  // !Q_OS_WIN
+
+QString DescribeOpenFailure(OpenFailure cause, const QString& device, const QString& why) {
   switch (cause) {
     case OpenFailure::AlreadyOpen:
       return QStringLiteral("串口 %1 已经打开").arg(device);

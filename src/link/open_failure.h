@@ -2,16 +2,15 @@
 // Why a serial port would not open, in words for logs and the command line.
 // The exchanges never show these: they report "串口已经被使用!".
 
-#include <QSerialPort>
 #include <QString>
+#include <QtGlobal>
+#ifndef Q_OS_WIN
+#include <QSerialPort>
+#endif
 
 #include "link/link.h"
 
 namespace pw {
-
-// Tells the causes apart that QSerialPort lumps together (a lock held by another
-// program and a device the user may not open are both a PermissionError).
-OpenFailure ClassifyOpenFailure(const QString& device, QSerialPort::SerialPortError error);
 
 // True when the device is the controlling terminal of a session: the user's
 // own terminal (/dev/tty), or a shell's pseudo-terminal. Whatever is written
@@ -19,10 +18,18 @@ OpenFailure ClassifyOpenFailure(const QString& device, QSerialPort::SerialPortEr
 // included, so it is never opened as a radio's line.
 bool IsSessionTerminal(const QString& device);
 
+// `why` is the system's reason in words, when there is one.
+QString DescribeOpenFailure(OpenFailure cause, const QString& device, const QString& why = QString());
+
+#ifndef Q_OS_WIN
+// Tells the causes apart that QSerialPort lumps together (a lock held by another
+// program and a device the user may not open are both a PermissionError).
+OpenFailure ClassifyOpenFailure(const QString& device, QSerialPort::SerialPortError error);
+
 // `error` and `detail` are QSerialPort's, told in Chinese for the cases they
 // explain best; the port's own words follow in brackets.
-QString DescribeOpenFailure(OpenFailure cause, const QString& device,
-                            QSerialPort::SerialPortError error = QSerialPort::NoError,
-                            const QString& detail = QString());
+QString DescribeOpenFailure(OpenFailure cause, const QString& device, QSerialPort::SerialPortError error,
+                            const QString& detail);
+#endif
 
 }  // namespace pw

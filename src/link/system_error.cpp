@@ -73,6 +73,7 @@ QString DescribeSystemError(QFileDevice::FileError error, const QString& origina
   return WithOriginal(chinese, original);
 }
 
+#ifndef Q_OS_WIN
 QString DescribeSystemError(QSerialPort::SerialPortError error, const QString& original) {
   QString chinese;
   switch (error) {
@@ -91,6 +92,7 @@ QString DescribeSystemError(QSerialPort::SerialPortError error, const QString& o
   }
   return WithOriginal(chinese, original);
 }
+#endif  // !Q_OS_WIN
 
 QString DescribeSystemError(const QJsonParseError& error) {
   QString chinese;

@@ -6,8 +6,11 @@
 
 #include <QFileDevice>
 #include <QJsonParseError>
-#include <QSerialPort>
 #include <QString>
+#include <QtGlobal>
+#ifndef Q_OS_WIN
+#include <QSerialPort>
+#endif
 
 namespace pw {
 
@@ -17,8 +20,10 @@ QString DescribeSystemError(int errnoValue);
 // A file's error; `original` is QFileDevice::errorString().
 QString DescribeSystemError(QFileDevice::FileError error, const QString& original);
 
+#ifndef Q_OS_WIN
 // A serial port's error; `original` is QSerialPort::errorString().
 QString DescribeSystemError(QSerialPort::SerialPortError error, const QString& original);
+#endif
 
 // Why a text is not JSON, with where it stopped being JSON.
 QString DescribeSystemError(const QJsonParseError& error);

@@ -103,6 +103,7 @@ TEST_F(Batch, ProgressIsPlainLinesWithoutATerminalAndRedrawnLinesOnOne) {
   EXPECT_TRUE(io.stderrText.contains("登录"));
 }
 
+#ifndef Q_OS_WIN  // access is in ACLs there, which the permission bits do not show
 TEST_F(Batch, APlanWithPasswordsOthersCanReadIsWrittenAbout) {
   const QString plan = File("plan.csv", "account,password\n1,p\n");
   EXPECT_EQ(Exec({"batch", plan, "--profile", profile, "--ports", "A", "--no-pause"}), kExitOk);
@@ -111,6 +112,7 @@ TEST_F(Batch, APlanWithPasswordsOthersCanReadIsWrittenAbout) {
   EXPECT_EQ(Exec({"batch", plan, "--profile", profile, "--ports", "A", "--no-pause"}), kExitOk);
   EXPECT_TRUE(io.stderrText.contains("警告：计划文件")) << io.stderrText.toStdString();
 }
+#endif
 
 TEST_F(Batch, AReportThatCannotBeWrittenStopsTheBatchBeforeAnyRadio) {
   const QString plan = File("plan.csv", "account,password\n1,p\n");

@@ -48,8 +48,10 @@ TEST_F(ProfileRoundTrip, AFreshRadioEndsUpWithTheSameFields) {
                   "-o", profile}),
             kExitOk)
       << io.stderrText.toStdString();
+#ifndef Q_OS_WIN  // access is in ACLs there, which the permission bits do not show
   EXPECT_EQ(QFile(profile).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
 
   // The profile logs in with the source's dealer password, which the new
   // radio refuses: nothing is written.

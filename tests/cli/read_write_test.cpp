@@ -211,9 +211,11 @@ TEST_F(ReadWrite, ReadToAFileMakesItReadableByItsOwnerOnly) {
   const QString out = Path("apn.json");
   ASSERT_EQ(Exec({"read", "apn", "--port", kPort, "--json", "-o", out}), kExitOk);
   EXPECT_TRUE(io.stdoutText.isEmpty());
+#ifndef Q_OS_WIN  // access is in ACLs there, which the permission bits do not show
   EXPECT_EQ(QFile(out).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
                                         QFileDevice::WriteGroup | QFileDevice::WriteOther),
             QFileDevice::Permissions());
+#endif
   QFile f(out);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   auto parsed = ProfileFromJson(f.readAll());

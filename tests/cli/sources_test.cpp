@@ -122,12 +122,14 @@ TEST_F(Sources_, PasswordFilesAndPromptsThatCannotGiveAPassword) {
   }
 }
 
+#ifndef Q_OS_WIN  // access is in ACLs there, which the permission bits do not show
 TEST_F(Sources_, APasswordFileOthersCanReadIsWrittenAboutButUsed) {
   const QString file = File("d", QByteArray(sim::Radio().dealerPassword()));
   QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
   EXPECT_EQ(Exec({"read", "apn", "--port", "p", "--dealer-password-file", file}), kExitOk);
   EXPECT_TRUE(io.stderrText.contains("其他用户也能读取")) << io.stderrText.toStdString();
 }
+#endif
 
 }  // namespace
 }  // namespace pw::cli::test

@@ -73,7 +73,11 @@ TEST(SetupCheck, SettingsReadableByOthersAreFound) {
   EXPECT_FALSE(ReadableByOthers(file)) << "no file, nothing to read";
   system.File("pocwriter.conf", "[dealer]\ndefaultPassword=123456\n");
   QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+#ifdef Q_OS_WIN
+  EXPECT_FALSE(ReadableByOthers(file)) << "Qt's permission bits tell nothing about other users there";
+#else
   EXPECT_TRUE(ReadableByOthers(file));
+#endif
   QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   EXPECT_FALSE(ReadableByOthers(file));
 }

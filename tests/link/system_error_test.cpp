@@ -40,25 +40,29 @@ TEST(SystemError, ErrnoValuesAreToldInChineseWithTheSystemsText) {
 TEST(SystemError, EveryCauseReadsChineseFirst) {
   for (int e = 1; e < 134; ++e)
     EXPECT_TRUE(ChineseBeforeTheBrackets(DescribeSystemError(e))) << DescribeSystemError(e).toStdString();
+#ifndef Q_OS_WIN  // no QSerialPort there
   for (int e = QSerialPort::DeviceNotFoundError; e <= QSerialPort::TimeoutError; ++e) {
     const QString text = DescribeSystemError(QSerialPort::SerialPortError(e), QStringLiteral("Some error"));
     EXPECT_TRUE(ChineseBeforeTheBrackets(text)) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("（Some error）"))) << text.toStdString();
   }
+  EXPECT_TRUE(DescribeSystemError(QSerialPort::NoError, QString()).isEmpty());
+#endif
   for (int e = QFileDevice::ReadError; e <= QFileDevice::CopyError; ++e) {
     const QString text = DescribeSystemError(QFileDevice::FileError(e), QStringLiteral("Some error"));
     EXPECT_TRUE(ChineseBeforeTheBrackets(text)) << text.toStdString();
   }
-  EXPECT_TRUE(DescribeSystemError(QSerialPort::NoError, QString()).isEmpty());
   EXPECT_TRUE(DescribeSystemError(QFileDevice::NoError, QString()).isEmpty());
 }
 
+#ifndef Q_OS_WIN
 TEST(SystemError, TheSerialPortsLockErrorSaysTheDeviceIsTaken) {
   EXPECT_EQ(DescribeSystemError(QSerialPort::PermissionError,
                                 QStringLiteral("Permission error while locking the device")),
             QStringLiteral("设备被占用或没有访问权限（Permission error while locking the device）"));
   EXPECT_EQ(DescribeSystemError(QSerialPort::DeviceNotFoundError, QString()), QStringLiteral("设备不存在"));
 }
+#endif
 
 TEST(SystemError, BrokenJsonSaysWhatAndWhere) {
   QJsonParseError error;

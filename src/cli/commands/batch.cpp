@@ -9,6 +9,7 @@
 #include "cli/csv.h"
 #include "cli/files.h"
 #include "cli/plan.h"
+#include "host/setup_check.h"
 
 namespace pw::cli {
 namespace {
@@ -36,8 +37,7 @@ int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
   if (auto* message = std::get_if<QString>(&plan))
     return Fail(io, kExitRefused, QStringLiteral("计划文件 %1：%2").arg(cl.planPath, *message));
   const QList<PlanRow> rows = std::get<QList<PlanRow>>(plan);
-  if (PlanHoldsPasswords(rows) &&
-      (QFile(cl.planPath).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
+  if (PlanHoldsPasswords(rows) && host::ReadableByOthers(cl.planPath))
     io.err(QStringLiteral("警告：计划文件 %1 含有密码，其他用户也能读取，建议改为仅所有者可读（chmod 600）\n")
                .arg(cl.planPath));
 

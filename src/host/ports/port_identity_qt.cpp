@@ -1,7 +1,8 @@
-// Port identity where there is no sysfs (Windows, macOS, the BSDs): what Qt's
-// serial port enumeration tells. There are no stable names there.
+// Port identity where there is neither sysfs nor the Windows device tree
+// (macOS, the BSDs): what Qt's serial port enumeration tells. There are no
+// stable names there.
 #include <QtGlobal>
-#ifndef Q_OS_LINUX
+#if !defined(Q_OS_LINUX) && !defined(Q_OS_WIN)
 
 #include <QSerialPortInfo>
 
@@ -24,4 +25,4 @@ PortIdentity IdentifyPort(const QString& path, const SystemPaths& paths) {
 
 }  // namespace pw::host
 
-#endif  // !Q_OS_LINUX
+#endif  // !Q_OS_LINUX && !Q_OS_WIN

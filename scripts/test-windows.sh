@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# Tests the Windows build under Wine, in a fresh Wine prefix under Xvfb:
+#  1. installs the installer silently (/S) and runs the installed pocwriter-cli.exe --version;
+#  2. runs the core's tests (the Windows test programs in the build dir);
+#  3. writes and reads the main settings with the installed pocwriter-cli.exe through
+#     COM5, which Wine maps to the pseudo-terminal of pocwriter-radio-sim (the Linux
+#     build's, in build/), and checks the radio's memory afterwards, and that the
+#     radio got the same bytes as from the Linux pocwriter-cli.
+#
+#   scripts/test-windows.sh INSTALLER [Windows build dir, default build-win]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+installer="$(realpath "$1")"
+build_win="$(realpath "${2:-$root/build-win}")"
+linux_build="$root/build"
+prefix=/opt/pw
+sim="$linux_build/tools/pocwriter-radio-sim"
+cli_linux="$linux_build/src/cli/pocwriter-cli"
+for f in "$installer" "$sim" "$cli_linux"; do
+  [ -e "$f" ] || { echo "test-windows.sh: $f is missing (scripts/build-windows.sh, scripts/build.sh)" >&2; exit 1; }
+done
+say() { echo "== $* =="; }
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/pocwriter-wine.XXXXXX")"
+pids=()
+cleanup() {
+  # Wine first, while its display is still there.
+  WINEPREFIX="$work/prefix" wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX="$work/prefix" wineserver -w >/dev/null 2>&1 || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own: Qt GUI programs under Wine hang at exit without one,
+# and the GUI tests use the windows platform (there is no offscreen one).
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+say "a fresh Wine prefix"
+wineboot -i >/dev/null 2>&1 || true
+# COM5 is the radio's line: Wine reads its ports from the registry when the
+# wineserver starts, so it is mapped first and the server restarted.
+com_link="$work/com5"
+wine reg add 'HKLM\Software\Wine\Ports' /v COM5 /d "$com_link" /f >/dev/null 2>&1
+wineserver -k || true
+wineserver -w
+# One server for the whole test, started here: one started by a program run
+# with the pseudo-terminal shim preloaded would carry the shim too. When the
+# radio's pseudo-terminal goes away the server gets its hang-up signal and
+# lists its objects: that goes to a log of its own.
+wineserver -p 2> "$work/wineserver.log"
+
+say "installing $(basename "$installer") silently"
+wine "$installer" /S
+installed="$WINEPREFIX/drive_c/Program Files/pocwriter"
+for f in pocwriter.exe pocwriter-cli.exe uninstall.exe qt.conf Qt6Core.dll plugins/platforms/qwindows.dll \
+         translations/qtbase_zh_CN.qm; do
+  [ -f "$installed/$f" ] || { echo "not installed: $f" >&2; exit 1; }
+done
+[ -f "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/写码.lnk" ] ||
+  { echo "no Start-menu entry" >&2; exit 1; }
+installed_win='C:\Program Files\pocwriter'
+cli="$installed_win\\pocwriter-cli.exe"
+version="$(wine "$cli" --version | tr -d '\r')"
+echo "$version"
+case "$version" in "pocwriter-cli "[0-9]*) ;; *) echo "unexpected --version: $version" >&2; exit 1 ;; esac
+
+# The port list is the registry's (HARDWARE\DEVICEMAP\SERIALCOMM), where Wine lists COM5.
+ports="$(wine "$cli" ports | tr -d '\r')"
+echo "$ports"
+grep -qx COM5 <<<"$ports" || { echo "pocwriter-cli ports does not list COM5" >&2; exit 1; }
+
+say "the core's tests under Wine"
+# The test programs load Qt, ICU and the compiler's runtime from where they were built.
+gcc_runtime="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
+winepath_dirs=("$prefix/qt6-win/bin" "$prefix/icu-win/bin" "$gcc_runtime" /usr/x86_64-w64-mingw32/lib)
+WINEPATH="$(for d in "${winepath_dirs[@]}"; do printf 'Z:%s;' "${d//\//\\}"; done)"
+export WINEPATH
+failed=0
+for test in "$build_win"/tests/tests_*.exe; do
+  echo "-- $(basename "$test")"
+  if ! (cd "$work" && timeout 600 wine "$test" --gtest_brief=1); then
+    echo "FAILED: $(basename "$test")"
+    failed=1
+  fi
+done
+unset WINEPATH
+[ "$failed" = 0 ] || { echo "core tests failed under Wine" >&2; exit 1; }
+
+say "write and read main through COM5 against the simulated radio"
+# Wine asks a pseudo-terminal for its modem lines, which it has none of; the
+# preloaded shim answers for it so that WaitCommEvent reports arriving bytes.
+gcc -O2 -shared -fPIC -o "$work/libptymodem.so" "$root/packaging/windows/ptymodem.c" -ldl
+(umask 077 && printf 'abc123\n' > "$work/pw.txt")
+write_args=(write main --ip 192.168.1.10 --account 1001 --switch on)
+# start_radio NAME [OPTION...]: a radio whose device path lands in $work/NAME.path,
+# its memory in NAME.bin.
+start_radio() {
+  local name="$1"
+  shift
+  "$sim" --password 654321 --save "$work/$name.bin" --log --path-file "$work/$name.path" "$@" \
+    >/dev/null 2> "$work/$name.log" &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$work/$name.path" ] && break; sleep 0.1; done
+  [ -s "$work/$name.path" ] || { echo "the simulated radio did not start" >&2; exit 1; }
+}
+stop_radio() { kill "${pids[-1]}" 2>/dev/null || true; wait "${pids[-1]}" || true; }
+
+start_radio linux
+t0=$(date +%s.%N)
+POCWRITER_DEALER_PASSWORD=654321 "$cli_linux" "${write_args[@]}" --port "$(cat "$work/linux.path")" \
+  --password-file "$work/pw.txt"
+t1=$(date +%s.%N)
+stop_radio
+
+start_radio wine
+ln -sfn "$(cat "$work/wine.path")" "$com_link"
+t2=$(date +%s.%N)
+LD_PRELOAD="$work/libptymodem.so" POCWRITER_DEALER_PASSWORD=654321 \
+  wine "$cli" "${write_args[@]}" --port COM5 --password-file 'Z:'"${work//\//\\}"'\pw.txt'
+t3=$(date +%s.%N)
+read_out="$(LD_PRELOAD="$work/libptymodem.so" POCWRITER_DEALER_PASSWORD=654321 \
+  wine "$cli" read main --port COM5 --json | tr -d '\r')"
+stop_radio
+echo "$read_out"
+
+python3 - "$work/wine.bin" "$read_out" <<'PY'
+import json, sys
+memory = open(sys.argv[1], "rb").read()
+def text(address):  # a count byte, then the text, 0xFF after it
+    n = memory[address]
+    assert memory[address + 1 + n:address + 16] == b"\xff" * (15 - n), memory[address:address + 16].hex(" ")
+    return memory[address + 1:address + 1 + n].decode("ascii")
+assert text(0x10) == "192.168.1.10", text(0x10)
+assert text(0x20) == "1001", text(0x20)
+assert text(0x30) == "abc123", "account password"
+assert memory[0x40] == 1, memory[0x40]
+shown = json.loads(sys.argv[2])
+flat = json.dumps(shown, ensure_ascii=False)
+assert "192.168.1.10" in flat and "1001" in flat, flat
+print("the radio holds what was written, and the read shows it")
+PY
+# What the radio was sent and answered, command by command, is the same from Windows as from Linux.
+grep '^[<>]' "$work/linux.log" > "$work/linux.wire"
+grep '^[<>]' "$work/wine.log" | head -n "$(wc -l < "$work/linux.wire")" > "$work/wine.wire"
+if ! diff -u "$work/linux.wire" "$work/wine.wire"; then
+  echo "the radio was sent other bytes from Windows than from Linux" >&2
+  exit 1
+fi
+cmp "$work/linux.bin" "$work/wine.bin"
+python3 -c 'import sys; a, b, c, d = map(float, sys.argv[1:]); print("write main took %.2f s on Linux, %.2f s under Wine (printed, not judged)" % (b - a, d - c))' \
+  "$t0" "$t1" "$t2" "$t3"
+say "a radio that hangs up after the login: the same outcome as on Linux"
+start_radio hang-linux --hangup-after 3
+rc_linux=0
+POCWRITER_DEALER_PASSWORD=654321 "$cli_linux" "${write_args[@]}" --port "$(cat "$work/hang-linux.path")" \
+  --password-file "$work/pw.txt" 2> "$work/hang-linux.err" || rc_linux=$?
+stop_radio
+start_radio hang-wine --hangup-after 3
+ln -sfn "$(cat "$work/hang-wine.path")" "$com_link"
+rc_wine=0
+LD_PRELOAD="$work/libptymodem.so" POCWRITER_DEALER_PASSWORD=654321 \
+  wine "$cli" "${write_args[@]}" --port COM5 --password-file 'Z:'"${work//\//\\}"'\pw.txt' \
+  2> "$work/hang-wine.err" || rc_wine=$?
+stop_radio
+tr -d '\r' < "$work/hang-wine.err"
+echo "exit code: $rc_linux on Linux, $rc_wine under Wine"
+if [ "$rc_linux" = 0 ] || [ "$rc_linux" != "$rc_wine" ] ||
+   ! diff <(tr -d '\r' < "$work/hang-wine.err") "$work/hang-linux.err"; then
+  echo "a hang-up ends differently under Wine than on Linux" >&2
+  exit 1
+fi
+
+say "the installed pocwriter.exe starts"
+# A Windows program without a console answers --version in a message box, as
+# Qt does for it; Wine's trace of message boxes shows what it says. That it
+# says it at all means every DLL it imports was found.
+WINEDEBUG=trace+msgbox wine "$installed_win\\pocwriter.exe" --version > "$work/gui.log" 2>&1 &
+gui=$!
+for _ in $(seq 600); do grep -q 'MSGBOX_OnInit L"pocwriter [0-9]' "$work/gui.log" && break; sleep 0.1; done
+kill "$gui" 2>/dev/null || true
+wait "$gui" 2>/dev/null || true
+grep -o 'MSGBOX_OnInit L"pocwriter [0-9.]*' "$work/gui.log" ||
+  { echo "pocwriter.exe --version showed nothing" >&2; exit 1; }
+# Started plainly, it makes its main window through the windows platform
+# plugin, found through qt.conf in plugins\platforms (Qt642QWindowIcon is that
+# plugin's window class); without the plugin Qt would say so in a message box.
+WINEDEBUG=trace+msgbox,trace+win wine "$installed_win\\pocwriter.exe" > "$work/gui.log" 2>&1 &
+gui=$!
+for _ in $(seq 600); do grep -q 'WIN_CreateWindowEx .*L"Qt[0-9]*QWindowIcon"' "$work/gui.log" && break; sleep 0.1; done
+kill "$gui" 2>/dev/null || true
+wait "$gui" 2>/dev/null || true
+if ! grep -q 'WIN_CreateWindowEx .*L"Qt[0-9]*QWindowIcon"' "$work/gui.log" || grep -q MSGBOX_OnInit "$work/gui.log"; then
+  grep MSGBOX_OnInit "$work/gui.log" >&2 || true
+  echo "pocwriter.exe made no main window" >&2
+  exit 1
+fi
+echo "the main window is up"
+
+say "uninstalling silently"
+# The uninstaller runs on from a copy of itself in the temporary folder and
+# returns at once: wait until it has removed itself.
+wine "$installed_win\\uninstall.exe" /S
+for _ in $(seq 600); do [ -e "$installed/uninstall.exe" ] || break; sleep 0.1; done
+left="$(cd "$installed" 2>/dev/null && find . -type f)" || true
+[ -z "$left" ] || { echo "the uninstaller left: $left" >&2; exit 1; }
+[ ! -e "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/写码.lnk" ] ||
+  { echo "the uninstaller left the Start-menu entry" >&2; exit 1; }
+
+say "Windows build passed under Wine"
