@@ -98,7 +98,11 @@ say "write and read main through COM5 against the simulated radio"
 # preloaded shim answers for it so that WaitCommEvent reports arriving bytes.
 gcc -O2 -shared -fPIC -o "$work/libptymodem.so" "$root/packaging/windows/ptymodem.c" -ldl
 (umask 077 && printf 'abc123\n' > "$work/pw.txt")
-write_args=(write main --ip 192.168.1.10 --account 1001 --switch on)
+# Without a backup read: the Windows build keeps no programming record, so it
+# reads nothing before writing, and both must send the same bytes.
+write_args=(write main --no-backup --ip 192.168.1.10 --account 1001 --switch on)
+# Each Linux run keeps a record of its own, not the user's: the second radio
+# would otherwise be refused the account the first one got.
 # start_radio NAME [OPTION...]: a radio whose device path lands in $work/NAME.path,
 # its memory in NAME.bin.
 start_radio() {
@@ -114,7 +118,7 @@ stop_radio() { kill "${pids[-1]}" 2>/dev/null || true; wait "${pids[-1]}" || tru
 
 start_radio linux
 t0=$(date +%s.%N)
-POCWRITER_DEALER_PASSWORD=654321 "$cli_linux" "${write_args[@]}" --port "$(cat "$work/linux.path")" \
+XDG_DATA_HOME="$work/linux-data" POCWRITER_DEALER_PASSWORD=654321 "$cli_linux" "${write_args[@]}" --port "$(cat "$work/linux.path")" \
   --password-file "$work/pw.txt"
 t1=$(date +%s.%N)
 stop_radio
@@ -159,7 +163,7 @@ python3 -c 'import sys; a, b, c, d = map(float, sys.argv[1:]); print("write main
 say "a radio that hangs up after the login: the same outcome as on Linux"
 start_radio hang-linux --hangup-after 3
 rc_linux=0
-POCWRITER_DEALER_PASSWORD=654321 "$cli_linux" "${write_args[@]}" --port "$(cat "$work/hang-linux.path")" \
+XDG_DATA_HOME="$work/hang-data" POCWRITER_DEALER_PASSWORD=654321 "$cli_linux" "${write_args[@]}" --port "$(cat "$work/hang-linux.path")" \
   --password-file "$work/pw.txt" 2> "$work/hang-linux.err" || rc_linux=$?
 stop_radio
 start_radio hang-wine --hangup-after 3
@@ -171,8 +175,9 @@ LD_PRELOAD="$work/libptymodem.so" POCWRITER_DEALER_PASSWORD=654321 \
 stop_radio
 tr -d '\r' < "$work/hang-wine.err"
 echo "exit code: $rc_linux on Linux, $rc_wine under Wine"
+# The Windows build adds that it keeps no programming record; the rest is the same.
 if [ "$rc_linux" = 0 ] || [ "$rc_linux" != "$rc_wine" ] ||
-   ! diff <(tr -d '\r' < "$work/hang-wine.err") "$work/hang-linux.err"; then
+   ! diff <(tr -d '\r' < "$work/hang-wine.err" | grep -v '编程记录没有保存') "$work/hang-linux.err"; then
   echo "a hang-up ends differently under Wine than on Linux" >&2
   exit 1
 fi
