@@ -18,28 +18,13 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "cli/std_io.h"
 #include "link/serial_link.h"
+#include "unrecorded_io.h"
 
 namespace {
 
 constexpr int kRadios = 8;
 const QString kDealerPassword = QStringLiteral("246810");
-
-// The real program's streams and terminal, with the progress kept off the
-// bench's own output and the radios' dealer password as the setting.
-class BenchIo : public pw::cli::StdIo {
- public:
-  // Measured as before the record: no record, no backup reads, no claims
-  // left behind to refuse the next run's accounts.
-  QString recordSetting(const QString&) override { return QString(); }
-  QString defaultRecordPath() override { return QString(); }
-  QString environment(const QString& name) override {
-    return name == QLatin1String("POCWRITER_HISTORY_URL") ? QString() : pw::cli::StdIo::environment(name);
-  }
-  void err(const QString&) override {}
-  QString defaultDealerPassword() override { return kDealerPassword; }
-};
 
 bool WriteFile(const QString& path, const QByteArray& content) {
   QFile f(path);
@@ -55,7 +40,7 @@ QString Plan(const QTemporaryDir& dir, int rows) {
 
 // Wall time of one batch in milliseconds, or -1 when a row did not verify.
 double Batch(const QString& plan, const QString& profile, const QStringList& ports, const QString& report) {
-  BenchIo io;
+  pw::bench::UnrecordedIo io(kDealerPassword);
   const pw::cli::LinkFactory serial = [](const QString&) { return std::make_unique<pw::SerialLink>(); };
   QElapsedTimer wall;
   wall.start();

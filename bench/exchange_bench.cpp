@@ -80,9 +80,7 @@ int main(int argc, char** argv) {
   const QString device = *tool;
 
   mainpage::MainValues values = bench::BenchMainValues();
-  mainpage::MainPageHooks hooks;
-  hooks.values = [&] { return values; };
-  hooks.show = [](const mainpage::MainDisplay&) {};
+  const mainpage::MainPageHooks hooks = bench::BenchMainHooks(values);
 
   TimedLink link;
   bool ok = true;

@@ -20,6 +20,8 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "median.h"
+
 namespace {
 
 struct Sample {
@@ -73,12 +75,9 @@ double Instructions(const QString& program, const QString& home) {
   return -1;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
+
+using pw::bench::Median;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -14,24 +14,10 @@
 #include <memory>
 
 #include "cli/cli.h"
-#include "cli/std_io.h"
 #include "link/serial_link.h"
+#include "unrecorded_io.h"
 
 namespace {
-
-// The real program's streams, with the messages kept off the bench's output.
-class BenchIo : public pw::cli::StdIo {
- public:
-  // Measured as before the record: no record, no backup reads, no claims
-  // left behind to refuse the next run's accounts.
-  QString recordSetting(const QString&) override { return QString(); }
-  QString defaultRecordPath() override { return QString(); }
-  QString environment(const QString& name) override {
-    return name == QLatin1String("POCWRITER_HISTORY_URL") ? QString() : pw::cli::StdIo::environment(name);
-  }
-  void err(const QString&) override {}
-  QString defaultDealerPassword() override { return QStringLiteral("708219"); }
-};
 
 QString Plan(const QTemporaryDir& dir, int rows) {
   QByteArray csv = "ip,account,password,switch\n";
@@ -45,7 +31,7 @@ QString Plan(const QTemporaryDir& dir, int rows) {
 double Run(const QTemporaryDir& dir, int rows) {
   const QString plan = Plan(dir, rows);
   if (plan.isEmpty()) return -1;
-  BenchIo io;
+  pw::bench::UnrecordedIo io(QStringLiteral("708219"));
   const pw::cli::LinkFactory serial = [](const QString&) { return std::make_unique<pw::SerialLink>(); };
   QElapsedTimer wall;
   wall.start();

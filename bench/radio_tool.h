@@ -38,4 +38,12 @@ inline mainpage::MainValues BenchMainValues() {
   return values;
 }
 
+// Hooks that give the exchange `values` and show nothing.
+inline mainpage::MainPageHooks BenchMainHooks(const mainpage::MainValues& values) {
+  mainpage::MainPageHooks hooks;
+  hooks.values = [&values] { return values; };
+  hooks.show = [](const mainpage::MainDisplay&) {};
+  return hooks;
+}
+
 }  // namespace pw::bench

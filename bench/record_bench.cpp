@@ -79,9 +79,7 @@ int main(int argc, char** argv) {
   if (!tool) return 1;
   const QString device = *tool;
   mainpage::MainValues values = bench::BenchMainValues();
-  mainpage::MainPageHooks hooks;
-  hooks.values = [&] { return values; };
-  hooks.show = [](const mainpage::MainDisplay&) {};
+  const mainpage::MainPageHooks hooks = bench::BenchMainHooks(values);
   SerialLink link;
   Messages messages;
   timer.restart();

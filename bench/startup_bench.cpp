@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "median.h"
+
 namespace {
 
 // Wall time of one run in milliseconds, or -1 when the program failed.
@@ -24,12 +26,9 @@ double Run(const QString& program, const QStringList& args) {
   return wall.nsecsElapsed() / 1e6;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
+
+using pw::bench::Median;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -1,0 +1,27 @@
+#pragma once
+// The real program's streams for the command-line benchmarks, measured as
+// before the programming record: no record, no backup reads, no claims left
+// behind to refuse the next run's accounts; messages kept off the bench's
+// output, and the dealer password the radios expect as the setting.
+#include <QString>
+
+#include "cli/std_io.h"
+
+namespace pw::bench {
+
+class UnrecordedIo : public cli::StdIo {
+ public:
+  explicit UnrecordedIo(QString dealerPassword) : dealerPassword_(std::move(dealerPassword)) {}
+  QString recordSetting(const QString&) override { return QString(); }
+  QString defaultRecordPath() override { return QString(); }
+  QString environment(const QString& name) override {
+    return name == QLatin1String("POCWRITER_HISTORY_URL") ? QString() : cli::StdIo::environment(name);
+  }
+  void err(const QString&) override {}
+  QString defaultDealerPassword() override { return dealerPassword_; }
+
+ private:
+  QString dealerPassword_;
+};
+
+}  // namespace pw::bench
