@@ -1,6 +1,7 @@
 #include "windows/window_record.h"
 
 #include <QDateTime>
+#include <QUuid>
 
 #include "record/entry_from_page.h"
 #include "record/os_user.h"
@@ -60,6 +61,15 @@ void WindowRecord::add(const QString& page, record::Kind kind, record::Outcome o
   if (auto error = store_->append(entry)) {
     failed(error->message);
     return;
+  }
+  // The radio holds the account now: the record names it as this radio's, so
+  // that the command line refuses it to another. The window itself refuses
+  // nothing; the user typed this account and saw it written.
+  if (kind == record::Kind::Write && outcome == record::Outcome::Verified && !entry.account.isEmpty()) {
+    const record::Claim claim{entry.account, origin.station, origin.port, origin.device, origin.time,
+                              QUuid::createUuid().toString(QUuid::WithoutBraces)};
+    auto answer = store_->claim(claim, record::ClaimMode::Reassign);
+    if (auto* error = std::get_if<record::StoreError>(&answer)) failed(error->message);
   }
   emit appended();
 }

@@ -105,6 +105,32 @@ TEST(RecordedWindows, EachWriteIsOneEntryWithItsOutcomeAndNoPassword) {
   }
 }
 
+// A window's verified write of an account makes it this radio's in the
+// record, so that the command line refuses it to another radio.
+TEST(RecordedWindows, AVerifiedWriteClaimsItsAccountForThatRadio) {
+  test::TempRecord temp;
+  test::RecordingSink notices;
+  const auto record = temp.keeper(notices);
+  record->add(record::kMainPage, record::Kind::Write, record::Outcome::Failed, QString(), {{"account", "1002"}}, kPort);
+  record->add(record::kMainPage, record::Kind::Write, record::Outcome::Verified, QString(), {{"account", "1001"}}, kPort);
+  EXPECT_TRUE(notices.texts.isEmpty());
+
+  auto opened = record::OpenStore(record::SqliteLocation(temp.path));
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<record::Store>>(opened));
+  auto& store = *std::get<std::unique_ptr<record::Store>>(opened);
+  const auto claimBy = [&](const QString& account) {
+    const record::Claim other{account, QStringLiteral("工位2"), QStringLiteral("COM9"), {},
+                              QDateTime::currentDateTimeUtc(), QStringLiteral("other")};
+    return std::get<record::ClaimAnswer>(store.claim(other, record::ClaimMode::Free));
+  };
+  const record::ClaimAnswer taken = claimBy(QStringLiteral("1001"));
+  EXPECT_FALSE(taken.granted);
+  EXPECT_EQ(taken.holder.station, QStringLiteral("工位1"));
+  EXPECT_EQ(taken.holder.port, kPort);
+  EXPECT_EQ(taken.holder.device, test::kAdapter);
+  EXPECT_TRUE(claimBy(QStringLiteral("1002")).granted) << "a failed write gives nobody the account";
+}
+
 TEST(RecordedWindows, AReadKeepsWhatTheRadioHeldWithItsPasswordApart) {
   test::TempRecord temp;
   test::RecordingSink notices;
