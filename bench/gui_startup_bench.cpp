@@ -1,5 +1,5 @@
 // bench_gui_startup: what pocwriter costs to start. pocwriter up to its main
-// window's first paint against a plain Qt Widgets program with the same
+// window's first painted frame against a plain Qt Widgets program with the same
 // controls and Chinese captions, run alternately so that both see the same
 // machine, offscreen. Prints the ratios of the median wall times, of the
 // median CPU times (user and system; steadier than wall time on a machine
@@ -49,11 +49,17 @@ Sample Run(const QString& program, const QString& home) {
   QElapsedTimer wall;
   wall.start();
   p.start(program, {});
-  if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+  // The program writes its peak memory once its first frame is painted: the
+  // wall time ends there, and leaves out how long the system takes to tear
+  // the process down.
   Sample s;
+  QByteArray out;
+  while (!out.contains('\n') && p.waitForReadyRead(30000)) out += p.readAllStandardOutput();
   s.ms = wall.nsecsElapsed() / 1e6;
+  if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
   s.cpuMs = ChildrenCpuMs() - cpuBefore;
-  for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+  out += p.readAllStandardOutput();
+  for (const QByteArray& line : out.split('\n'))
     if (line.startsWith("maxrss_kib ")) s.kib = line.mid(11).toDouble();
   return s;
 }

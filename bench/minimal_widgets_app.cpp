@@ -100,8 +100,6 @@ int main(int argc, char** argv) {
   };
 
   main.show();
-  new pw::bench::QuitAtFirstPaint(&main);
-  const int code = app.exec();
-  pw::bench::PrintPeakMemory();
-  return code;
+  new pw::bench::EndAtFirstPaint(&main);
+  return app.exec();
 }

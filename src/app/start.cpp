@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/after_first_paint.h"
 #include "app/app_identity.h"
 #include "app/app_resources.h"
 #include "app/app_windows.h"
 #include "windows/history_query.h"
 #include "windows/message_box_sink.h"
 #include "windows/window_record.h"
-#include "host/ports/port_source.h"
+#include "host/ports/deferred_port_source.h"
 #include "host/settings.h"
 #include "app/start_options.h"
 #include "app/translations.h"
@@ -49,7 +50,8 @@ int RunPocwriter(QApplication& app, const std::function<void(QWidget*)>& shown) 
 
   SerialLink link;
   MessageBoxSink messages;
-  const std::unique_ptr<host::PortSource> ports = host::CreateSystemPortSource(portOptions);
+  // The ports are listed once the main window is on screen.
+  const auto ports = std::make_unique<host::DeferredPortSource>(host::CreateSystemPortSource(portOptions));
   const QSettings settings{QLatin1String(host::kOrganizationName), QLatin1String(host::kApplicationName)};
 
   AppServices services;
@@ -65,6 +67,7 @@ int RunPocwriter(QApplication& app, const std::function<void(QWidget*)>& shown) 
   const AppWindows windows = CreateWindows(services);
 
   ShowApplicationTitle(*windows.Form1);
+  AfterFirstPaint(windows.Form1.get(), [&ports] { ports->release(); });
   windows.Form1->show();
   if (shown) shown(windows.Form1.get());
   return app.exec();

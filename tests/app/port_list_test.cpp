@@ -1,5 +1,6 @@
-// The main window's port list: filled at creation, rebuilt on device arrival
+// The main window's port list: filled at creation (or once released), rebuilt on device arrival
 // and removal, and of no concern to an exchange already running.
+#include "host/ports/deferred_port_source.h"
 #include "host/ports/port_source.h"
 #include "main_window_fixture.h"
 
@@ -17,6 +18,20 @@ TEST_F(MainWindowTest, PortListIsFilledAtCreationWithTheFirstChosen) {
   EXPECT_EQ(Items(box), (QStringList{"COM3", "COM4"}));
   EXPECT_EQ(box->currentIndex(), 0);
   EXPECT_EQ(box->currentText(), "COM3");
+}
+
+// At start-up the listing waits until the window is on screen.
+TEST_F(MainWindowTest, APutOffListingFillsTheListWhenReleasedWithTheFirstChosen) {
+  auto owned = std::make_unique<FakePortSource>();
+  owned->names = {"COM3", "COM4"};
+  host::DeferredPortSource deferred(std::move(owned));
+  form = std::make_unique<TForm1>(&link, &sink, &deferred, settings);
+  auto* box = w<QComboBox>("ComboBox1");
+  EXPECT_EQ(box->count(), 0);
+  deferred.release();
+  EXPECT_EQ(Items(box), (QStringList{"COM3", "COM4"}));
+  EXPECT_EQ(box->currentText(), "COM3");
+  form.reset();
 }
 
 TEST_F(MainWindowTest, EntriesShowPathsWithTheAdaptersIdentityInTheirTooltips) {

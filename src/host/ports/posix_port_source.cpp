@@ -8,7 +8,6 @@
 #include <QFileSystemWatcher>
 #include <QSerialPortInfo>
 #include <QSet>
-#include <future>
 
 #include "host/ports/port_order.h"
 #include "host/ports/port_source.h"
@@ -31,23 +30,14 @@ QStringList SystemPorts() {
 class PosixPortSource : public PortSource {
  public:
   explicit PosixPortSource(const PortOptions& options) : options_(options) {
-    // The first listing runs beside the building of the windows, which ask
-    // for it once they are made: enumerating reads the system's device
-    // tables and would otherwise delay the first paint.
-    first_ = std::async(std::launch::async, SystemPorts);
     nodes_ = DeviceNodes(options_.deviceDir);
     watcher_.addPath(options_.deviceDir);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
             [this] { NodesChanged(); });
   }
 
-  ~PosixPortSource() override {
-    if (first_.valid()) first_.wait();
-  }
-
   void ListSerialPorts(QStringList& target) override {
-    const QStringList system = first_.valid() ? first_.get() : SystemPorts();
-    target = ArrangePorts(options_.first, system, options_.extra);
+    target = ArrangePorts(options_.first, SystemPorts(), options_.extra);
   }
 
  private:
@@ -61,7 +51,6 @@ class PosixPortSource : public PortSource {
   }
 
   PortOptions options_;
-  std::future<QStringList> first_;
   QFileSystemWatcher watcher_;
   QSet<QString> nodes_;
 };
