@@ -17,7 +17,7 @@ namespace {
 
 QSet<QString> DeviceNodes(const QString& dir) {
   const QStringList names =
-      QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+      QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
   return QSet<QString>(names.begin(), names.end());
 }
 
