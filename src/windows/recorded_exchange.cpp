@@ -62,26 +62,25 @@ WindowExchange::Run Backup(Link& link, const QString& port, const Hooks& hooks, 
   return Showing(link, port, quiet, read);
 }
 
+WindowExchange Made(const QString& page, Direction direction, const QString& port, WindowExchange::Run run) {
+  WindowExchange x;
+  x.page = page;
+  x.direction = direction;
+  x.port = port;
+  x.run = std::move(run);
+  return x;
+}
+
 template <typename Hooks>
 WindowExchange Write(const QString& page, Link& link, const QString& port, const Hooks& hooks,
                      PageRun<Hooks> write) {
-  WindowExchange x;
-  x.page = page;
-  x.direction = Direction::Write;
-  x.port = port;
-  x.run = Asking(link, port, hooks, write);
-  return x;
+  return Made(page, Direction::Write, port, Asking(link, port, hooks, write));
 }
 
 template <typename Hooks>
 WindowExchange Read(const QString& page, Link& link, const QString& port, const Hooks& hooks,
                     PageRun<Hooks> read) {
-  WindowExchange x;
-  x.page = page;
-  x.direction = Direction::Read;
-  x.port = port;
-  x.run = Showing(link, port, hooks, read);
-  return x;
+  return Made(page, Direction::Read, port, Showing(link, port, hooks, read));
 }
 
 }  // namespace

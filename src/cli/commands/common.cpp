@@ -69,6 +69,32 @@ std::variant<PortRecording, RecordRefusal> RecordPort(const CommandLine& cl, Io&
   return r;
 }
 
+RadioRead ReadRadio(const CommandLine& cl, Io& io, const LinkFactory& links, Prepared& prepared,
+                    const QList<Page>& pages, const QString& dealerPassword) {
+  RadioRead r;
+  const QString refusal = CheckRead(pages, cl.port, dealerPassword);
+  if (!refusal.isEmpty()) {
+    r.exit = Fail(io, kExitRefused, refusal);
+    return r;
+  }
+  auto recording = RecordPort(cl, io);
+  if (auto* refused = std::get_if<RecordRefusal>(&recording)) {
+    r.exit = Fail(io, refused->code, refused->message);
+    return r;
+  }
+  r.recording = std::move(std::get<PortRecording>(recording));
+  if (auto error = OpenTrace(cl, prepared)) {
+    r.exit = Fail(io, error->code, error->message);
+    return r;
+  }
+  auto link = MakeLink(links, cl.port, prepared.trace.get());
+  Session session(*link, cl.port, PrintMessages(io, cl.port, prepared.trace.get()));
+  session.setRecord(r.recording.port.get());
+  const SessionResult result = session.read(pages, dealerPassword, r.found);
+  if (result.code != kExitOk) r.exit = r.recording.keeper->finish(io, Finish(io, prepared, result.code));
+  return r;
+}
+
 std::variant<Profile, SourceError> LoadProfile(const QString& path) {
   QByteArray json;
   QString error;

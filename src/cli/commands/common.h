@@ -2,10 +2,11 @@
 // What the subcommands share: the failure message and its exit code, the
 // sources and trace a port command prepares before it talks to a radio, the
 // link with its trace, the messages printed as a window would show them, and
-// profile loading.
+// profile loading, a recorded read of a radio.
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <variant>
 
 #include "cli/command_line.h"
@@ -59,5 +60,16 @@ struct PortRecording {
   std::unique_ptr<PortRecord> port;
 };
 std::variant<PortRecording, RecordRefusal> RecordPort(const CommandLine& cl, Io& io);
+
+// `pages` read from the radio on cl.port, checked first, recorded and traced.
+// When the command ends here (a refusal, a read that failed), `exit` holds its
+// exit code, the failure already said and recorded.
+struct RadioRead {
+  PortRecording recording;
+  Profile found;
+  std::optional<int> exit;
+};
+RadioRead ReadRadio(const CommandLine& cl, Io& io, const LinkFactory& links, Prepared& prepared,
+                    const QList<Page>& pages, const QString& dealerPassword);
 
 }  // namespace pw::cli

@@ -19,19 +19,10 @@ int Read(const CommandLine& cl, Io& io, const LinkFactory& links) {
   // GPS shares its memory with the boot messages, and the windows never show
   // it: a profile of everything holds the pages a dealer sees.
   const QList<Page> pages = cl.all ? QList<Page>{Page::Main, Page::Apn, Page::Boot} : QList<Page>{*cl.page};
-  const QString refusal = CheckRead(pages, cl.port, dealer);
-  if (!refusal.isEmpty()) return Fail(io, kExitRefused, refusal);
-  auto recording = RecordPort(cl, io);
-  if (auto* r = std::get_if<RecordRefusal>(&recording)) return Fail(io, r->code, r->message);
-  RecordKeeper& keeper = *std::get<PortRecording>(recording).keeper;
-  if (auto error = OpenTrace(cl, p)) return Fail(io, error->code, error->message);
-
-  auto link = MakeLink(links, cl.port, p.trace.get());
-  Profile found;
-  Session session(*link, cl.port, PrintMessages(io, cl.port, p.trace.get()));
-  session.setRecord(std::get<PortRecording>(recording).port.get());
-  const SessionResult result = session.read(pages, dealer, found);
-  if (result.code != kExitOk) return keeper.finish(io, Finish(io, p, result.code));
+  RadioRead read = ReadRadio(cl, io, links, p, pages, dealer);
+  if (read.exit) return *read.exit;
+  RecordKeeper& keeper = *read.recording.keeper;
+  const Profile& found = read.found;
 
   QString text;
   if (cl.json) text = QString::fromUtf8(ProfileToJson(cl.withPasswords ? found : WithoutSecrets(found)));

@@ -47,21 +47,11 @@ int Verify(const CommandLine& cl, Io& io, const LinkFactory& links) {
   if (auto* error = std::get_if<SourceError>(&prepared)) return Fail(io, error->code, error->message);
   Prepared& p = std::get<Prepared>(prepared);
   const QString dealer = ComposeDealerPassword(p.sources, std::nullopt, expected, io.defaultDealerPassword());
-  const QString refusal = CheckRead(pages, cl.port, dealer);
-  if (!refusal.isEmpty()) return Fail(io, kExitRefused, refusal);
-  auto recording = RecordPort(cl, io);
-  if (auto* r = std::get_if<RecordRefusal>(&recording)) return Fail(io, r->code, r->message);
-  RecordKeeper& keeper = *std::get<PortRecording>(recording).keeper;
-  if (auto error = OpenTrace(cl, p)) return Fail(io, error->code, error->message);
+  RadioRead read = ReadRadio(cl, io, links, p, pages, dealer);
+  if (read.exit) return *read.exit;
+  RecordKeeper& keeper = *read.recording.keeper;
 
-  auto link = MakeLink(links, cl.port, p.trace.get());
-  Session session(*link, cl.port, PrintMessages(io, cl.port, p.trace.get()));
-  session.setRecord(std::get<PortRecording>(recording).port.get());
-  Profile found;
-  const SessionResult result = session.read(pages, dealer, found);
-  if (result.code != kExitOk) return keeper.finish(io, Finish(io, p, result.code));
-
-  const QStringList differences = Differences(expected, found);
+  const QStringList differences = Differences(expected, read.found);
   if (differences.isEmpty()) {
     io.err(QStringLiteral("对讲机中的设置与配置文件相同\n"));
     return keeper.finish(io, Finish(io, p, kExitOk));
