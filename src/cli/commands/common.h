@@ -1,8 +1,8 @@
 #pragma once
 // What the subcommands share: the failure message and its exit code, the
 // sources and trace a port command prepares before it talks to a radio, the
-// link with its trace, the messages printed as a window would show them, and
-// profile loading, a recorded read of a radio.
+// link with its trace, the messages printed as a window would show them,
+// profile loading, and a recorded read of a radio.
 
 #include <QString>
 #include <memory>

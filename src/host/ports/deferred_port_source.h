@@ -21,7 +21,6 @@ class DeferredPortSource : public PortSource {
 
   // From now on the ports are listed; the first call says the list changed.
   void release();
-  bool released() const { return released_; }
 
  private:
   std::unique_ptr<PortSource> inner_;
