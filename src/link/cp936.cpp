@@ -71,7 +71,12 @@ std::optional<QByteArray> encode(const QString& text) {
                                     reinterpret_cast<const UChar*>(text.utf16()),
                                     int32_t(text.size()), &status);
   if (U_FAILURE(status) || unencodable) return std::nullopt;
-  return QByteArray(out.data(), n);
+  QByteArray bytes(out.data(), n);
+  // A raw-byte code point typed or pasted (not read from a radio) can make bytes
+  // that read back as another character: U+10FF41 would be written as "A". What
+  // would not read back as the text itself cannot be written.
+  if (decode(bytes) != text) return std::nullopt;
+  return bytes;
 }
 
 QString decode(const QByteArray& bytes) {

@@ -11,7 +11,8 @@
 
 namespace pw::cp936 {
 
-// nullopt when the text holds a character code page 936 cannot represent.
+// nullopt when the text holds a character code page 936 cannot represent, or
+// raw-byte code points whose bytes would read back as something else.
 std::optional<QByteArray> encode(const QString& text);
 QString decode(const QByteArray& bytes);
 

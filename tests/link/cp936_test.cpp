@@ -31,6 +31,30 @@ TEST(Cp936, RefusesCharactersItCannotHold) {
   EXPECT_FALSE(cp936::encode(QString::fromUcs4(U"\U0001F600")).has_value());
 }
 
+// A raw-byte code point that did not come from a radio may spell bytes that read
+// back as another text; written, it would fail the read-back or change the field.
+TEST(Cp936, RawByteCodePointsOnlyWhereTheyReadBackAsThemselves) {
+  struct Case { const char32_t* text; const char* bytes; };  // bytes "" = refused
+  const Case cases[] = {
+      {U"\U0010FF41", ""},            // would be written as "A"
+      {U"\U0010FF80", ""},            // would read back as the euro sign
+      {U"\U0010FFFF", ""},            // 0xFF reads back as U+F8F5
+      {U"\U0010FF81A", ""},           // 81 41 is one double-byte character
+      {U"\U0010FF81", "81"},          // a lone lead byte, as read from a radio
+      {U"\u4E2D\U0010FF81", "D6 D0 81"},
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromUcs4(c.text);
+    const auto bytes = cp936::encode(text);
+    if (*c.bytes == '\0') {
+      EXPECT_FALSE(bytes.has_value()) << Spaced(bytes.value_or("")).constData();
+    } else {
+      ASSERT_TRUE(bytes.has_value()) << c.bytes;
+      EXPECT_EQ(Spaced(*bytes), Spaced(Hex(c.bytes)));
+    }
+  }
+}
+
 // Whatever the radio holds must survive being shown and written back unchanged.
 TEST(Cp936, EveryByteSequenceSurvivesDecodeAndEncode) {
   QList<QByteArray> samples;
