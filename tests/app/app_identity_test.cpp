@@ -23,13 +23,7 @@ TEST_F(MainWindowTest, DesktopSeesAsciiNameWhileCaptionsStayAsDesigned) {
   EXPECT_EQ(QGuiApplication::desktopFileName(), "pocwriter");
   EXPECT_EQ(QCoreApplication::applicationVersion(), POCWRITER_VERSION);
 
-  AppServices services;
-  services.link = &link;
-  services.messages = &sink;
-  services.ports = &ports;
-  services.settings = &settings;
-  services.programDir = dir.path();
-  const AppWindows windows = CreateWindows(services);
+  const AppWindows windows = CreateWindows(Services());
   app::ShowApplicationTitle(*windows.Form1);
   EXPECT_EQ(windows.Form1->windowTitle(), "写码");
   EXPECT_EQ(windows.Form2->windowTitle(), "经销商密码修改");

@@ -15,15 +15,9 @@ namespace pw::test {
 namespace {
 
 TEST_F(MainWindowTest, SixWindowsAreCreatedInOrderAndOnlyTheMainOneIsShown) {
-  AppServices services;
-  services.link = &link;
-  services.messages = &sink;
-  services.ports = &ports;
-  services.settings = &settings;
-  services.programDir = dir.path();
   QStringList order;
   const AppWindows windows =
-      CreateWindows(services, [&](QWidget* w) { order << w->metaObject()->className(); });
+      CreateWindows(Services(), [&](QWidget* w) { order << w->metaObject()->className(); });
   EXPECT_EQ(order, (QStringList{"pw::TForm1", "pw::TForm2", "pw::TForm3", "pw::TForm4",
                                 "pw::TForm5", "pw::TForm6"}));
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "app/app_windows.h"
 #include "app/tform1.h"
 #include "qt_print.h"
 #include "fake_port_source.h"
@@ -68,6 +69,18 @@ class MainWindowTest : public ::testing::Test {
       else Key(Qt::Key_unknown, QString(c));
     }
   }
+  // What the program's windows are built from: this fixture's link, messages,
+  // ports, settings and directory; no record.
+  AppServices Services() {
+    AppServices services;
+    services.link = &link;
+    services.messages = &sink;
+    services.ports = &ports;
+    services.settings = &settings;
+    services.programDir = dir.path();
+    return services;
+  }
+
   // Focus as Tab gives it: the whole text selected.
   void FocusByTab(QLineEdit* edit) { edit->setFocus(Qt::TabFocusReason); }
 

@@ -44,12 +44,7 @@ class MainWindowRecordTest : public MainWindowTest {
 };
 
 TEST_F(MainWindowRecordTest, CtrlHOpensTheHistoryWindowFromAnyField) {
-  AppServices services;
-  services.link = &link;
-  services.messages = &sink;
-  services.ports = &ports;
-  services.settings = &settings;
-  services.programDir = dir.path();
+  AppServices services = Services();
   const auto record = temp.keeper(notices);
   services.record = record.get();
   services.history = HistoryOpener(temp.choice());
