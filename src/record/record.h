@@ -22,10 +22,12 @@ enum class Kind { Write, Read, Backup };
 // Verified: a write read back the same. Read: a read got a whole reply.
 // Unverified: a write frame went out and nothing verified it. Refused:
 // nothing was sent (the record refused the account, or the values).
-enum class Outcome { Verified, Read, Failed, Unverified, Refused };
+// Interrupted: the program was told to stop (Ctrl+C, SIGTERM, SIGHUP) before
+// any settings frame went out; one stopped after it is Unverified.
+enum class Outcome { Verified, Read, Failed, Unverified, Refused, Interrupted };
 
 QString KindWord(Kind kind);        // "write", "read", "backup"
-QString OutcomeWord(Outcome outcome);  // "verified", "read", "failed", "unverified", "refused"
+QString OutcomeWord(Outcome outcome);  // "verified", "read", "failed", "unverified", "refused", "interrupted"
 std::optional<Kind> KindFromWord(const QString& word);
 std::optional<Outcome> OutcomeFromWord(const QString& word);
 
@@ -69,6 +71,14 @@ struct Query {
   int limit = 0;  // 0: all
 };
 
+// Pending: taken for a write that has not been verified yet, so the radio
+// may or may not hold the account (the write is running, or it was
+// interrupted, or it went out and was never read back). Verified: a read-back
+// proved that the radio holds it.
+enum class ClaimState { Pending, Verified };
+QString ClaimStateWord(ClaimState state);  // "pending", "verified"
+std::optional<ClaimState> ClaimStateFromWord(const QString& word);
+
 // Which radio an account went to. The record keeps one claim per account:
 // the database's own uniqueness decides between two stations at once.
 struct Claim {
@@ -78,6 +88,8 @@ struct Claim {
   Device device;
   QDateTime time;
   QString token;  // names this claim, so that only its maker releases it
+  ClaimState state = ClaimState::Pending;
+  qint64 pid = 0;  // the process on `station` that took it; 0: unknown
 };
 
 struct ClaimAnswer {
@@ -113,10 +125,21 @@ class Store {
   virtual Done append(Entry& entry) = 0;
   // Newest first.
   virtual Result<QList<Entry>> find(const Query& query) = 0;
+  // Takes the account as `claim` says (its state included).
   virtual Result<ClaimAnswer> claim(const Claim& claim, ClaimMode mode) = 0;
+  // Takes the account only while the claim `holderToken` still holds it: a
+  // pending claim left behind by a process that is gone, taken over by a retry
+  // on the same radio, and by nobody who got there in between.
+  virtual Result<ClaimAnswer> takeOver(const Claim& claim, const QString& holderToken) = 0;
+  // The claim `token` becomes verified (the radio proved it holds the
+  // account); false when that claim no longer holds it.
+  virtual Result<bool> confirm(const QString& account, const QString& token) = 0;
   // Gives the account up when the claim `token` still holds it (a write that
   // sent nothing); another's claim stays.
   virtual Done release(const QString& account, const QString& token) = 0;
+  // The claims standing, of one account or (empty) of all; pending ones first,
+  // then newest first.
+  virtual Result<QList<Claim>> claims(const QString& account) = 0;
   // The entries before `before` are deleted; returns how many. Claims stay:
   // the radios still hold their accounts.
   virtual Result<int> purgeBefore(const QDateTime& before) = 0;
@@ -151,6 +174,10 @@ inline constexpr char kEnabledSetting[] = "history/enabled";  // "false" turns r
 inline constexpr char kUrlEnvironment[] = "POCWRITER_HISTORY_URL";
 // "true": the windows read a page before writing it, and record it as a backup.
 inline constexpr char kBackupBeforeWriteSetting[] = "history/backupBeforeWrite";
+// Seconds any one statement (or connecting) may take on a shared record
+// before it counts as out of reach; default kDefaultTimeoutSeconds.
+inline constexpr char kTimeoutSetting[] = "history/timeoutSeconds";
+inline constexpr int kDefaultTimeoutSeconds = 10;
 
 // The SQLite file in the user's data directory.
 QString DefaultRecordPath();
@@ -159,11 +186,22 @@ Location SqliteLocation(const QString& path);
 // Whether this build can keep a record at all.
 bool RecordAvailable();
 
+struct OpenOptions {
+  // Every statement and the connection itself end within this limit, even on
+  // a server that stopped answering: the statement then fails.
+  int timeoutSeconds = kDefaultTimeoutSeconds;
+  // Looks only: nothing is created, upgraded or written (history on a record
+  // the user may only read).
+  bool readOnly = false;
+};
+
 // Opens (creating a SQLite file or the tables where missing, upgrading an
-// older record) the store for use on the calling thread.
-Result<std::unique_ptr<Store>> OpenStore(const Location& location);
+// older record) the store for use on the calling thread. A SQLite file is
+// kept readable by its owner only; one owned by another user, or a symbolic
+// link, is refused.
+Result<std::unique_ptr<Store>> OpenStore(const Location& location, const OpenOptions& options = {});
 
 // The version of the record's tables this program writes.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 }  // namespace pw::record

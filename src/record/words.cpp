@@ -14,7 +14,7 @@ const QList<std::pair<Outcome, QString>>& OutcomeWords() {
   static const QList<std::pair<Outcome, QString>> words{
       {Outcome::Verified, QStringLiteral("verified")}, {Outcome::Read, QStringLiteral("read")},
       {Outcome::Failed, QStringLiteral("failed")},     {Outcome::Unverified, QStringLiteral("unverified")},
-      {Outcome::Refused, QStringLiteral("refused")}};
+      {Outcome::Refused, QStringLiteral("refused")},   {Outcome::Interrupted, QStringLiteral("interrupted")}};
   return words;
 }
 
@@ -38,5 +38,14 @@ QString KindWord(Kind kind) { return WordOf(KindWords(), kind); }
 QString OutcomeWord(Outcome outcome) { return WordOf(OutcomeWords(), outcome); }
 std::optional<Kind> KindFromWord(const QString& word) { return ValueOf(KindWords(), word); }
 std::optional<Outcome> OutcomeFromWord(const QString& word) { return ValueOf(OutcomeWords(), word); }
+
+QString ClaimStateWord(ClaimState state) {
+  return state == ClaimState::Verified ? QStringLiteral("verified") : QStringLiteral("pending");
+}
+std::optional<ClaimState> ClaimStateFromWord(const QString& word) {
+  if (word == QLatin1String("verified")) return ClaimState::Verified;
+  if (word == QLatin1String("pending")) return ClaimState::Pending;
+  return std::nullopt;
+}
 
 }  // namespace pw::record

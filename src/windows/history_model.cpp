@@ -23,6 +23,7 @@ QString OutcomeText(record::Outcome outcome) {
     case record::Outcome::Failed: return QStringLiteral("失败");
     case record::Outcome::Unverified: return QStringLiteral("已写入未校验");
     case record::Outcome::Refused: return QStringLiteral("已拒绝");
+    case record::Outcome::Interrupted: return QStringLiteral("已中断");
   }
   return QString();
 }
