@@ -1,5 +1,6 @@
 #include "cli/record_keeper.h"
 
+#include <QCoreApplication>
 #include <QUuid>
 
 #include "record/entry_from_page.h"
@@ -104,8 +105,14 @@ void PortRecord::exchanged(Page page, record::Kind kind, record::Outcome outcome
 std::optional<QString> PortRecord::claim(const QString& account, bool radioHoldsIt) {
   claimedAccount_.clear();
   if (!store_ || account.isEmpty()) return std::nullopt;
-  record::Claim c{account,  keeper_.station(), port_, device_, QDateTime::currentDateTimeUtc(),
-                  QUuid::createUuid().toString(QUuid::WithoutBraces)};
+  record::Claim c{account,
+                  keeper_.station(),
+                  port_,
+                  device_,
+                  QDateTime::currentDateTimeUtc(),
+                  QUuid::createUuid().toString(QUuid::WithoutBraces),
+                  record::ClaimState::Pending,
+                  QCoreApplication::applicationPid()};
   const auto mode =
       radioHoldsIt || options_.allowReuse ? record::ClaimMode::Reassign : record::ClaimMode::Free;
   auto answer = store_->claim(c, mode);
@@ -135,7 +142,10 @@ void PortRecord::settle(ExitCode code, const QString& heldAccount) {
     if (auto error = store_->release(written, claimToken_)) keeper_.failed(error->message);
     return;
   }
-  if (code != kExitOk || heldAccount.isEmpty() || heldAccount == written) return;
+  if (code != kExitOk) return;  // perhaps written: the claim stays pending
+  auto confirmed = store_->confirm(written, claimToken_);
+  if (auto* e = std::get_if<record::StoreError>(&confirmed)) keeper_.failed(e->message);
+  if (heldAccount.isEmpty() || heldAccount == written) return;
   // Asked by claiming it: the answer names the holder, and a free account is let go again.
   record::Claim probe{heldAccount, keeper_.station(), port_, device_, QDateTime::currentDateTimeUtc(),
                       QUuid::createUuid().toString(QUuid::WithoutBraces)};

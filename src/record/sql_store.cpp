@@ -47,6 +47,10 @@ QStringList SchemaStep(int version, Engine engine) {
                              "port TEXT NOT NULL, usb_vendor TEXT NOT NULL, usb_product TEXT NOT NULL, "
                              "serial_number TEXT NOT NULL, location TEXT NOT NULL, time TEXT NOT NULL, "
                              "token TEXT NOT NULL)")};
+    case 3:
+      // The claims of version 2 were taken for writes that went out: they stay the radios'.
+      return {QStringLiteral("ALTER TABLE pw_claims ADD COLUMN state TEXT NOT NULL DEFAULT 'verified'"),
+              QStringLiteral("ALTER TABLE pw_claims ADD COLUMN pid BIGINT NOT NULL DEFAULT 0")};
   }
   return {};
 }
@@ -187,37 +191,56 @@ class SqlStore : public Store {
     // whichever insert the database takes first holds the account.
     QString sql = QStringLiteral(
         "INSERT INTO pw_claims (account, station, port, usb_vendor, usb_product, serial_number, location, time, "
-        "token) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (account) DO ");
+        "token, state, pid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (account) DO ");
     sql += mode == ClaimMode::Free
                ? QStringLiteral("NOTHING")
                : QStringLiteral("UPDATE SET station = excluded.station, port = excluded.port, "
                                 "usb_vendor = excluded.usb_vendor, usb_product = excluded.usb_product, "
                                 "serial_number = excluded.serial_number, location = excluded.location, "
-                                "time = excluded.time, token = excluded.token");
+                                "time = excluded.time, token = excluded.token, state = excluded.state, "
+                                "pid = excluded.pid");
     q.prepare(sql);
-    for (const QString& v : {c.account, c.station, c.port, c.device.vendorId, c.device.productId,
-                             c.device.serialNumber, c.device.location, TimeText(c.time), c.token})
-      q.addBindValue(Text(v));
+    BindClaim(q, c);
     if (!q.exec()) return Failed(QStringLiteral("登记账号"), q.lastError());
-    ClaimAnswer answer;
-    answer.granted = q.numRowsAffected() == 1;
-    if (answer.granted) {
-      answer.holder = c;
-      return answer;
-    }
-    QSqlQuery h(db());
-    h.prepare(QStringLiteral("SELECT station, port, usb_vendor, usb_product, serial_number, location, time, token "
-                             "FROM pw_claims WHERE account = ?"));
-    h.addBindValue(c.account);
-    if (!h.exec()) return Failed(QStringLiteral("读取账号登记"), h.lastError());
-    if (h.next())
-      answer.holder = {c.account,
-                       h.value(0).toString(),
-                       h.value(1).toString(),
-                       {h.value(2).toString(), h.value(3).toString(), h.value(4).toString(), h.value(5).toString()},
-                       TimeFrom(h.value(6).toString()),
-                       h.value(7).toString()};
-    return answer;
+    return Answer(c, q.numRowsAffected() == 1);
+  }
+
+  Result<ClaimAnswer> takeOver(const Claim& c, const QString& holderToken) override {
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("UPDATE pw_claims SET station = ?, port = ?, usb_vendor = ?, usb_product = ?, "
+                             "serial_number = ?, location = ?, time = ?, token = ?, state = ?, pid = ? "
+                             "WHERE account = ? AND token = ?"));
+    for (const QString& v : {c.station, c.port, c.device.vendorId, c.device.productId, c.device.serialNumber,
+                             c.device.location, TimeText(c.time), c.token, ClaimStateWord(c.state)})
+      q.addBindValue(Text(v));
+    q.addBindValue(QVariant(qlonglong(c.pid)));
+    q.addBindValue(Text(c.account));
+    q.addBindValue(Text(holderToken));
+    if (!q.exec()) return Failed(QStringLiteral("登记账号"), q.lastError());
+    return Answer(c, q.numRowsAffected() == 1);
+  }
+
+  Result<bool> confirm(const QString& account, const QString& token) override {
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("UPDATE pw_claims SET state = 'verified' WHERE account = ? AND token = ?"));
+    q.addBindValue(Text(account));
+    q.addBindValue(Text(token));
+    if (!q.exec()) return Failed(QStringLiteral("登记账号"), q.lastError());
+    return q.numRowsAffected() == 1;
+  }
+
+  Result<QList<Claim>> claims(const QString& account) override {
+    QString sql = QStringLiteral(kClaimColumns) + QStringLiteral(" FROM pw_claims");
+    if (!account.isEmpty()) sql += QStringLiteral(" WHERE account = ?");
+    sql += QStringLiteral(" ORDER BY CASE state WHEN 'pending' THEN 0 ELSE 1 END, time DESC, account");
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    if (!account.isEmpty()) q.addBindValue(account);
+    if (!q.exec()) return Failed(QStringLiteral("读取账号登记"), q.lastError());
+    QList<Claim> out;
+    while (q.next()) out.append(ClaimFrom(q));
+    return out;
   }
 
   Done release(const QString& account, const QString& token) override {
@@ -241,6 +264,45 @@ class SqlStore : public Store {
   QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
   // An empty QString binds as NULL in some drivers; the columns are NOT NULL.
   static QString Text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
+  static constexpr const char* kClaimColumns =
+      "SELECT account, station, port, usb_vendor, usb_product, serial_number, location, time, token, state, pid";
+
+  static void BindClaim(QSqlQuery& q, const Claim& c) {
+    for (const QString& v : {c.account, c.station, c.port, c.device.vendorId, c.device.productId,
+                             c.device.serialNumber, c.device.location, TimeText(c.time), c.token,
+                             ClaimStateWord(c.state)})
+      q.addBindValue(Text(v));
+    q.addBindValue(QVariant(qlonglong(c.pid)));
+  }
+
+  static Claim ClaimFrom(const QSqlQuery& q) {
+    return {q.value(0).toString(),
+            q.value(1).toString(),
+            q.value(2).toString(),
+            {q.value(3).toString(), q.value(4).toString(), q.value(5).toString(), q.value(6).toString()},
+            TimeFrom(q.value(7).toString()),
+            q.value(8).toString(),
+            ClaimStateFromWord(q.value(9).toString()).value_or(ClaimState::Pending),
+            q.value(10).toLongLong()};
+  }
+
+  // Granted: the claim made is the holder. Otherwise the claim that stands is looked up.
+  Result<ClaimAnswer> Answer(const Claim& c, bool granted) {
+    ClaimAnswer answer;
+    answer.granted = granted;
+    if (granted) {
+      answer.holder = c;
+      return answer;
+    }
+    QSqlQuery h(db());
+    h.setForwardOnly(true);
+    h.prepare(QStringLiteral(kClaimColumns) + QStringLiteral(" FROM pw_claims WHERE account = ?"));
+    h.addBindValue(c.account);
+    if (!h.exec()) return Failed(QStringLiteral("读取账号登记"), h.lastError());
+    if (h.next()) answer.holder = ClaimFrom(h);
+    return answer;
+  }
 
   Result<int> storedVersion();
   Done useWriteAheadLog();
@@ -343,7 +405,8 @@ Done SqlStore::prepareSchema(const Location& where) {
 
 bool RecordAvailable() { return true; }
 
-Result<std::unique_ptr<Store>> OpenStore(const Location& where) {
+Result<std::unique_ptr<Store>> OpenStore(const Location& where, const OpenOptions& options) {
+  Q_UNUSED(options);
   const bool sqlite = where.engine == Engine::SQLite;
   const QString driver = sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
   // A driver missing from an installation that has Qt SQL is fixed by installing it.

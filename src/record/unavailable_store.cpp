@@ -6,7 +6,7 @@ namespace pw::record {
 
 bool RecordAvailable() { return false; }
 
-Result<std::unique_ptr<Store>> OpenStore(const Location&) {
+Result<std::unique_ptr<Store>> OpenStore(const Location&, const OpenOptions&) {
   return StoreError{StoreError::Kind::Unavailable,
                     QStringLiteral("这个版本的 pocwriter 不保存编程记录（没有 Qt SQL 模块）；读写照常进行")};
 }

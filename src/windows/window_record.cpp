@@ -1,6 +1,7 @@
 #include "windows/window_record.h"
 
 #include <QDateTime>
+#include <QCoreApplication>
 #include <QUuid>
 
 #include "record/entry_from_page.h"
@@ -66,8 +67,14 @@ void WindowRecord::add(const QString& page, record::Kind kind, record::Outcome o
   // that the command line refuses it to another. The window itself refuses
   // nothing; the user typed this account and saw it written.
   if (kind == record::Kind::Write && outcome == record::Outcome::Verified && !entry.account.isEmpty()) {
-    const record::Claim claim{entry.account, origin.station, origin.port, origin.device, origin.time,
-                              QUuid::createUuid().toString(QUuid::WithoutBraces)};
+    const record::Claim claim{entry.account,
+                              origin.station,
+                              origin.port,
+                              origin.device,
+                              origin.time,
+                              QUuid::createUuid().toString(QUuid::WithoutBraces),
+                              record::ClaimState::Verified,
+                              QCoreApplication::applicationPid()};
     auto answer = store_->claim(claim, record::ClaimMode::Reassign);
     if (auto* error = std::get_if<record::StoreError>(&answer)) failed(error->message);
   }

@@ -266,7 +266,12 @@ class FailingStore : public record::Store {
   record::Result<record::ClaimAnswer> claim(const record::Claim&, record::ClaimMode) override {
     return record::ClaimAnswer{};
   }
+  record::Result<record::ClaimAnswer> takeOver(const record::Claim&, const QString&) override {
+    return record::ClaimAnswer{};
+  }
+  record::Result<bool> confirm(const QString&, const QString&) override { return false; }
   record::Done release(const QString&, const QString&) override { return std::nullopt; }
+  record::Result<QList<record::Claim>> claims(const QString&) override { return QList<record::Claim>{}; }
   record::Result<int> purgeBefore(const QDateTime&) override { return 0; }
 };
 
