@@ -230,7 +230,7 @@ class SqlStore : public Store {
   }
 
   Result<QList<Claim>> claims(const QString& account) override {
-    QString sql = QStringLiteral(kClaimColumns) + QStringLiteral(" FROM pw_claims");
+    QString sql = QLatin1String(kClaimColumns) + QStringLiteral(" FROM pw_claims");
     if (!account.isEmpty()) sql += QStringLiteral(" WHERE account = ?");
     sql += QStringLiteral(" ORDER BY CASE state WHEN 'pending' THEN 0 ELSE 1 END, time DESC, account");
     QSqlQuery q(db());
@@ -297,7 +297,7 @@ class SqlStore : public Store {
     }
     QSqlQuery h(db());
     h.setForwardOnly(true);
-    h.prepare(QStringLiteral(kClaimColumns) + QStringLiteral(" FROM pw_claims WHERE account = ?"));
+    h.prepare(QLatin1String(kClaimColumns) + QStringLiteral(" FROM pw_claims WHERE account = ?"));
     h.addBindValue(c.account);
     if (!h.exec()) return Failed(QStringLiteral("读取账号登记"), h.lastError());
     if (h.next()) answer.holder = ClaimFrom(h);
