@@ -50,6 +50,10 @@ int Verify(const CommandLine& cl, Io& io, const LinkFactory& links) {
   RadioRead read = ReadRadio(cl, io, links, p, pages, dealer);
   if (read.exit) return *read.exit;
   RecordKeeper& keeper = *read.recording.keeper;
+  // The radio shows which account it holds: a write left unverified is settled by it.
+  if (read.found.has(Page::Main))
+    for (const QString& line : read.recording.port->settleFromRead(read.found.pages.value(Page::Main).value("account")))
+      io.err(line + QLatin1Char('\n'));
 
   const QStringList differences = Differences(expected, read.found);
   if (differences.isEmpty()) {
