@@ -62,9 +62,11 @@ void AddHistoryOption(host::HelpingParser& p) {
 }
 
 void AddWriteRecordOptions(host::HelpingParser& p) {
-  p.addOption({QStringLiteral("no-backup"), QStringLiteral("写入前不读取备份（省略的字段仍会先读取）")});
+  p.addOption({QStringLiteral("no-backup"),
+               QStringLiteral("写入前不读取备份（省略的字段仍会先读取）；不加时，备份存不进编程记录就不写入")});
   p.addOption({QStringLiteral("allow-reuse"),
-               QStringLiteral("账号已记录在另一台对讲机上时仍然写入（默认拒绝：同一账号在服务器上会冲突）")});
+               QStringLiteral("账号已记录在另一台对讲机上、或在那里的写入没有校验、或编程记录不可用时，仍然写入"
+                              "（默认拒绝：同一账号在服务器上会冲突）")});
 }
 
 std::optional<QDate> DateOption(const QString& text) {
@@ -183,7 +185,9 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
     cl.command = Command::History;
     p.setApplicationDescription(QStringLiteral(
         "列出编程记录，最新的在前：每次读写的时间、工位、用户、串口、页面、结果和值。\n"
-        "密码只在给出 --with-passwords 时列出。"));
+        "密码只在给出 --with-passwords 时列出。\n"
+        "没有校验的写入列在最后：那台对讲机可能已写入其账号，也可能没有；\n"
+        "在那台对讲机上用 verify 确认。"));
     p.addOption({QStringLiteral("account"), QStringLiteral("只列出这个账号的记录"), QStringLiteral("账号")});
     p.addOption({QStringLiteral("port"), QStringLiteral("只列出这个串口的记录"), QStringLiteral("端口")});
     p.addOption({QStringLiteral("since"), QStringLiteral("只列出这一天（含）以后的记录，如 2026-03-01"),

@@ -2,6 +2,11 @@
 
 #include "record/process_running.h"
 
+// Older mingw headers define it only for Vista and later targets.
+#ifndef PROCESS_QUERY_LIMITED_INFORMATION
+#define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
+#endif
+
 namespace pw::record {
 
 bool ProcessRunning(qint64 pid) {
