@@ -108,8 +108,11 @@ TEST(RecordOutage, WritesThatNeedTheRecordAreRefusedBeforeAnythingIsSentTheRestG
 // disk fails them: a trigger refuses the table's inserts.
 class FailingRecord : public RecordCli {
  protected:
-  void Fail(const QString& table) { Sql(QStringLiteral("CREATE TRIGGER full_%1 BEFORE INSERT ON %1 BEGIN "
-                                                      "SELECT RAISE(FAIL, 'database or disk is full'); END").arg(table)); }
+  void Fail(const QString& table) {
+    Sql(QStringLiteral("CREATE TRIGGER full_%1 BEFORE INSERT ON %1 BEGIN "
+                       "SELECT RAISE(FAIL, 'database or disk is full'); END")
+            .arg(table));
+  }
 
  private:
   void Sql(const QString& statement) {

@@ -12,7 +12,8 @@ namespace {
 // A process of another station cannot be asked about from here.
 QString ProcessText(const record::Claim& c, const QString& station) {
   if (c.pid <= 0) return QStringLiteral("进程不明");
-  if (c.station != station) return QStringLiteral("进程 %1（在工位 %2 上，这里无法判断是否仍在运行）").arg(QString::number(c.pid), c.station);
+  if (c.station != station)
+    return QStringLiteral("进程 %1（在工位 %2 上，这里无法判断是否仍在运行）").arg(QString::number(c.pid), c.station);
   return record::ProcessRunning(c.pid) ? QStringLiteral("进程 %1 仍在运行（可能正在写入）").arg(c.pid)
                                        : QStringLiteral("进程 %1 已结束（写入被中断，或没有校验）").arg(c.pid);
 }
