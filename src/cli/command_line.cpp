@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 
 #include "cli/exit_codes.h"
+#include "cli/value_excerpt.h"
 #include "host/help_text.h"
 #include "pocwriter_version.h"
 
@@ -61,9 +62,11 @@ void AddHistoryOption(host::HelpingParser& p) {
 }
 
 void AddWriteRecordOptions(host::HelpingParser& p) {
-  p.addOption({QStringLiteral("no-backup"), QStringLiteral("写入前不读取备份（省略的字段仍会先读取）")});
+  p.addOption({QStringLiteral("no-backup"),
+               QStringLiteral("写入前不读取备份（省略的字段仍会先读取）；不加时，备份存不进编程记录就不写入")});
   p.addOption({QStringLiteral("allow-reuse"),
-               QStringLiteral("账号已记录在另一台对讲机上时仍然写入（默认拒绝：同一账号在服务器上会冲突）")});
+               QStringLiteral("账号已记录在另一台对讲机上、或在那里的写入没有校验、或编程记录不可用时，仍然写入"
+                              "（默认拒绝：同一账号在服务器上会冲突）")});
 }
 
 std::optional<QDate> DateOption(const QString& text) {
@@ -182,7 +185,9 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
     cl.command = Command::History;
     p.setApplicationDescription(QStringLiteral(
         "列出编程记录，最新的在前：每次读写的时间、工位、用户、串口、页面、结果和值。\n"
-        "密码只在给出 --with-passwords 时列出。"));
+        "密码只在给出 --with-passwords 时列出。\n"
+        "没有校验的写入列在最后：那台对讲机可能已写入其账号，也可能没有；\n"
+        "在那台对讲机上用 verify 确认。"));
     p.addOption({QStringLiteral("account"), QStringLiteral("只列出这个账号的记录"), QStringLiteral("账号")});
     p.addOption({QStringLiteral("port"), QStringLiteral("只列出这个串口的记录"), QStringLiteral("端口")});
     p.addOption({QStringLiteral("since"), QStringLiteral("只列出这一天（含）以后的记录，如 2026-03-01"),
@@ -215,7 +220,7 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
     AddHistoryOption(p);
     AddExchangeOptions(p);
   } else {
-    return Usage(QStringLiteral("未知的子命令“%1”").arg(command));
+    return Usage(QStringLiteral("未知的子命令%1").arg(Quoted(command)));
   }
 
   if (!p.parse(QStringList{kProgram + QLatin1Char(' ') + command} + rest)) {
@@ -236,7 +241,7 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
   auto value = [&](const char* name) { return p.value(QLatin1String(name)); };
   if (p.optionNames().contains(QStringLiteral("history"))) cl.historyUrl = value("history");
   if (cl.command == Command::History) {
-    if (!positional.isEmpty()) return Usage(QStringLiteral("多余的参数“%1”").arg(positional.first()), command);
+    if (!positional.isEmpty()) return Usage(QStringLiteral("多余的参数%1").arg(Quoted(positional.first())), command);
     cl.account = value("account");
     cl.port = value("port");
     cl.json = p.isSet(QStringLiteral("json"));
@@ -247,8 +252,8 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
       if (!p.isSet(QLatin1String(option))) continue;
       const auto date = DateOption(value(option));
       if (!date)
-        return Usage(QStringLiteral("--%1 的日期“%2”无效：应为 年-月-日，如 2026-03-01")
-                         .arg(QLatin1String(option), value(option)),
+        return Usage(QStringLiteral("--%1 的日期%2无效：应为 年-月-日，如 2026-03-01")
+                         .arg(QLatin1String(option), Quoted(value(option))),
                      command);
       (qstrcmp(option, "since") == 0 ? cl.since : cl.purgeBefore) = *date;
     }
@@ -269,7 +274,7 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
     cl.port = value("port");
     if (cl.port.isEmpty()) return Usage(QStringLiteral("需要 --port"), command);
     if (cl.command == Command::Verify) {
-      if (!positional.isEmpty()) return Usage(QStringLiteral("多余的参数“%1”").arg(positional.first()), command);
+      if (!positional.isEmpty()) return Usage(QStringLiteral("多余的参数%1").arg(Quoted(positional.first())), command);
       cl.profilePath = value("profile");
       if (cl.profilePath.isEmpty()) return Usage(QStringLiteral("需要 --profile"), command);
       return cl;
@@ -279,11 +284,11 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
     if (id.startsWith(QLatin1Char('#'))) id.remove(0, 1);
     bool ok = false;
     cl.recordId = id.toLongLong(&ok);
-    if (!ok || cl.recordId <= 0) return Usage(QStringLiteral("记录号“%1”无效").arg(positional.first()), command);
+    if (!ok || cl.recordId <= 0) return Usage(QStringLiteral("记录号%1无效").arg(Quoted(positional.first())), command);
     return cl;
   }
   if (cl.command == Command::Ports || cl.command == Command::Doctor) {
-    if (!positional.isEmpty()) return Usage(QStringLiteral("多余的参数“%1”").arg(positional.first()), command);
+    if (!positional.isEmpty()) return Usage(QStringLiteral("多余的参数%1").arg(Quoted(positional.first())), command);
     cl.extraPorts = p.values(QStringLiteral("extra-port"));
     cl.json = cl.command == Command::Ports && p.isSet(QStringLiteral("json"));
     return cl;
@@ -291,10 +296,10 @@ std::variant<CommandLine, UsageError> Parse(const QString& command, const QStrin
 
   // A page named first, so that options of other pages can be refused by name.
   if (cl.command != Command::Batch) {
-    if (positional.size() > 1) return Usage(QStringLiteral("多余的参数“%1”").arg(positional.at(1)), command);
+    if (positional.size() > 1) return Usage(QStringLiteral("多余的参数%1").arg(Quoted(positional.at(1))), command);
     if (!positional.isEmpty()) {
       cl.page = PageFromName(positional.first());
-      if (!cl.page) return Usage(QStringLiteral("未知的页面“%1”").arg(positional.first()), command);
+      if (!cl.page) return Usage(QStringLiteral("未知的页面%1").arg(Quoted(positional.first())), command);
     }
   }
   auto notOfPage = [&](const Field& f) { return cl.page && f.page != *cl.page; };

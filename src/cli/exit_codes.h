@@ -21,7 +21,9 @@ enum ExitCode : int {
   kExitUnverified = 10,    // settings went to the radio and were never verified
   kExitDiffers = 11,        // verify: the radio holds other values than the profile
   kExitSetupProblems = 12,  // doctor found something to fix
-  kExitNotRecorded = 13,    // the exchange succeeded, but the programming record could not be kept
+  // The programming record could not be kept: the exchange succeeded, or, for
+  // a write that needs the record (its account checked, its backup kept), nothing was sent.
+  kExitNotRecorded = 13,
 };
 
 ExitCode ExitCodeFor(Outcome outcome, Direction direction);

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "cli/page_ops.h"
+#include "cli/value_excerpt.h"
 #include "pages/main/main_exchange.h"
 #include "pages/main/main_input.h"
 #include "pages/common/value_rules.h"
@@ -38,7 +39,7 @@ QString CheckIp(const QString& ip) {
   for (const QString& part : parts)
     ok = ok && number.match(part).hasMatch() && part.toInt() <= 255;
   if (ok) return QString();
-  return QStringLiteral("IP地址“%1”不对：应是四个0~255的数，用“.”隔开，如 192.168.1.1").arg(ip);
+  return QStringLiteral("IP地址%1不对：应是四个0~255的数，用“.”隔开，如 192.168.1.1").arg(Quoted(ip));
 }
 
 MaybeRefusal Check(const FieldMap& values) {
@@ -49,7 +50,7 @@ MaybeRefusal Check(const FieldMap& values) {
   if (!ip.isEmpty()) return Refusal{Refusal::Kind::Invalid, {QStringLiteral("IP地址")}, ip};
   if (values.contains(kSwitch) && !SwitchValue(values.value(kSwitch)))
     return Refusal{Refusal::Kind::Invalid, {QStringLiteral("电话")},
-                   QStringLiteral("电话开关“%1”不对：应是 on 或 off").arg(values.value(kSwitch))};
+                   QStringLiteral("电话开关%1不对：应是 on 或 off").arg(Quoted(values.value(kSwitch)))};
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/plan.h"
 
 #include "cli/csv.h"
+#include "cli/value_excerpt.h"
 
 namespace pw::cli {
 namespace {
@@ -27,13 +28,13 @@ std::variant<QList<PlanRow>, QString> ParsePlan(const QString& csvText) {
   for (int c = 0; c < header.size(); ++c) {
     const QString n = header[c].trimmed();
     for (const Column& earlier : columns)
-      if (earlier.name == n) return QStringLiteral("计划文件的列“%1”出现了两次").arg(n);
+      if (earlier.name == n) return QStringLiteral("计划文件的列%1出现了两次").arg(Quoted(n));
     if (n == kDealerPasswordOption) {
       columns.append({n, nullptr});
       continue;
     }
     const Field* f = FieldByOption(n);
-    if (!f) return QStringLiteral("计划文件的列名“%1”不认识（可用的列名与字段选项相同，如 account、password）").arg(n);
+    if (!f) return QStringLiteral("计划文件的列名%1不认识（可用的列名与字段选项相同，如 account、password）").arg(Quoted(n));
     columns.append({n, f});
   }
 

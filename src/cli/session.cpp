@@ -93,9 +93,12 @@ QString CheckValues(const Profile& values, const QString& port, const QString& d
 Session::Session(Link& link, const QString& port, SessionEvents events)
     : link_(link), port_(port), events_(std::move(events)) {}
 
-SessionResult Session::refuse(const QString& shown) {
+SessionResult Session::refuse(const QString& shown, ExitCode code) {
   if (events_.message) events_.message(Page::Main, shown);
-  return {kExitRefused, shown};
+  SessionResult result;
+  result.code = code;
+  result.message = shown;
+  return result;
 }
 
 SessionResult Session::run(Page page, Direction direction,
@@ -133,8 +136,13 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
     const QString refusal = CheckValues(values, port_, dealerPassword);
     if (!refusal.isEmpty()) return refuse(refusal);
   }
+  if (record_)
+    if (const auto refusal = record_->beforeWrite(values)) return refuse(refusal->message, refusal->code);
   const QList<Page> pages = PagesToWrite(values);
   severalPages_ = pages.size() > 1;
+  const auto titled = [&](Page page, const QString& text) {
+    return severalPages_ ? PageTitle(page) + QStringLiteral(": ") + text : text;
+  };
 
   SessionResult result;
   Profile written;
@@ -146,10 +154,17 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
     std::optional<FieldMap> held;
     if (keeps || backup) {
       held.emplace();
-      result = readHeld(page, dealerPassword, *held);
-      // Nothing is written over what could not be backed up.
-      if (result.code != kExitOk && !keeps && events_.message)
+      bool stored = true;
+      result = readHeld(page, dealerPassword, *held, &stored);
+      // Nothing is written over what could not be backed up. The hint only
+      // where --no-backup would help: the radio answered the login and the
+      // read itself failed.
+      if (result.code == kExitReadFailed && !keeps && events_.message)
         events_.message(page, QStringLiteral("写入前的备份读取没有成功，未写入（--no-backup 不读取备份）"));
+      if (result.code == kExitOk && backup && !stored) {
+        const RecordRefusal refusal = record_->backupNotStored();
+        result = refuse(titled(page, refusal.message), refusal.code);
+      }
       if (result.code == kExitOk && keeps) result = keepHeld(page, dealerPassword, *held, fields);
       result.written = written;
       if (result.code != kExitOk) return result;
@@ -158,7 +173,7 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
       const QString account = fields.value(QStringLiteral("account"));
       const bool holds = held && held->value(QStringLiteral("account")) == account;
       if (const auto refusal = record_->claim(account, holds)) {
-        result = refuse(severalPages_ ? PageTitle(page) + QStringLiteral(": ") + *refusal : *refusal);
+        result = refuse(titled(page, refusal->message), refusal->code);
         note(page, record::Kind::Write, result, Direction::Write, fields);
         result.written = written;
         return result;
@@ -175,17 +190,17 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
   return result;
 }
 
-void Session::note(Page page, record::Kind kind, const SessionResult& result, Direction direction,
+bool Session::note(Page page, record::Kind kind, const SessionResult& result, Direction direction,
                    const FieldMap& values) {
-  if (record_) record_->exchanged(page, kind, RecordOutcome(result.code, direction), result.message, values);
+  return !record_ || record_->exchanged(page, kind, RecordOutcome(result.code, direction), result.message, values);
 }
 
-SessionResult Session::readHeld(Page page, const QString& dealerPassword, FieldMap& held) {
+SessionResult Session::readHeld(Page page, const QString& dealerPassword, FieldMap& held, bool* stored) {
   Profile read;
   SessionResult result = run(page, Direction::Read,
                              [&](const ExchangeContext& c) { return OpsFor(page)->read(c, read); }, dealerPassword);
   held = read.pages.value(page);
-  note(page, record::Kind::Backup, result, Direction::Read, held);
+  *stored = note(page, record::Kind::Backup, result, Direction::Read, held);
   return result;
 }
 

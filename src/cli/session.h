@@ -33,7 +33,9 @@ class Session {
 
   // Each exchange goes into the record; a write is preceded by a backup read
   // of the page (where its read leaves the radio as it is), and the account
-  // it gives is claimed first. May be null: nothing is recorded.
+  // it gives is claimed first. A write that needs the record when it is out
+  // of reach, or whose backup was not stored, is refused (kExitNotRecorded)
+  // before it sends a settings frame. May be null: nothing is recorded.
   void setRecord(PortRecord* record) { record_ = record; }
 
   // Writes every page the profile holds, in write order; stops at the first
@@ -46,13 +48,14 @@ class Session {
   SessionResult read(const QList<Page>& pages, const QString& dealerPassword, Profile& into);
 
  private:
-  SessionResult refuse(const QString& shown);
+  SessionResult refuse(const QString& shown, ExitCode code = kExitRefused);
   // Reads the page and fills in the fields not given with what the radio holds.
   SessionResult keepHeld(Page page, const QString& dealerPassword, const FieldMap& held, FieldMap& fields);
   // Reads the page before it is written: a backup for the record, and what
-  // the fields not given keep.
-  SessionResult readHeld(Page page, const QString& dealerPassword, FieldMap& held);
-  void note(Page page, record::Kind kind, const SessionResult& result, Direction direction, const FieldMap& values);
+  // the fields not given keep. `stored`: false when its entry was not stored.
+  SessionResult readHeld(Page page, const QString& dealerPassword, FieldMap& held, bool* stored);
+  // Records the exchange; false when its entry was to be kept and was not.
+  bool note(Page page, record::Kind kind, const SessionResult& result, Direction direction, const FieldMap& values);
   // Runs one page's exchange with its messages and steps forwarded.
   SessionResult run(Page page, Direction direction,
                     const std::function<Outcome(const ExchangeContext&)>& exchange,

@@ -1,5 +1,6 @@
 #include "record/location_choice.h"
 
+#include <QRegularExpression>
 #include <QSysInfo>
 
 namespace pw::record {
@@ -42,6 +43,16 @@ LocationSources SourcesFrom(const QSettings& settings) {
   sources.enabled = settings.value(kEnabledSetting).toString();
   sources.defaultPath = DefaultRecordPath();
   return sources;
+}
+
+std::optional<int> TimeoutSeconds(const QString& setting) {
+  const QString text = setting.trimmed();
+  if (text.isEmpty()) return kDefaultTimeoutSeconds;
+  static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
+  if (!digits.match(text).hasMatch()) return std::nullopt;
+  const int seconds = text.toInt();
+  if (seconds < 1 || seconds > kMaxTimeoutSeconds) return std::nullopt;
+  return seconds;
 }
 
 QString StationName(const QString& setting) {

@@ -48,6 +48,12 @@ LocationChoice ChooseLocation(const LocationSources& sources, RecordPurpose purp
 // settings and the user's data folder (no command line).
 LocationSources SourcesFrom(const QSettings& settings);
 
+// history/timeoutSeconds as stored: unset or blank gives kDefaultTimeoutSeconds;
+// a whole number of seconds from 1 to kMaxTimeoutSeconds is taken; anything
+// else is nullopt (the caller refuses it, or says so and uses the default).
+inline constexpr int kMaxTimeoutSeconds = 600;
+std::optional<int> TimeoutSeconds(const QString& setting);
+
 // The station's name in the record: the setting history/station, else the host name.
 QString StationName(const QString& setting);
 

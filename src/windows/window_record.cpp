@@ -10,12 +10,12 @@
 
 namespace pw {
 
-StoreOpener OpenerFor(const record::LocationChoice& choice) {
-  return [choice]() -> record::Result<std::unique_ptr<record::Store>> {
+StoreOpener OpenerFor(const record::LocationChoice& choice, const record::OpenOptions& options) {
+  return [choice, options]() -> record::Result<std::unique_ptr<record::Store>> {
     if (choice.error) return *choice.error;
     if (!choice.location)
       return record::StoreError{record::StoreError::Kind::CannotOpen, QStringLiteral("没有指定编程记录的位置")};
-    return record::OpenStore(*choice.location);
+    return record::OpenStore(*choice.location, options);
   };
 }
 
@@ -37,7 +37,18 @@ std::unique_ptr<WindowRecord> WindowRecord::FromSettings(const QSettings& settin
   options.backupBeforeWrite = record::SettingSwitch(settings.value(record::kBackupBeforeWriteSetting).toString(), false);
   options.station = record::StationName(settings.value(record::kStationSetting).toString());
   options.osUser = record::OsUserName();
-  return std::make_unique<WindowRecord>(options, OpenerFor(choice), notices);
+  record::OpenOptions open;
+  const QString timeout = settings.value(record::kTimeoutSetting).toString();
+  if (const auto seconds = record::TimeoutSeconds(timeout)) {
+    open.timeoutSeconds = *seconds;
+  } else {
+    // The windows refuse nothing: the default serves, and the user hears why.
+    options.settingNotice = QStringLiteral("设置 %1 的值“%2”不对（应是 1 到 %3 的整数），按 %4 秒计")
+                                .arg(QLatin1String(record::kTimeoutSetting), timeout.left(32))
+                                .arg(record::kMaxTimeoutSeconds)
+                                .arg(record::kDefaultTimeoutSeconds);
+  }
+  return std::make_unique<WindowRecord>(options, OpenerFor(choice, open), notices);
 }
 
 void WindowRecord::add(const QString& page, record::Kind kind, record::Outcome outcome, const QString& message,
@@ -55,6 +66,7 @@ void WindowRecord::add(const QString& page, record::Kind kind, record::Outcome o
       return;
     }
     store_ = std::move(std::get<std::unique_ptr<record::Store>>(opened));
+    if (!options_.settingNotice.isEmpty()) notices_.show(options_.settingNotice);
   }
   const record::Origin origin{QDateTime::currentDateTimeUtc(), options_.station, options_.osUser, port,
                               deviceOf_ ? deviceOf_(port) : record::Device{}};
@@ -85,7 +97,10 @@ void WindowRecord::failed(const QString& why) {
   if (failure_.isEmpty()) failure_ = why;
   if (told_) return;
   told_ = true;
-  notices_.show(RecordNotKeptMessage(why));
+  const QString notice = RecordNotKeptMessage(why);
+  // Said with the notice of a record that would not open; an opened one has said it already.
+  const bool withSetting = !store_ && !options_.settingNotice.isEmpty();
+  notices_.show(withSetting ? notice + QLatin1Char('\n') + options_.settingNotice : notice);
 }
 
 QString RecordNotKeptMessage(const QString& why) {

@@ -21,7 +21,7 @@ namespace pw {
 using StoreOpener = std::function<record::Result<std::unique_ptr<record::Store>>()>;
 
 // Opens the chosen record; the error when there is none to open.
-StoreOpener OpenerFor(const record::LocationChoice& choice);
+StoreOpener OpenerFor(const record::LocationChoice& choice, const record::OpenOptions& options = {});
 
 class WindowRecord : public QObject {
   Q_OBJECT
@@ -31,6 +31,9 @@ class WindowRecord : public QObject {
     bool backupBeforeWrite = false;  // history/backupBeforeWrite
     QString station;
     QString osUser;
+    // A setting of the record that was not taken (history/timeoutSeconds),
+    // said once, with the record's notice when there is one.
+    QString settingNotice;
   };
 
   WindowRecord(const Options& options, StoreOpener open, MessageSink& notices, QObject* parent = nullptr);

@@ -1,4 +1,5 @@
 // What the command line refuses before it reads a file or opens a port.
+#include "cli/value_excerpt.h"
 #include "cli_fixture.h"
 
 namespace pw::cli::test {
@@ -36,6 +37,39 @@ TEST_F(CommandLineUse, MistakesAreUsageErrorsThatSaySo) {
     EXPECT_TRUE(io.stderrText.contains(QString::fromUtf8(c.mentions))) << io.stderrText.toStdString();
     EXPECT_TRUE(io.stdoutText.isEmpty());
   }
+}
+
+// A value pasted where a word belongs is quoted by its start and its length,
+// not echoed whole.
+TEST_F(CommandLineUse, ALongValueIsQuotedByItsStartAndItsLength) {
+  EXPECT_EQ(Quoted(QStringLiteral("main")), QStringLiteral("“main”"));
+  const QString exact(32, QLatin1Char('x'));
+  EXPECT_EQ(Quoted(exact), QStringLiteral("“%1”").arg(exact));
+  // Characters beyond the basic plane count once and are never cut in half.
+  const QString wide = QString::fromUcs4(U"\U0001F600").repeated(40);
+  EXPECT_EQ(Quoted(wide), QStringLiteral("“%1…”（共40个字符）").arg(QString::fromUcs4(U"\U0001F600").repeated(16)));
+
+  const QString longText = QStringLiteral("1234567890").repeated(100);
+  const struct {
+    QStringList args;
+    int code;
+  } cases[] = {
+      {{"read", longText, "--port", "p"}, kExitUsage},
+      {{longText}, kExitUsage},
+      {{"history", "--since", longText}, kExitUsage},
+      {{"write", "main", "--port", "p", "--ip", longText}, kExitRefused},
+      {{"write", "main", "--port", "p", "--switch", longText}, kExitRefused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').left(60).toStdString());
+    EXPECT_EQ(Exec(c.args), c.code);
+    EXPECT_FALSE(io.stderrText.contains(longText.left(40))) << io.stderrText.toStdString();
+    EXPECT_TRUE(io.stderrText.contains(QStringLiteral("“1234567890123456…”（共1000个字符）")))
+        << io.stderrText.toStdString();
+  }
+  // A short one is quoted as ever.
+  EXPECT_EQ(Exec({"read", "radio", "--port", "p"}), kExitUsage);
+  EXPECT_TRUE(io.stderrText.contains(QStringLiteral("未知的页面“radio”"))) << io.stderrText.toStdString();
 }
 
 TEST_F(CommandLineUse, HelpGoesToStandardOutput) {

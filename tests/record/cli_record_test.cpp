@@ -1,47 +1,14 @@
 // pocwriter-cli keeping the programming record: backups and restore, verify,
-// one account per radio, history, and a record that cannot be kept. The
-// radios are simulated, on virtual time; the record is a real SQLite file.
+// one account per radio, history. The radios are simulated, on virtual time;
+// the record is a real SQLite file.
 #include <QDir>
 #include <QFileInfo>
 
-#include "cli/cli_fixture.h"
 #include "link/messages.h"
-#include "record/record.h"
+#include "record/cli_record_fixture.h"
 
 namespace pw::cli::test {
 namespace {
-
-const QString kPort = QStringLiteral("/dev/ttyUSB0");
-const QString kOther = QStringLiteral("/dev/ttyUSB1");
-
-int WriteFrames(const QList<QByteArray>& sent) {
-  int n = 0;
-  for (const QByteArray& frame : sent)
-    if (frame.startsWith('W')) ++n;
-  return n;
-}
-
-class RecordCli : public CliTest {
- protected:
-  void SetUp() override { io.recordPath = Path(QStringLiteral("record/history.sqlite")); }
-
-  int WriteMain(const QString& port, const QString& account, const QString& password,
-                const QStringList& extra = {}) {
-    return Exec(QStringList{"write", "main", "--port", port, "--ip", "10.0.0.1", "--account", account,
-                            "--password-file", File("pw-" + account, password.toUtf8() + "\n"), "--switch", "on"} +
-                extra);
-  }
-
-  QList<record::Entry> Entries(record::Query query = {}) {
-    auto opened = record::OpenStore(record::SqliteLocation(io.recordPath));
-    if (auto* e = std::get_if<record::StoreError>(&opened)) {
-      ADD_FAILURE() << e->message.toStdString();
-      return {};
-    }
-    auto found = std::get<std::unique_ptr<record::Store>>(opened)->find(query);
-    return std::get<QList<record::Entry>>(found);
-  }
-};
 
 TEST_F(RecordCli, EveryExchangeIsRecordedWithABackupBeforeEachWrite) {
   ASSERT_EQ(WriteMain(kPort, "1001", "pw1"), kExitOk) << io.stderrText.toStdString();
@@ -246,17 +213,33 @@ TEST_F(RecordCli, HistoryListsNewestFirstAndShowsPasswordsOnlyWhenAsked) {
   EXPECT_TRUE(Entries().isEmpty());
 }
 
-TEST_F(RecordCli, ARecordThatCannotBeKeptLetsTheExchangeRunAndSaysSoOnce) {
-  // A file where the record's folder should be.
-  File("blocked", "x");
-  io.recordPath = Path("blocked/history.sqlite");
-  EXPECT_EQ(WriteMain(kPort, "1001", "pw1"), kExitNotRecorded);
-  EXPECT_TRUE(io.stderrText.contains(msg::kWriteOk)) << io.stderrText.toStdString();
-  EXPECT_EQ(io.stderrText.count(QStringLiteral("编程记录没有保存")), 1) << io.stderrText.toStdString();
-
-  // The exchange's own failure keeps its code.
-  radios[kOther].faults().silent = true;
-  EXPECT_EQ(WriteMain(kOther, "1002", "pw1"), kExitLoginFailed);
+// The hint names --no-backup only where it would have helped: the radio
+// answered the login, and the read itself failed.
+TEST_F(RecordCli, ABackupThatFailsLeavesTheRadioUnwrittenAndSaysWhyOnlyWhenTheReadFailed) {
+  const QString hint = QStringLiteral("写入前的备份读取没有成功");
+  const struct {
+    const char* what;
+    std::function<void(Cli&)> arrange;
+    int code;
+    bool hinted;
+  } cases[] = {
+      {"a read reply of the wrong length", [](Cli& t) { t.radios[kPort].faults().readLengthDelta = 2; },
+       kExitReadFailed, true},
+      {"no radio on the cable", [](Cli& t) { t.radios[kPort].faults().silent = true; }, kExitLoginFailed, false},
+      {"a dealer password the radio refuses", [](Cli& t) { t.io.setting = QStringLiteral("000000"); },
+       kExitLoginFailed, false},
+      {"a port that would not open", [](Cli& t) { t.radios.openErrors[kPort] = QStringLiteral("串口不存在"); },
+       kExitPortError, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Cli t;
+    t.io.recordPath = t.Path(QStringLiteral("history.sqlite"));
+    c.arrange(t);
+    EXPECT_EQ(t.Exec({"write", "boot", "--port", kPort, "--boot1", "A", "--boot2", "B"}), c.code);
+    EXPECT_EQ(t.io.stderrText.contains(hint), c.hinted) << t.io.stderrText.toStdString();
+    EXPECT_EQ(WriteFrames(t.radios.writes(kPort)), 0);
+  }
 }
 
 TEST_F(RecordCli, AUrlWithAPasswordIsRefusedBeforeAnythingIsSent) {

@@ -312,5 +312,38 @@ TEST(RecordedWindows, TheSettingsTurnRecordingOffAndBackupsOn) {
   EXPECT_TRUE(notices.texts.isEmpty());
 }
 
+// The windows refuse nothing: a time limit that is no number of seconds is
+// said once, with the record's own notice when it has one, and the default serves.
+TEST(RecordedWindows, ATimeLimitSettingThatIsNoNumberIsSaidOnceAndTheDefaultServes) {
+  test::TempRecord temp;
+  QSettings settings(temp.dir.filePath("settings.ini"), QSettings::IniFormat);
+  settings.setValue(record::kUrlSetting, temp.path);
+  settings.setValue(record::kTimeoutSetting, QStringLiteral("soon"));
+  qunsetenv("POCWRITER_HISTORY_URL");
+
+  test::RecordingSink notices;
+  const auto kept = WindowRecord::FromSettings(settings, notices);
+  for (int i = 0; i < 2; ++i) WindowRun(Cases()[1], kept.get()).press("Button1");
+  EXPECT_EQ(temp.entries().size(), 2);
+  ASSERT_EQ(notices.texts.size(), 1);
+  EXPECT_TRUE(notices.texts[0].contains(QLatin1String(record::kTimeoutSetting))) << notices.texts[0].toStdString();
+
+  QFile blocker(temp.dir.filePath("blocked"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  settings.setValue(record::kUrlSetting, temp.dir.filePath("blocked/history.sqlite"));
+  test::RecordingSink unkept;
+  const auto lost = WindowRecord::FromSettings(settings, unkept);
+  for (int i = 0; i < 2; ++i) WindowRun(Cases()[1], lost.get()).press("Button1");
+  ASSERT_EQ(unkept.texts.size(), 1);
+  EXPECT_TRUE(unkept.texts[0].startsWith(QStringLiteral("编程记录没有保存：")));
+  EXPECT_TRUE(unkept.texts[0].contains(QLatin1String(record::kTimeoutSetting))) << unkept.texts[0].toStdString();
+
+  settings.setValue(record::kUrlSetting, temp.path);
+  settings.setValue(record::kTimeoutSetting, 30);
+  test::RecordingSink quiet;
+  WindowRun(Cases()[1], WindowRecord::FromSettings(settings, quiet).get()).press("Button1");
+  EXPECT_TRUE(quiet.texts.isEmpty());
+}
+
 }  // namespace
 }  // namespace pw

@@ -82,6 +82,13 @@ int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
   auto chosen = RecordKeeper::Choose(cl, io);
   if (auto* r = std::get_if<RecordRefusal>(&chosen)) return Fail(io, r->code, r->message);
   RecordKeeper& keeper = *std::get<std::unique_ptr<RecordKeeper>>(chosen);
+  const RecordUse use{!cl.noBackup, cl.allowReuse};
+  if (keeper.outOfReach()) {
+    if (const auto refused = RefusalWithoutRecord(keeper.failure(), written, use)) {
+      io.err(refused->message + QLatin1Char('\n'));
+      return Fail(io, refused->code, QStringLiteral("计划未执行，没有发送任何数据"));
+    }
+  }
   if (auto e = OpenTrace(cl, p)) return Fail(io, e->code, e->message);
   // Before any radio: a report that cannot be written is found out now.
   ReportFile report;
@@ -93,7 +100,7 @@ int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
   options.pauseBetweenRounds = !cl.noPause;
   options.trace = p.trace.get();
   options.record = &keeper;
-  options.recordOptions = {!cl.noBackup, cl.allowReuse};
+  options.recordOptions = use;
   for (const QString& port : cl.ports) options.devices.insert(port, record::DeviceOfPort(port, io.systemPaths()));
   options.rowEnded = [&report](const RowResult& result) { report.rowEnded(result); };
   const QList<RowResult> results = RunBatch(jobs, options, io, links);

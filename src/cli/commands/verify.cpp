@@ -50,6 +50,12 @@ int Verify(const CommandLine& cl, Io& io, const LinkFactory& links) {
   RadioRead read = ReadRadio(cl, io, links, p, pages, dealer);
   if (read.exit) return *read.exit;
   RecordKeeper& keeper = *read.recording.keeper;
+  // The radio shows which account it holds (when its bytes make one): a
+  // write left unverified is settled by it.
+  const FieldMap main = read.found.pages.value(Page::Main);
+  if (main.contains(QStringLiteral("account")))
+    for (const QString& line : read.recording.port->settleFromRead(main.value(QStringLiteral("account"))))
+      io.err(line + QLatin1Char('\n'));
 
   const QStringList differences = Differences(expected, read.found);
   if (differences.isEmpty()) {

@@ -26,6 +26,7 @@ int Write(const CommandLine& cl, Io& io, const LinkFactory& links) {
   auto recording = RecordPort(cl, io);
   if (auto* r = std::get_if<RecordRefusal>(&recording)) return Fail(io, r->code, r->message);
   PortRecording& record = std::get<PortRecording>(recording);
+  if (const auto refused = record.port->beforeWrite(values)) return Fail(io, refused->code, refused->message);
   if (auto error = OpenTrace(cl, p)) return Fail(io, error->code, error->message);
 
   auto link = MakeLink(links, cl.port, p.trace.get());

@@ -1,0 +1,23 @@
+#include "record/claim_decision.h"
+
+#include "record/process_running.h"
+
+namespace pw::record {
+
+bool SameRadio(const Claim& claim, const Claimant& us) {
+  return claim.station == us.station && claim.port == us.port && claim.device == us.device;
+}
+
+ClaimStep DecideClaim(const Claim* holder, const Claimant& us, bool holderRunning) {
+  if (!holder || holder->account.isEmpty()) return ClaimStep::Take;
+  if (holder->state == ClaimState::Verified) return ClaimStep::RefuseVerified;
+  const bool ours = holder->pid != 0 && holder->pid == us.pid;
+  if (SameRadio(*holder, us) && (ours || !holderRunning)) return ClaimStep::TakeOver;
+  return ClaimStep::RefusePending;
+}
+
+bool HolderRunning(const Claim& holder, const Claimant& us) {
+  return holder.station != us.station || ProcessRunning(holder.pid);
+}
+
+}  // namespace pw::record

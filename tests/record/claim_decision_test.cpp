@@ -1,0 +1,89 @@
+// Whether a write takes an account another claim holds, and whether the
+// process that took a claim still runs.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include "record/claim_decision.h"
+#include "record/process_running.h"
+
+namespace pw::record {
+namespace {
+
+const Device kAdapter{"1a86", "7523", "A1", "/dev/serial/by-path/usb-0:2"};
+const Device kOtherAdapter{"1a86", "7523", "B2", "/dev/serial/by-path/usb-0:3"};
+
+TEST(DecideClaim, TakesFreeAccountsTakesOverOnlyItsOwnRadiosDeadWritesAndRefusesTheRest) {
+  const Claimant us{QStringLiteral("柜台1"), QStringLiteral("/dev/ttyUSB0"), kAdapter, 4000};
+  const auto holder = [&](ClaimState state, qint64 pid) {
+    return Claim{QStringLiteral("1001"), us.station, us.port, us.device, QDateTime::currentDateTimeUtc(),
+                 QStringLiteral("t"), state, pid};
+  };
+  const Claim pendingDead = holder(ClaimState::Pending, 3999);
+  Claim otherPort = pendingDead;
+  otherPort.port = QStringLiteral("/dev/ttyUSB1");
+  Claim otherDevice = pendingDead;
+  otherDevice.device = kOtherAdapter;
+  Claim otherStation = pendingDead;
+  otherStation.station = QStringLiteral("柜台2");
+  Claim otherStationSamePid = otherStation;
+  otherStationSamePid.pid = us.pid;
+  const Claim unknownPid = holder(ClaimState::Pending, 0);
+
+  const struct {
+    const char* name;
+    std::optional<Claim> holder;
+    bool running;
+    ClaimStep expected;
+  } cases[] = {
+      {"nobody holds it", std::nullopt, false, ClaimStep::Take},
+      {"this radio, its write gone", pendingDead, false, ClaimStep::TakeOver},
+      {"this radio, its write still running", pendingDead, true, ClaimStep::RefusePending},
+      {"this radio, this very process", holder(ClaimState::Pending, us.pid), true, ClaimStep::TakeOver},
+      {"this radio, verified", holder(ClaimState::Verified, 3999), false, ClaimStep::RefuseVerified},
+      {"this radio, verified by this process", holder(ClaimState::Verified, us.pid), true,
+       ClaimStep::RefuseVerified},
+      {"another port", otherPort, false, ClaimStep::RefusePending},
+      {"another adapter on this port", otherDevice, false, ClaimStep::RefusePending},
+      {"another station", otherStation, false, ClaimStep::RefusePending},
+      {"another station's process with our number", otherStationSamePid, false, ClaimStep::RefusePending},
+      {"a process nobody knows, running", unknownPid, true, ClaimStep::RefusePending},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DecideClaim(c.holder ? &*c.holder : nullptr, us, c.running), c.expected);
+  }
+}
+
+TEST(DecideClaim, OnlyThisStationsProcessesAreAskedAbout) {
+  const Claimant us{QStringLiteral("柜台1"), QStringLiteral("/dev/ttyUSB0"), kAdapter,
+                    QCoreApplication::applicationPid()};
+  Claim gone{QStringLiteral("1001"), us.station, us.port, us.device, QDateTime::currentDateTimeUtc(),
+             QStringLiteral("t"), ClaimState::Pending, 0};
+  QProcess child;
+  child.start(QStringLiteral("true"), {});
+  ASSERT_TRUE(child.waitForStarted());
+  gone.pid = child.processId();
+  ASSERT_TRUE(child.waitForFinished());
+
+  EXPECT_FALSE(HolderRunning(gone, us));
+  Claim elsewhere = gone;
+  elsewhere.station = QStringLiteral("柜台2");
+  EXPECT_TRUE(HolderRunning(elsewhere, us)) << "another machine's process cannot be seen from here";
+}
+
+TEST(ProcessRunning, ThisProcessRunsAFinishedChildDoesNotAndUnknownCountsAsRunning) {
+  EXPECT_TRUE(ProcessRunning(QCoreApplication::applicationPid()));
+  EXPECT_TRUE(ProcessRunning(1)) << "init runs (under another user, on a desktop)";
+  QProcess child;
+  child.start(QStringLiteral("true"), {});
+  ASSERT_TRUE(child.waitForStarted());
+  const qint64 pid = child.processId();
+  ASSERT_TRUE(child.waitForFinished());
+  EXPECT_FALSE(ProcessRunning(pid));
+  for (qint64 unknown : {qint64(0), qint64(-1), qint64(1) << 40}) EXPECT_TRUE(ProcessRunning(unknown)) << unknown;
+}
+
+}  // namespace
+}  // namespace pw::record
