@@ -6,6 +6,7 @@
 
 #include "link/link.h"
 #include "link/open_failure.h"
+#include "link/port_lock.h"
 #include "link/serial_device.h"
 
 #ifdef Q_OS_UNIX
@@ -37,6 +38,9 @@ class QtSerialDevice : public SerialDevice {
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialDevice::handleError);
   }
 
+  // QSerialPort takes the port's lock file before anything touches the device,
+  // so a port another program holds is never opened; nothing here opens or
+  // probes the device before that.
   void open(const QString& name) override {
     port_.setPortName(name);
     port_.setBaudRate(57600);
@@ -71,6 +75,14 @@ class QtSerialDevice : public SerialDevice {
     const QString detail = port_.errorString();
     port_.clearError();
     const OpenFailure cause = ClassifyOpenFailure(name, error);
+    if (cause == OpenFailure::InUse) {
+      // The lock file QSerialPort found in its way names who holds the port,
+      // also where the process table would not tell (another user's program).
+      if (const std::optional<LockHolder> holder = LiveLockHolder(name)) {
+        const QString why = QStringLiteral("%1持有它的锁文件 %2").arg(DescribeLockHolder(*holder), SerialLockFilePath(name));
+        throw LinkError(cause, DescribeOpenFailure(cause, name, why), holder);
+      }
+    }
     throw LinkError(cause, DescribeOpenFailure(cause, name, error, detail));
   }
 
