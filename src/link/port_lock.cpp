@@ -34,6 +34,17 @@ bool ProcessAlive(qint64 pid) {
 #endif
 }
 
+// The name of the process's program file, as Qt writes it into its locks;
+// empty for another user's process.
+QString ExecutableName(qint64 pid) {
+#ifdef Q_OS_LINUX
+  return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))).fileName();
+#else
+  Q_UNUSED(pid);
+  return QString();
+#endif
+}
+
 QString ProcessProgram(qint64 pid) {
 #ifdef Q_OS_LINUX
   QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
@@ -77,13 +88,15 @@ QString SerialLockFilePath(const QString& port, const QStringList& dirs) {
 
 std::optional<LockHolder> ParseLockFile(const QByteArray& contents) {
   const QList<QByteArray> lines = contents.split('\n');
+  // Some tools put their name after the PID on the first line ("  1234 minicom root").
+  const QList<QByteArray> first = lines.value(0).simplified().split(' ');
   bool ok = false;
   LockHolder holder;
-  holder.pid = lines.value(0).trimmed().toLongLong(&ok);
+  holder.pid = first.value(0).toLongLong(&ok);
   if (ok) {
     if (holder.pid <= 0) return std::nullopt;
-    holder.program = QString::fromUtf8(lines.value(1).trimmed());
-    holder.host = QString::fromUtf8(lines.value(2).trimmed());
+    holder.program = QString::fromUtf8(first.size() > 1 ? first.value(1) : lines.value(1).trimmed());
+    if (first.size() == 1) holder.host = QString::fromUtf8(lines.value(2).trimmed());
     return holder;
   }
   if (contents.size() == int(sizeof(qint32))) {
@@ -102,8 +115,17 @@ std::optional<LockHolder> LiveLockHolder(const QString& port, const QStringList&
   std::optional<LockHolder> holder = ParseLockFile(file.read(4096));
   if (!holder) return std::nullopt;
   const bool here = holder->host.isEmpty() || holder->host == QSysInfo::machineHostName();
-  if (here && !ProcessAlive(holder->pid)) return std::nullopt;  // stale: its holder has ended
-  if (here && holder->program.isEmpty()) holder->program = ProcessProgram(holder->pid);
+  if (!here) return holder;  // nobody here can tell whether it still runs
+  if (!ProcessAlive(holder->pid)) return std::nullopt;  // stale: its holder has ended
+  if (holder->program.isEmpty()) {
+    holder->program = ProcessProgram(holder->pid);
+  } else {
+    // The PID came to another program since: the lock is stale. (Names
+    // taken from the process table are cut at 15 characters.)
+    const QString running = ExecutableName(holder->pid);
+    if (!running.isEmpty() && running != holder->program && !running.startsWith(holder->program))
+      return std::nullopt;
+  }
   return holder;
 }
 
