@@ -9,6 +9,7 @@
 #include <QString>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace pw {
 
