@@ -12,10 +12,13 @@ void HolderNamingLink::open() {
     inner().open();
   } catch (const LinkError& error) {
     if (error.cause() != OpenFailure::InUse) throw;
-    const QList<host::PortHolder> holders = host::FindPortHolders(inner().deviceName(), paths_);
+    QList<host::PortHolder> holders = host::FindPortHolders(inner().deviceName(), paths_);
+    // The holder the port's lock file names is in the reason already.
+    if (const auto& named = error.lockHolder())
+      holders.removeIf([&](const host::PortHolder& h) { return h.pid == named->pid; });
     if (holders.isEmpty()) throw;
-    throw LinkError(error.cause(),
-                    error.reason() + QStringLiteral("；占用它的程序：") + host::DescribeHolders(holders));
+    const QString label = error.lockHolder() ? QStringLiteral("；同时打开它的程序：") : QStringLiteral("；占用它的程序：");
+    throw LinkError(error.cause(), error.reason() + label + host::DescribeHolders(holders), error.lockHolder());
   }
 }
 

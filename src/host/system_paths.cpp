@@ -15,7 +15,9 @@ SystemPaths SystemPaths::Under(const QString& root) {
   p.dev = r.filePath(QStringLiteral("dev"));
   p.proc = r.filePath(QStringLiteral("proc"));
   p.udevData = r.filePath(QStringLiteral("run/udev/data"));
-  p.lockDirs = {r.filePath(QStringLiteral("run/lock")), r.filePath(QStringLiteral("var/lock"))};
+  p.lockDirs.clear();
+  for (const QString& dir : SerialLockDirs())
+    if (dir.startsWith(QLatin1Char('/'))) p.lockDirs << r.filePath(dir.mid(1));
   p.dpkgStatus = r.filePath(QStringLiteral("var/lib/dpkg/status"));
   p.udevRules = {r.filePath(QStringLiteral("etc/udev/rules.d")), r.filePath(QStringLiteral("usr/lib/udev/rules.d"))};
   return p;

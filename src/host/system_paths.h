@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "link/port_lock.h"
+
 namespace pw::host {
 
 struct SystemPaths {
@@ -13,7 +15,8 @@ struct SystemPaths {
   QString dev = QStringLiteral("/dev");
   QString proc = QStringLiteral("/proc");
   QString udevData = QStringLiteral("/run/udev/data");
-  QStringList lockDirs{QStringLiteral("/run/lock"), QStringLiteral("/var/lock")};
+  // Where serial programs leave their lock files: Qt's serial port's folders.
+  QStringList lockDirs = SerialLockDirs();
   QString dpkgStatus = QStringLiteral("/var/lib/dpkg/status");
   QStringList udevRules{QStringLiteral("/etc/udev/rules.d"), QStringLiteral("/usr/lib/udev/rules.d"),
                         QStringLiteral("/lib/udev/rules.d")};

@@ -22,6 +22,11 @@ bool Comm::isOpen() const { return device_->isOpen(); }
 void Comm::open() {
   if (device_->isOpen())
     throw LinkError(OpenFailure::AlreadyOpen, DescribeOpenFailure(OpenFailure::AlreadyOpen, commName_));
+  // Both decided without opening the device: the device's one open is the
+  // real one below (every open raises and drops DTR and RTS, a reset or PTT
+  // line on some cables).
+  if (PortNameTooLong(commName_))
+    throw LinkError(OpenFailure::NameTooLong, DescribeOpenFailure(OpenFailure::NameTooLong, commName_));
   if (IsSessionTerminal(commName_))
     throw LinkError(OpenFailure::SessionTerminal, DescribeOpenFailure(OpenFailure::SessionTerminal, commName_));
   device_->open(commName_);

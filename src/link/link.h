@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace pw {
 
@@ -19,22 +21,34 @@ enum class OpenFailure {
   InUse,
   PermissionDenied,
   NotSerialPort,
+  NameTooLong,      // longer than the system takes for a path (or for the port's lock file)
   SessionTerminal,  // someone's terminal (a shell's, or our own): never a radio's line
   Other,
 };
 
+// Who a port's lock file says holds the port.
+struct LockHolder {
+  qint64 pid = 0;
+  QString program;  // empty when nobody says
+  QString host;     // empty when the file does not say
+};
+
 // Raised by Link::open when the port cannot be opened. Exchanges turn it into
-// "串口已经被使用!"; the cause and the reason in words travel with it.
+// "串口已经被使用!"; the cause and the reason in words travel with it, and for
+// a port in use the holder its lock file names, when one does (the reason
+// already names it).
 class LinkError : public std::runtime_error {
  public:
-  LinkError(OpenFailure cause, const QString& reason)
-      : std::runtime_error(reason.toStdString()), cause_(cause), reason_(reason) {}
+  LinkError(OpenFailure cause, const QString& reason, std::optional<LockHolder> holder = std::nullopt)
+      : std::runtime_error(reason.toStdString()), cause_(cause), reason_(reason), holder_(std::move(holder)) {}
   OpenFailure cause() const { return cause_; }
   const QString& reason() const { return reason_; }
+  const std::optional<LockHolder>& lockHolder() const { return holder_; }
 
  private:
   OpenFailure cause_;
   QString reason_;
+  std::optional<LockHolder> holder_;
 };
 
 class Link : public QObject {

@@ -3,16 +3,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "link/port_lock.h"
 #include "link/system_error.h"
 
 #ifdef Q_OS_UNIX
-#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #endif
 #ifdef Q_OS_LINUX
 #include <sys/sysmacros.h>
@@ -63,25 +63,63 @@ bool AnyProcessControlledBy(dev_t terminal) {
 }
 #endif
 
+#ifdef Q_OS_UNIX
+namespace {
+
+// Our own terminal under any name: /dev/tty, and the terminal we were started on.
+bool OwnTerminal(dev_t terminal) {
+#ifdef Q_OS_LINUX
+  if (terminal == ::makedev(5, 0)) return true;  // /dev/tty: whoever opens it gets their own
+#endif
+  struct stat st {};
+  if (::stat("/dev/tty", &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == terminal) return true;
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::isatty(fd) && ::fstat(fd, &st) == 0 && st.st_rdev == terminal) return true;
+  }
+  return false;
+}
+
+}  // namespace
+#endif
+
 bool IsSessionTerminal(const QString& device) {
 #ifdef Q_OS_UNIX
-  // O_NOCTTY: looking must not make it ours; O_NONBLOCK: a modem line without
-  // carrier must not hold the open.
-  const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;  // the open that follows reports why
-  bool session = false;
-  if (::isatty(fd)) {
-    session = ::tcgetsid(fd) != -1;  // our own terminal (/dev/tty)
+  struct stat st {};
+  if (::stat(QFile::encodeName(device).constData(), &st) != 0) return false;  // the open reports why
+  if (!S_ISCHR(st.st_mode)) return false;
+  if (OwnTerminal(st.st_rdev)) return true;
 #ifdef Q_OS_LINUX
-    struct stat st {};
-    if (!session && ::fstat(fd, &st) == 0) session = AnyProcessControlledBy(st.st_rdev);
+  // Every process's controlling terminal, ours among them.
+  return AnyProcessControlledBy(st.st_rdev);
+#else
+  return false;
 #endif
-  }
-  ::close(fd);
-  return session;
 #else
   Q_UNUSED(device);
   return false;  // Windows has no controlling terminals behind COM names
+#endif
+}
+
+bool NameTooLong(const QByteArray& path, const QByteArray& lockName, qsizetype pathMax, qsizetype nameMax) {
+  if (path.size() >= pathMax) return true;
+  for (const QByteArray& part : path.split('/')) {
+    if (part.size() > nameMax) return true;
+  }
+  return lockName.size() > nameMax;
+}
+
+bool PortNameTooLong(const QString& device) {
+#ifdef Q_OS_UNIX
+  const QByteArray path = QFile::encodeName(device);
+  // Qt's serial port makes its lock file before it opens the device; a name
+  // too long for that fails as a "permission error" otherwise.
+  if (NameTooLong(path, QFile::encodeName(SerialLockFileName(device)), PATH_MAX, NAME_MAX)) return true;
+  // A link on the way may still make the path too long.
+  struct stat st {};
+  return ::stat(path.constData(), &st) != 0 && errno == ENAMETOOLONG;
+#else
+  // COM names are short; a path past MAX_PATH is none of them.
+  return NameTooLong(device.toUtf8(), QByteArray(), 260, 255);
 #endif
 }
 
@@ -146,6 +184,14 @@ QString DescribeOpenFailure(OpenFailure cause, const QString& device, const QStr
     }
     case OpenFailure::NotSerialPort:
       return QStringLiteral("%1 不是串口：%2").arg(device, why);
+    case OpenFailure::NameTooLong: {
+      // The whole name would bury the message: its beginning and its length say which.
+      constexpr int kShown = 32;
+      const QString shown = device.size() > kShown ? device.left(kShown) + QStringLiteral("…") : device;
+      return QStringLiteral("串口名 %1 太长（%2 个字节），系统无法使用这样长的名字")
+          .arg(shown)
+          .arg(QFile::encodeName(device).size());
+    }
     case OpenFailure::SessionTerminal:
       return QStringLiteral("%1 是一个会话的终端（用户自己的终端或某个命令行窗口），不是对讲机的串口；没有发送任何数据")
           .arg(device);

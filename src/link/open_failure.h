@@ -15,8 +15,20 @@ namespace pw {
 // True when the device is the controlling terminal of a session: the user's
 // own terminal (/dev/tty), or a shell's pseudo-terminal. Whatever is written
 // there lands on someone's screen or in their shell, the dealer password
-// included, so it is never opened as a radio's line.
+// included, so it is never opened as a radio's line. Looks at the node's
+// device number only: opening a line to ask would raise and drop its modem
+// lines, and open a port another program holds under its feet.
 bool IsSessionTerminal(const QString& device);
+
+// True when the name is longer than the system takes: the whole path, one of
+// its parts, or (where Qt's serial port is used) the lock file named after it.
+// Decided without opening anything.
+bool PortNameTooLong(const QString& device);
+
+// The limits themselves, for a name in the system's encoding: `pathMax`
+// counts the terminating NUL as PATH_MAX does; `lockName` is the lock file's
+// name, or empty where there is none.
+bool NameTooLong(const QByteArray& path, const QByteArray& lockName, qsizetype pathMax, qsizetype nameMax);
 
 // `why` is the system's reason in words, when there is one.
 QString DescribeOpenFailure(OpenFailure cause, const QString& device, const QString& why = QString());

@@ -2,10 +2,13 @@
 #include <QtGlobal>
 #ifndef Q_OS_WIN
 
+#include <QCoreApplication>
 #include <QSerialPort>
+#include <optional>
 
 #include "link/link.h"
 #include "link/open_failure.h"
+#include "link/port_lock.h"
 #include "link/serial_device.h"
 
 #ifdef Q_OS_UNIX
@@ -37,7 +40,14 @@ class QtSerialDevice : public SerialDevice {
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialDevice::handleError);
   }
 
+  // A port another program holds is never opened: its lock file is read first
+  // (QSerialPort's own check would take over a lock it deems stale, such as a
+  // PID-only one of a running program), then QSerialPort takes the lock before
+  // it touches the device. Nothing here opens or probes the device before that.
   void open(const QString& name) override {
+    if (const std::optional<LockHolder> holder = LiveLockHolder(name);
+        holder && holder->pid != QCoreApplication::applicationPid())
+      throwHeld(name, *holder);
     port_.setPortName(name);
     port_.setBaudRate(57600);
     port_.setDataBits(QSerialPort::Data8);
@@ -71,7 +81,18 @@ class QtSerialDevice : public SerialDevice {
     const QString detail = port_.errorString();
     port_.clearError();
     const OpenFailure cause = ClassifyOpenFailure(name, error);
+    if (cause == OpenFailure::InUse) {
+      if (const std::optional<LockHolder> holder = LiveLockHolder(name)) throwHeld(name, *holder);
+    }
     throw LinkError(cause, DescribeOpenFailure(cause, name, error, detail));
+  }
+
+  // The lock file names who holds the port, also where the process table
+  // would not tell (another user's program).
+  [[noreturn]] static void throwHeld(const QString& name, const LockHolder& holder) {
+    const QString why =
+        QStringLiteral("%1持有它的锁文件 %2").arg(DescribeLockHolder(holder), SerialLockFilePath(name));
+    throw LinkError(OpenFailure::InUse, DescribeOpenFailure(OpenFailure::InUse, name, why), holder);
   }
 
   void handleError(QSerialPort::SerialPortError error) {

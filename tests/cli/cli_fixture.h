@@ -77,13 +77,18 @@ class Radios {
     if (!r) r = std::make_unique<sim::Radio>();
     return *r;
   }
-  // Ports whose open fails with this reason.
+  // Ports whose open fails with this reason (as in use), and the holder their lock file names.
   QMap<QString, QString> openErrors;
+  QMap<QString, LockHolder> openHolders;
 
   LinkFactory factory() {
     return [this](const QString& port) -> std::unique_ptr<Link> {
       auto link = std::make_unique<sim::VirtualLink>((*this)[port]);
-      if (openErrors.contains(port)) link->setOpenError(openErrors.value(port));
+      if (openErrors.contains(port)) {
+        std::optional<LockHolder> holder;
+        if (openHolders.contains(port)) holder = openHolders.value(port);
+        link->setOpenError(openErrors.value(port), OpenFailure::InUse, holder);
+      }
       QObject::connect(link.get(), &Link::sent, link.get(), [this, port](const QByteArray& bytes) {
         QMutexLocker lock(&mutex_);
         sent_[port].append(bytes);

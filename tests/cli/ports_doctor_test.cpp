@@ -80,6 +80,19 @@ TEST_F(PortsAndDoctor, ABusyPortNamesTheProgramHoldingIt) {
   EXPECT_EQ(io.stderrText, msg::kPortInUse + " 原因：串口 /dev/ttyUSB0 已被其他程序占用；占用它的程序：minicom（进程号 1234）\n");
 }
 
+TEST_F(PortsAndDoctor, TheHolderTheLockNamesIsNamedOnceAndOtherOpenersBesideIt) {
+  const QString reason = "串口 /dev/ttyUSB0 已被其他程序占用：minicom（进程号 1234）持有它的锁文件 /run/lock/LCK..ttyUSB0";
+  radios.openErrors["/dev/ttyUSB0"] = reason;
+  radios.openHolders["/dev/ttyUSB0"] = {1234, "minicom", ""};
+  system.Process(1234, "minicom", {"/dev/ttyUSB0"});
+  EXPECT_EQ(Exec(WriteMain("/dev/ttyUSB0")), kExitPortError);
+  EXPECT_EQ(io.stderrText, msg::kPortInUse + " 原因：" + reason + "\n");
+
+  system.Process(99, "screen", {"/dev/ttyUSB0"});
+  EXPECT_EQ(Exec(WriteMain("/dev/ttyUSB0")), kExitPortError);
+  EXPECT_EQ(io.stderrText, msg::kPortInUse + " 原因：" + reason + "；同时打开它的程序：screen（进程号 99）\n");
+}
+
 TEST_F(PortsAndDoctor, DoctorExplainsEachProblemWithItsFix) {
   system.Process(1234, "minicom", {"/dev/ttyUSB0"});
   system.Process(612, "ModemManager");

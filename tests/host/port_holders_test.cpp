@@ -32,5 +32,22 @@ TEST(PortHolders, OpenDescriptorsAndLiveLockFilesNameTheProgram) {
   EXPECT_EQ(DescribeHolders({{1234, "minicom"}, {5, ""}}), "minicom（进程号 1234）、进程号 5 的程序");
 }
 
+// Qt names a lock after the path it was given: LCK..pts_3 for /dev/pts/3, the
+// stable name's own for a stable name. The program line names a holder the
+// process table does not (another user's process).
+TEST(PortHolders, LocksAsQtNamesThemAreFound) {
+  FakeSystem system;
+  system.UsbAdapter(test::Ch340("ttyUSB0", "A1", "1-1.2", "188:0"));
+  system.Tty("pts/3");
+  system.Process(4321, "");
+  system.Process(555, "");
+  system.File("run/lock/LCK..pts_3", "4321\nputty\nhost\nmachine\nboot\n");
+  system.File("tmp/LCK..serial_by-id_usb-QinHeng_USB_Serial_A1-if00-port0", "555\ncutecom\nhost\n");
+
+  EXPECT_EQ(FindPortHolders("/dev/pts/3", system.paths), (QList<PortHolder>{{4321, "putty"}}));
+  EXPECT_EQ(FindPortHolders("/dev/serial/by-id/usb-QinHeng_USB_Serial_A1-if00-port0", system.paths),
+            (QList<PortHolder>{{555, "cutecom"}}));
+}
+
 }  // namespace
 }  // namespace pw::host

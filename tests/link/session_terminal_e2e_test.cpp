@@ -10,6 +10,7 @@
 
 #include "link/open_failure.h"
 #include "link/serial_link.h"
+#include "support/node_watch.h"
 #include "support/pty_pair.h"
 
 namespace pw {
@@ -51,13 +52,15 @@ class SessionOwner {
   bool started_ = false;
 };
 
-TEST(SessionTerminal, AShellsTerminalIsRefusedBeforeAnyByteIsSent) {
+TEST(SessionTerminal, AShellsTerminalIsRefusedWithoutEverBeingOpened) {
   test::PtyPair pty;
   ASSERT_TRUE(pty.ok());
   EXPECT_FALSE(IsSessionTerminal(pty.slavePath())) << "a line nobody's session holds is a radio's";
 
   SessionOwner shell(pty.slavePath());
   ASSERT_TRUE(shell.started());
+  test::NodeWatch watch(pty.slavePath());
+  ASSERT_TRUE(watch.ok());
   EXPECT_TRUE(IsSessionTerminal(pty.slavePath()));
 
   SerialLink link;
@@ -72,6 +75,8 @@ TEST(SessionTerminal, AShellsTerminalIsRefusedBeforeAnyByteIsSent) {
   EXPECT_FALSE(link.isOpen());
   link.write("RKMB_DRX708219");
   EXPECT_TRUE(pty.drain().isEmpty());
+  const QList<test::NodeWatch::Event> events = watch.take();
+  EXPECT_TRUE(events.isEmpty()) << test::NodeWatch::Describe(events);
 }
 
 TEST(SessionTerminal, NothingThatCannotBeOpenedCountsAsOne) {

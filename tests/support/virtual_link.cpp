@@ -15,7 +15,7 @@ void VirtualLink::open() {
   if (open_ || !openError_.isEmpty()) {
     events_.append({Event::OpenFailed, now_, {}, 0});
     throw open_ ? LinkError(OpenFailure::AlreadyOpen, QStringLiteral("already open"))
-                : LinkError(openCause_, openError_);
+                : LinkError(openCause_, openError_, openHolder_);
   }
   open_ = true;
   events_.append({Event::Open, now_, {}, 0});

@@ -39,9 +39,11 @@ class VirtualLink : public Link {
   // Test controls.
   void setLatency(int ms) { latency_ = ms; }
   // Empty: opens.
-  void setOpenError(const QString& error, OpenFailure cause = OpenFailure::InUse) {
+  void setOpenError(const QString& error, OpenFailure cause = OpenFailure::InUse,
+                    std::optional<LockHolder> holder = std::nullopt) {
     openError_ = error;
     openCause_ = cause;
+    openHolder_ = std::move(holder);
   }
   void setRadioAttached(bool attached) { attached_ = attached; }   // false: no radio on the cable
   // Called once per turn of pumpDelay with the virtual time, after events were processed.
@@ -68,6 +70,7 @@ class VirtualLink : public Link {
   QString name_;
   QString openError_;
   OpenFailure openCause_ = OpenFailure::InUse;
+  std::optional<LockHolder> openHolder_;
   bool attached_ = true;
   bool open_ = false;
   int latency_ = 10;

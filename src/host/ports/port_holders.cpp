@@ -48,20 +48,24 @@ QList<PortHolder> FindPortHolders(const QString& devicePath, const SystemPaths& 
     }
   }
 
-  const QString lockName = QStringLiteral("LCK..") + QFileInfo(node).fileName();
+  // Qt names the lock after the path it was given (a stable name or the node);
+  // UUCP-style tools after the node's own name.
+  QStringList lockNames{SerialLockFileName(devicePath), SerialLockFileName(node),
+                        QStringLiteral("LCK..") + QFileInfo(node).fileName()};
+  lockNames.removeDuplicates();
   for (const QString& dir : paths.lockDirs) {
-    QFile lock(QDir(dir).filePath(lockName));
-    if (!lock.open(QIODevice::ReadOnly)) continue;
-    // UUCP lock files hold the PID alone; Qt's also the program's name on the next line.
-    const QStringList lines = QString::fromLocal8Bit(lock.readAll()).split(QLatin1Char('\n'));
-    bool ok = false;
-    const qint64 pid = lines.value(0).trimmed().toLongLong(&ok);
-    if (!ok || pid <= 0 || pid == self) continue;
-    // A lock whose process has ended is stale: nobody holds the port by it.
-    if (!QFileInfo::exists(QStringLiteral("%1/%2").arg(paths.proc).arg(pid))) continue;
-    QString program = ProgramOf(pid, paths);
-    if (program.isEmpty()) program = lines.value(1).trimmed();
-    if (!found.contains(pid) || found.value(pid).isEmpty()) found.insert(pid, program);
+    for (const QString& lockName : lockNames) {
+      QFile lock(QDir(dir).filePath(lockName));
+      if (!lock.open(QIODevice::ReadOnly)) continue;
+      const std::optional<LockHolder> holder = ParseLockFile(lock.read(4096));
+      if (!holder || holder->pid == self) continue;
+      // A lock whose process has ended is stale: nobody holds the port by it.
+      if (!QFileInfo::exists(QStringLiteral("%1/%2").arg(paths.proc).arg(holder->pid))) continue;
+      // The process table may not say (another user's process): the lock's own program line does.
+      QString program = ProgramOf(holder->pid, paths);
+      if (program.isEmpty()) program = holder->program;
+      if (!found.contains(holder->pid) || found.value(holder->pid).isEmpty()) found.insert(holder->pid, program);
+    }
   }
 
   QList<PortHolder> holders;
