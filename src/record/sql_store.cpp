@@ -134,17 +134,21 @@ class SqlStore : public Store {
             e.device.serialNumber, e.device.location, e.page, KindWord(e.kind), OutcomeWord(e.outcome), e.message,
             e.account, JsonText(e.values), JsonText(e.secrets)})
         values << Text(v);
-      if (!run(q,
-               QStringLiteral("INSERT INTO pw_entries (time, station, os_user, port, usb_vendor, usb_product, "
-                              "serial_number, location, page, kind, outcome, message, account, field_values, "
-                              "secrets) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"),
-               values) ||
-          !q.next())
-        return Failed(QStringLiteral("写入"), q.lastError());
-      e.id = q.value(0).toLongLong();
-      // The statement ends here, not when `q` goes: until then it is a
-      // reader of the log, and no checkpoint can empty it.
-      q.finish();
+      QString sql = QStringLiteral(
+          "INSERT INTO pw_entries (time, station, os_user, port, usb_vendor, usb_product, serial_number, location, "
+          "page, kind, outcome, message, account, field_values, secrets) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+          "?, ?, ?, ?)");
+      // SQLite commits an INSERT ... RETURNING only when the statement is
+      // reset after its row was read, and Qt drops what that reset says (a
+      // full disk): run to its end here, the failure is the statement's own.
+      if (engine_ == Engine::PostgreSQL) sql += QStringLiteral(" RETURNING id");
+      if (!run(q, sql, values)) return Failed(QStringLiteral("写入"), q.lastError());
+      if (engine_ == Engine::PostgreSQL) {
+        if (!q.next()) return Failed(QStringLiteral("写入"), q.lastError());
+        e.id = q.value(0).toLongLong();
+      } else {
+        e.id = q.lastInsertId().toLongLong();
+      }
       countAppend();
       return std::nullopt;
     });
@@ -374,15 +378,22 @@ class SqlStore : public Store {
 
   // Each call on the store runs under the statement clock (when it has
   // one); once a call has run out of time the connection is gone, and every
-  // later call fails at once with the same reason.
+  // later call fails at once with the same reason. The statement that ran
+  // out may still be carried out by a server that wakes up: the message says so.
+  // A connection the server ended is closed by the driver: the calls after
+  // it fail with that reason too, before Qt is asked to run anything on it.
   template <typename F>
   auto call(F&& body) -> decltype(body()) {
+    if (!broken_ && !db_.isOpen())
+      broken_ = StoreError{StoreError::Kind::Failed,
+                           QStringLiteral("编程记录 %1 的连接已经断开，本次运行不再使用它").arg(described_)};
     if (broken_) return *broken_;
     if (clock_) clock_->start();
     auto result = body();
     if (clock_ && clock_->stop()) {
       broken_ = StoreError{StoreError::Kind::Failed,
-                           QStringLiteral("编程记录 %1 在 %2 秒内没有应答：服务器或网络出了故障，本次运行不再使用它")
+                           QStringLiteral("编程记录 %1 在 %2 秒内没有应答（服务器或网络出了故障）：最后这一次是否已经"
+                                          "记下无法确定；本次运行不再使用它")
                                .arg(described_)
                                .arg(clock_->seconds())};
       return *broken_;

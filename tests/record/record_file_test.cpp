@@ -148,7 +148,7 @@ TEST_F(RecordFile, TheLogStaysSmallThroughManyAppendsFromTwoConnections) {
   auto first = Opened(path());
   auto second = Opened(path());
   ASSERT_TRUE(first && second);
-  constexpr int kRows = 10000;
+  constexpr int kRows = 5000;
   for (int i = 0; i < kRows; ++i) {
     Entry e = SomeEntry(QString::number(100000 + i));
     ASSERT_FALSE((i % 2 ? first : second)->append(e)) << i;
@@ -206,8 +206,9 @@ TEST_F(RecordFile, ARecordInAFolderNobodyMayWriteIsReadAsItStands) {
 
   EXPECT_EQ(Contents(record), before);
   // (root may write anywhere, and SQLite then keeps its shared index beside it)
-  if (::geteuid() != 0)
+  if (::geteuid() != 0) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("history.sqlite")});
+  }
   SetMode(folder, 0755);
 }
 

@@ -94,13 +94,17 @@ TEST_F(PostgresFailure, AFrozenServerEndsTheCallWithinTheLimitAndLaterCallsFailA
 
   server->thaw();
   EXPECT_TRUE(messages.taken().isEmpty()) << messages.text();
-  // Nothing half-written: the record holds what was appended before.
+  // What was appended before stays; the append that ran out of time may
+  // have been carried out when the server woke, as its message said.
+  EXPECT_TRUE(appended->message.contains(QStringLiteral("无法确定"))) << appended->message.toStdString();
   auto after = open(5);
   ASSERT_TRUE(after);
   auto found = after->find({});
   ASSERT_TRUE(std::holds_alternative<QList<Entry>>(found));
-  ASSERT_EQ(std::get<QList<Entry>>(found).size(), 1);
-  EXPECT_EQ(std::get<QList<Entry>>(found)[0].id, before.id);
+  const QList<Entry> kept = std::get<QList<Entry>>(found);
+  ASSERT_GE(kept.size(), 1);
+  ASSERT_LE(kept.size(), 2);
+  EXPECT_EQ(kept.last().id, before.id);
 }
 
 TEST_F(PostgresFailure, AConnectionEndedByTheServerFailsEachCallQuietly) {
@@ -184,7 +188,8 @@ TEST(SqliteFailureTest, AFullDiskFailsTheAppendAndKeepsWhatWasWritten) {
   }
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
-  ASSERT_TRUE(failed) << "the limit was never reached";
+  ASSERT_TRUE(failed) << "the limit was never reached: " << QFileInfo(where.path + QStringLiteral("-wal")).size()
+                      << " " << QFileInfo(where.path).size();
   EXPECT_EQ(failed->kind, StoreError::Kind::Failed);
 
   Entry later = SomeEntry(QStringLiteral("3000"));
