@@ -262,7 +262,9 @@ class SqlStore : public Store {
     return call([&]() -> Result<QList<Claim>> {
       QString sql = claimSelect();
       if (!account.isEmpty()) sql += QStringLiteral(" WHERE account = ?");
-      sql += QStringLiteral(" ORDER BY CASE state WHEN 'pending' THEN 0 ELSE 1 END, time DESC, account");
+      // (Older claims are all verified; PostgreSQL orders by no expression on an alias.)
+      sql += version_ >= 3 ? QStringLiteral(" ORDER BY CASE state WHEN 'pending' THEN 0 ELSE 1 END, time DESC, account")
+                           : QStringLiteral(" ORDER BY time DESC, account");
       QSqlQuery q(db_);
       q.setForwardOnly(true);
       if (!run(q, sql, account.isEmpty() ? QVariantList{} : QVariantList{account}))

@@ -3,10 +3,12 @@
 // only looked at, in a folder nobody may write.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -205,11 +207,30 @@ TEST_F(RecordFile, ARecordInAFolderNobodyMayWriteIsReadAsItStands) {
   store.reset();
 
   EXPECT_EQ(Contents(record), before);
-  // (root may write anywhere, and SQLite then keeps its shared index beside it)
+  SetMode(folder, 0755);
   if (::geteuid() != 0) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("history.sqlite")});
+    return;
   }
-  SetMode(folder, 0755);
+  // Root may write anywhere (SQLite then keeps its shared index beside the
+  // record), so the folder's refusal is tried as a user it applies to: this
+  // same case, run again as nobody.
+  if (!qEnvironmentVariableIsEmpty("POCWRITER_TEST_AS_NOBODY")) return;
+  QProcess again;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("POCWRITER_TEST_AS_NOBODY"), QStringLiteral("1"));
+  env.insert(QStringLiteral("HOME"), QDir::tempPath());
+  again.setProcessEnvironment(env);
+  again.setWorkingDirectory(QDir::tempPath());
+  again.setProcessChannelMode(QProcess::MergedChannels);
+  again.start(QStringLiteral("runuser"),
+              {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+               QCoreApplication::applicationFilePath(),
+               QStringLiteral("--gtest_filter=RecordFile.ARecordInAFolderNobodyMayWriteIsReadAsItStands")});
+  ASSERT_TRUE(again.waitForFinished(120000));
+  const QString output = QString::fromLocal8Bit(again.readAll());
+  EXPECT_EQ(again.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
 TEST_F(RecordFile, ARecordThatIsNotThereIsNotMadeWhenOnlyLookedAt) {
