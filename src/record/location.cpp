@@ -18,7 +18,8 @@ Result<Location> ParseLocation(const QString& text) {
   };
   const QUrl url(text, QUrl::StrictMode);
   if (!url.isValid()) return bad(QStringLiteral("应为 postgresql://用户@主机:端口/数据库"));
-  if (url.scheme() != QLatin1String("postgresql") && url.scheme() != QLatin1String("postgres"))
+  const QString scheme = url.scheme().toLower();
+  if (scheme != QLatin1String("postgresql") && scheme != QLatin1String("postgres"))
     return bad(QStringLiteral("只支持 postgresql://用户@主机:端口/数据库"));
   // Refused before anything else is said of it, so the message never repeats it.
   if (!url.password().isEmpty())
@@ -43,7 +44,10 @@ Result<Location> ParseLocation(const QString& text) {
 }
 
 Result<Location> LocationFromText(const QString& text) {
-  if (text.startsWith(QLatin1String("postgres"), Qt::CaseInsensitive)) return ParseLocation(text);
+  // Only these schemes are URLs: a file may well be named "postgres.db".
+  if (text.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+      text.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive))
+    return ParseLocation(text);
   if (text.contains(QLatin1String("://")))
     return StoreError{StoreError::Kind::BadLocation,
                       QStringLiteral("编程记录的地址“%1”无效：应为 postgresql://用户@主机:端口/数据库，"

@@ -2,20 +2,26 @@
 // PostgreSQL server. The statements are the ones both understand (ON CONFLICT,
 // RETURNING); only the identity column is spelt per engine.
 #include <QAtomicInteger>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QThread>
+#include <QUrl>
 #include <QVariant>
+#include <memory>
 
+#include "record/pg_socket.h"
 #include "record/record.h"
+#include "record/record_file.h"
+#include "record/socket_shutdown.h"
+#include "record/statement_clock.h"
 
 namespace pw::record {
 namespace {
@@ -82,198 +88,236 @@ QString ConnectionName() {
 
 // How long a SQLite connection waits for another station or port to finish writing.
 constexpr int kBusyTimeoutMs = 10000;
+// SQLite checkpoints its log by itself, but only into the record: the -wal
+// file keeps the largest size it ever had. Cut back to this after each
+// checkpoint that empties it, and emptied into the record every so many
+// appends (batches append from several connections at once).
+constexpr qint64 kLogSizeLimit = 4 * 1024 * 1024;
+constexpr int kAppendsPerCheckpoint = 500;
+
+constexpr const char* kBusy = "5";
 
 StoreError Failed(const QString& what, const QSqlError& error) {
   return {StoreError::Kind::Failed, QStringLiteral("编程记录%1失败（%2）").arg(what, error.text())};
 }
 
-// The file is made readable by its owner only before SQLite opens it, since
-// it keeps passwords; SQLite gives its -wal and -shm files the same mode.
-std::optional<StoreError> CreateOwnerOnly(const QString& path) {
-  if (QFileInfo::exists(path)) return std::nullopt;
-  const QFileInfo info(path);
-  if (!QDir().mkpath(info.absolutePath()))
-    return StoreError{StoreError::Kind::CannotOpen,
-                      QStringLiteral("无法创建编程记录所在的文件夹 %1").arg(info.absolutePath())};
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-      !QFileInfo::exists(path))
-    return StoreError{StoreError::Kind::CannotOpen,
-                      QStringLiteral("无法创建编程记录 %1（%2）").arg(path, file.errorString())};
-  return std::nullopt;
-}
-
 class SqlStore : public Store {
  public:
-  SqlStore(Engine engine, QString name) : engine_(engine), name_(std::move(name)) {}
+  SqlStore(Engine engine, QString name, QString described, const OpenOptions& options)
+      : engine_(engine), name_(std::move(name)), described_(std::move(described)), options_(options) {}
   ~SqlStore() override {
-    {
-      QSqlDatabase db = QSqlDatabase::database(name_, false);
-      if (db.isValid()) db.close();
+    clock_.reset();
+    if (db_.isValid()) {
+      // Emptied into the record while this connection still may: the -wal
+      // file then goes with the last connection, or stays small.
+      if (engine_ == Engine::SQLite && !options_.readOnly && !broken_ && appends_ > 0) {
+        QSqlQuery q(db_);
+        q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+      }
+      db_.close();
     }
+    // No handle of ours may outlive the connection's name.
+    db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
   }
 
-  Done prepareSchema(const Location& where);
+  Done open(const Location& where);
+  Done prepareSchema();
 
   Done append(Entry& e) override {
-    QSqlQuery q(db());
-    q.prepare(QStringLiteral(
-        "INSERT INTO pw_entries (time, station, os_user, port, usb_vendor, usb_product, serial_number, location, "
-        "page, kind, outcome, message, account, field_values, secrets) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-        "?, ?, ?) RETURNING id"));
-    for (const QVariant& v :
-         {QVariant(TimeText(e.time)), QVariant(e.station), QVariant(e.osUser), QVariant(e.port),
-          QVariant(e.device.vendorId), QVariant(e.device.productId), QVariant(e.device.serialNumber),
-          QVariant(e.device.location), QVariant(e.page), QVariant(KindWord(e.kind)),
-          QVariant(OutcomeWord(e.outcome)), QVariant(e.message), QVariant(e.account), QVariant(JsonText(e.values)),
-          QVariant(JsonText(e.secrets))})
-      q.addBindValue(Text(v.toString()));
-    if (!q.exec() || !q.next()) return Failed(QStringLiteral("写入"), q.lastError());
-    e.id = q.value(0).toLongLong();
-    return std::nullopt;
+    if (auto refused = refuseWrite()) return refused;
+    return call([&]() -> Done {
+      QSqlQuery q(db_);
+      QVariantList values;
+      for (const QString& v :
+           {TimeText(e.time), e.station, e.osUser, e.port, e.device.vendorId, e.device.productId,
+            e.device.serialNumber, e.device.location, e.page, KindWord(e.kind), OutcomeWord(e.outcome), e.message,
+            e.account, JsonText(e.values), JsonText(e.secrets)})
+        values << Text(v);
+      QString sql = QStringLiteral(
+          "INSERT INTO pw_entries (time, station, os_user, port, usb_vendor, usb_product, serial_number, location, "
+          "page, kind, outcome, message, account, field_values, secrets) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+          "?, ?, ?, ?)");
+      // SQLite commits an INSERT ... RETURNING only when the statement is
+      // reset after its row was read, and Qt drops what that reset says (a
+      // full disk): run to its end here, the failure is the statement's own.
+      if (engine_ == Engine::PostgreSQL) sql += QStringLiteral(" RETURNING id");
+      if (!run(q, sql, values)) return Failed(QStringLiteral("写入"), q.lastError());
+      if (engine_ == Engine::PostgreSQL) {
+        if (!q.next()) return Failed(QStringLiteral("写入"), q.lastError());
+        e.id = q.value(0).toLongLong();
+      } else {
+        e.id = q.lastInsertId().toLongLong();
+      }
+      countAppend();
+      return std::nullopt;
+    });
   }
 
   Result<QList<Entry>> find(const Query& query) override {
-    QStringList where;
-    QVariantList binds;
-    if (query.id) {
-      where << QStringLiteral("id = ?");
-      binds << QVariant(qlonglong(*query.id));
-    }
-    if (!query.account.isEmpty()) {
-      where << QStringLiteral("account = ?");
-      binds << query.account;
-    }
-    if (!query.port.isEmpty()) {
-      where << QStringLiteral("port = ?");
-      binds << query.port;
-    }
-    if (query.since.isValid()) {
-      where << QStringLiteral("time >= ?");
-      binds << TimeText(query.since);
-    }
-    QString sql = QStringLiteral(
-        "SELECT id, time, station, os_user, port, usb_vendor, usb_product, serial_number, location, page, kind, "
-        "outcome, message, account, field_values, secrets FROM pw_entries");
-    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY time DESC, id DESC");
-    if (query.limit > 0) sql += QStringLiteral(" LIMIT %1").arg(query.limit);
-    QSqlQuery q(db());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant& v : binds) q.addBindValue(v);
-    if (!q.exec()) return Failed(QStringLiteral("读取"), q.lastError());
-    QList<Entry> out;
-    while (q.next()) {
-      Entry e;
-      e.id = q.value(0).toLongLong();
-      e.time = TimeFrom(q.value(1).toString());
-      e.station = q.value(2).toString();
-      e.osUser = q.value(3).toString();
-      e.port = q.value(4).toString();
-      e.device = {q.value(5).toString(), q.value(6).toString(), q.value(7).toString(), q.value(8).toString()};
-      e.page = q.value(9).toString();
-      e.kind = KindFromWord(q.value(10).toString()).value_or(Kind::Read);
-      e.outcome = OutcomeFromWord(q.value(11).toString()).value_or(Outcome::Failed);
-      e.message = q.value(12).toString();
-      e.account = q.value(13).toString();
-      e.values = ValuesFrom(q.value(14).toString());
-      if (query.withPasswords) e.secrets = ValuesFrom(q.value(15).toString());
-      out.append(e);
-    }
-    return out;
+    if (version_ < 1) return QList<Entry>{};  // an empty record only looked at
+    return call([&]() -> Result<QList<Entry>> {
+      QStringList where;
+      QVariantList binds;
+      if (query.id) {
+        where << QStringLiteral("id = ?");
+        binds << QVariant(qlonglong(*query.id));
+      }
+      if (!query.account.isEmpty()) {
+        where << QStringLiteral("account = ?");
+        binds << query.account;
+      }
+      if (!query.port.isEmpty()) {
+        where << QStringLiteral("port = ?");
+        binds << query.port;
+      }
+      if (query.since.isValid()) {
+        where << QStringLiteral("time >= ?");
+        binds << TimeText(query.since);
+      }
+      QString sql = QStringLiteral(
+          "SELECT id, time, station, os_user, port, usb_vendor, usb_product, serial_number, location, page, kind, "
+          "outcome, message, account, field_values, secrets FROM pw_entries");
+      if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+      sql += QStringLiteral(" ORDER BY time DESC, id DESC");
+      if (query.limit > 0) sql += QStringLiteral(" LIMIT %1").arg(query.limit);
+      QSqlQuery q(db_);
+      q.setForwardOnly(true);
+      if (!run(q, sql, binds)) return Failed(QStringLiteral("读取"), q.lastError());
+      QList<Entry> out;
+      while (q.next()) {
+        Entry e;
+        e.id = q.value(0).toLongLong();
+        e.time = TimeFrom(q.value(1).toString());
+        e.station = q.value(2).toString();
+        e.osUser = q.value(3).toString();
+        e.port = q.value(4).toString();
+        e.device = {q.value(5).toString(), q.value(6).toString(), q.value(7).toString(), q.value(8).toString()};
+        e.page = q.value(9).toString();
+        e.kind = KindFromWord(q.value(10).toString()).value_or(Kind::Read);
+        e.outcome = OutcomeFromWord(q.value(11).toString()).value_or(Outcome::Failed);
+        e.message = q.value(12).toString();
+        e.account = q.value(13).toString();
+        e.values = ValuesFrom(q.value(14).toString());
+        if (query.withPasswords) e.secrets = ValuesFrom(q.value(15).toString());
+        out.append(e);
+      }
+      // A rowset cut short by an error is no answer.
+      if (q.lastError().isValid()) return Failed(QStringLiteral("读取"), q.lastError());
+      return out;
+    });
   }
 
   Result<ClaimAnswer> claim(const Claim& c, ClaimMode mode) override {
-    QSqlQuery q(db());
-    // The primary key on the account decides between two stations at once;
-    // whichever insert the database takes first holds the account.
-    QString sql = QStringLiteral(
-        "INSERT INTO pw_claims (account, station, port, usb_vendor, usb_product, serial_number, location, time, "
-        "token, state, pid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (account) DO ");
-    sql += mode == ClaimMode::Free
-               ? QStringLiteral("NOTHING")
-               : QStringLiteral("UPDATE SET station = excluded.station, port = excluded.port, "
-                                "usb_vendor = excluded.usb_vendor, usb_product = excluded.usb_product, "
-                                "serial_number = excluded.serial_number, location = excluded.location, "
-                                "time = excluded.time, token = excluded.token, state = excluded.state, "
-                                "pid = excluded.pid");
-    q.prepare(sql);
-    BindClaim(q, c);
-    if (!q.exec()) return Failed(QStringLiteral("登记账号"), q.lastError());
-    return Answer(c, q.numRowsAffected() == 1);
+    if (auto e = refuseWrite()) return *e;
+    return call([&]() -> Result<ClaimAnswer> {
+      // The primary key on the account decides between two stations at once;
+      // whichever insert the database takes first holds the account.
+      QString sql = QStringLiteral(
+          "INSERT INTO pw_claims (account, station, port, usb_vendor, usb_product, serial_number, location, time, "
+          "token, state, pid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (account) DO ");
+      sql += mode == ClaimMode::Free
+                 ? QStringLiteral("NOTHING")
+                 : QStringLiteral("UPDATE SET station = excluded.station, port = excluded.port, "
+                                  "usb_vendor = excluded.usb_vendor, usb_product = excluded.usb_product, "
+                                  "serial_number = excluded.serial_number, location = excluded.location, "
+                                  "time = excluded.time, token = excluded.token, state = excluded.state, "
+                                  "pid = excluded.pid");
+      QSqlQuery q(db_);
+      if (!run(q, sql, QVariantList{Text(c.account)} + ClaimValues(c)))
+        return Failed(QStringLiteral("登记账号"), q.lastError());
+      return answer(c, q.numRowsAffected() == 1);
+    });
   }
 
   Result<ClaimAnswer> takeOver(const Claim& c, const QString& holderToken) override {
-    QSqlQuery q(db());
-    q.prepare(QStringLiteral("UPDATE pw_claims SET station = ?, port = ?, usb_vendor = ?, usb_product = ?, "
-                             "serial_number = ?, location = ?, time = ?, token = ?, state = ?, pid = ? "
-                             "WHERE account = ? AND token = ?"));
-    for (const QString& v : {c.station, c.port, c.device.vendorId, c.device.productId, c.device.serialNumber,
-                             c.device.location, TimeText(c.time), c.token, ClaimStateWord(c.state)})
-      q.addBindValue(Text(v));
-    q.addBindValue(QVariant(qlonglong(c.pid)));
-    q.addBindValue(Text(c.account));
-    q.addBindValue(Text(holderToken));
-    if (!q.exec()) return Failed(QStringLiteral("登记账号"), q.lastError());
-    return Answer(c, q.numRowsAffected() == 1);
+    if (auto e = refuseWrite()) return *e;
+    return call([&]() -> Result<ClaimAnswer> {
+      // One statement: the token compared and the claim replaced together,
+      // so that of two stations taking over the same claim one wins.
+      QSqlQuery q(db_);
+      if (!run(q,
+               QStringLiteral("UPDATE pw_claims SET station = ?, port = ?, usb_vendor = ?, usb_product = ?, "
+                              "serial_number = ?, location = ?, time = ?, token = ?, state = ?, pid = ? "
+                              "WHERE account = ? AND token = ?"),
+               ClaimValues(c) + QVariantList{Text(c.account), Text(holderToken)}))
+        return Failed(QStringLiteral("登记账号"), q.lastError());
+      return answer(c, q.numRowsAffected() == 1);
+    });
   }
 
   Result<bool> confirm(const QString& account, const QString& token) override {
-    QSqlQuery q(db());
-    q.prepare(QStringLiteral("UPDATE pw_claims SET state = 'verified' WHERE account = ? AND token = ?"));
-    q.addBindValue(Text(account));
-    q.addBindValue(Text(token));
-    if (!q.exec()) return Failed(QStringLiteral("登记账号"), q.lastError());
-    return q.numRowsAffected() == 1;
+    if (auto e = refuseWrite()) return *e;
+    return call([&]() -> Result<bool> {
+      QSqlQuery q(db_);
+      if (!run(q, QStringLiteral("UPDATE pw_claims SET state = 'verified' WHERE account = ? AND token = ?"),
+               {Text(account), Text(token)}))
+        return Failed(QStringLiteral("登记账号"), q.lastError());
+      return q.numRowsAffected() == 1;
+    });
   }
 
   Result<QList<Claim>> claims(const QString& account) override {
-    QString sql = QLatin1String(kClaimColumns) + QStringLiteral(" FROM pw_claims");
-    if (!account.isEmpty()) sql += QStringLiteral(" WHERE account = ?");
-    sql += QStringLiteral(" ORDER BY CASE state WHEN 'pending' THEN 0 ELSE 1 END, time DESC, account");
-    QSqlQuery q(db());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    if (!account.isEmpty()) q.addBindValue(account);
-    if (!q.exec()) return Failed(QStringLiteral("读取账号登记"), q.lastError());
-    QList<Claim> out;
-    while (q.next()) out.append(ClaimFrom(q));
-    return out;
+    if (version_ < 2) return QList<Claim>{};  // an older record only looked at
+    return call([&]() -> Result<QList<Claim>> {
+      QString sql = claimSelect();
+      if (!account.isEmpty()) sql += QStringLiteral(" WHERE account = ?");
+      // (Older claims are all verified; PostgreSQL orders by no expression on an alias.)
+      sql += version_ >= 3 ? QStringLiteral(" ORDER BY CASE state WHEN 'pending' THEN 0 ELSE 1 END, time DESC, account")
+                           : QStringLiteral(" ORDER BY time DESC, account");
+      QSqlQuery q(db_);
+      q.setForwardOnly(true);
+      if (!run(q, sql, account.isEmpty() ? QVariantList{} : QVariantList{account}))
+        return Failed(QStringLiteral("读取账号登记"), q.lastError());
+      QList<Claim> out;
+      while (q.next()) out.append(ClaimFrom(q));
+      if (q.lastError().isValid()) return Failed(QStringLiteral("读取账号登记"), q.lastError());
+      return out;
+    });
   }
 
   Done release(const QString& account, const QString& token) override {
-    QSqlQuery q(db());
-    q.prepare(QStringLiteral("DELETE FROM pw_claims WHERE account = ? AND token = ?"));
-    q.addBindValue(account);
-    q.addBindValue(token);
-    if (!q.exec()) return Failed(QStringLiteral("撤销账号登记"), q.lastError());
-    return std::nullopt;
+    if (auto e = refuseWrite()) return e;
+    return call([&]() -> Done {
+      QSqlQuery q(db_);
+      if (!run(q, QStringLiteral("DELETE FROM pw_claims WHERE account = ? AND token = ?"),
+               {Text(account), Text(token)}))
+        return Failed(QStringLiteral("撤销账号登记"), q.lastError());
+      return std::nullopt;
+    });
   }
 
   Result<int> purgeBefore(const QDateTime& before) override {
-    QSqlQuery q(db());
-    q.prepare(QStringLiteral("DELETE FROM pw_entries WHERE time < ?"));
-    q.addBindValue(TimeText(before));
-    if (!q.exec()) return Failed(QStringLiteral("删除"), q.lastError());
-    return q.numRowsAffected();
+    if (auto e = refuseWrite()) return *e;
+    return call([&]() -> Result<int> {
+      QSqlQuery q(db_);
+      if (!run(q, QStringLiteral("DELETE FROM pw_entries WHERE time < ?"), {TimeText(before)}))
+        return Failed(QStringLiteral("删除"), q.lastError());
+      return q.numRowsAffected();
+    });
   }
 
  private:
-  QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
   // An empty QString binds as NULL in some drivers; the columns are NOT NULL.
   static QString Text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
-  static constexpr const char* kClaimColumns =
-      "SELECT account, station, port, usb_vendor, usb_product, serial_number, location, time, token, state, pid";
+  // The claim's columns after its account, in the order of the statements above.
+  static QVariantList ClaimValues(const Claim& c) {
+    QVariantList values;
+    for (const QString& v : {c.station, c.port, c.device.vendorId, c.device.productId, c.device.serialNumber,
+                             c.device.location, TimeText(c.time), c.token, ClaimStateWord(c.state)})
+      values << Text(v);
+    values << QVariant(qlonglong(c.pid));
+    return values;
+  }
 
-  static void BindClaim(QSqlQuery& q, const Claim& c) {
-    for (const QString& v : {c.account, c.station, c.port, c.device.vendorId, c.device.productId,
-                             c.device.serialNumber, c.device.location, TimeText(c.time), c.token,
-                             ClaimStateWord(c.state)})
-      q.addBindValue(Text(v));
-    q.addBindValue(QVariant(qlonglong(c.pid)));
+  // A record of version 2 only looked at (not upgraded) has no state or pid:
+  // its claims were all taken for writes that went out.
+  QString claimSelect() const {
+    return version_ >= 3 ? QStringLiteral("SELECT account, station, port, usb_vendor, usb_product, serial_number, "
+                                          "location, time, token, state, pid FROM pw_claims")
+                         : QStringLiteral("SELECT account, station, port, usb_vendor, usb_product, serial_number, "
+                                          "location, time, token, 'verified' AS state, 0 AS pid FROM pw_claims");
   }
 
   static Claim ClaimFrom(const QSqlQuery& q) {
@@ -288,20 +332,85 @@ class SqlStore : public Store {
   }
 
   // Granted: the claim made is the holder. Otherwise the claim that stands is looked up.
-  Result<ClaimAnswer> Answer(const Claim& c, bool granted) {
+  Result<ClaimAnswer> answer(const Claim& c, bool granted) {
     ClaimAnswer answer;
     answer.granted = granted;
     if (granted) {
       answer.holder = c;
       return answer;
     }
-    QSqlQuery h(db());
-    h.setForwardOnly(true);
-    h.prepare(QLatin1String(kClaimColumns) + QStringLiteral(" FROM pw_claims WHERE account = ?"));
-    h.addBindValue(c.account);
-    if (!h.exec()) return Failed(QStringLiteral("读取账号登记"), h.lastError());
+    QSqlQuery h(db_);
+    if (!run(h, claimSelect() + QStringLiteral(" WHERE account = ?"), {c.account}))
+      return Failed(QStringLiteral("读取账号登记"), h.lastError());
     if (h.next()) answer.holder = ClaimFrom(h);
     return answer;
+  }
+
+  std::optional<StoreError> refuseWrite() const {
+    if (!options_.readOnly) return std::nullopt;
+    return StoreError{StoreError::Kind::Failed,
+                      QStringLiteral("编程记录 %1 以只读方式打开，不能写入").arg(described_)};
+  }
+
+  // Runs `sql` with its '?' bound to `values`. On PostgreSQL the values go
+  // into the text through the driver's own quoting instead of a statement
+  // prepared on the server: Qt frees such a statement with a round trip of
+  // its own when the query goes, which on a lost connection fails aloud (and
+  // would wait on a server that stopped answering).
+  bool run(QSqlQuery& q, const QString& sql, const QVariantList& values = {}) {
+    if (engine_ == Engine::SQLite) {
+      if (!q.prepare(sql)) return false;
+      for (const QVariant& v : values) q.addBindValue(v);
+      return q.exec();
+    }
+    QString text;
+    text.reserve(sql.size() + 32 * values.size());
+    int next = 0;
+    for (const QChar ch : sql) {
+      if (ch != QLatin1Char('?') || next >= values.size()) {
+        text += ch;
+        continue;
+      }
+      QSqlField field(QString(), values[next].metaType());
+      field.setValue(values[next++]);
+      text += db_.driver()->formatValue(field);
+    }
+    return q.exec(text);
+  }
+
+  // Each call on the store runs under the statement clock (when it has
+  // one); once a call has run out of time the connection is gone, and every
+  // later call fails at once with the same reason. The statement that ran
+  // out may still be carried out by a server that wakes up: the message says so.
+  // A connection the server ended is closed by the driver: the calls after
+  // it fail with that reason too, before Qt is asked to run anything on it.
+  template <typename F>
+  auto call(F&& body) -> decltype(body()) {
+    if (!broken_ && !db_.isOpen())
+      broken_ = StoreError{StoreError::Kind::Failed,
+                           QStringLiteral("编程记录 %1 的连接已经断开，本次运行不再使用它").arg(described_)};
+    if (broken_) return *broken_;
+    if (clock_) clock_->start();
+    auto result = body();
+    if (clock_ && clock_->stop()) {
+      broken_ = StoreError{StoreError::Kind::Failed,
+                           QStringLiteral("编程记录 %1 在 %2 秒内没有应答（服务器或网络出了故障）：最后这一次是否已经"
+                                          "记下无法确定；本次运行不再使用它")
+                               .arg(described_)
+                               .arg(clock_->seconds())};
+      return *broken_;
+    }
+    return result;
+  }
+
+  void countAppend() {
+    ++appends_;
+    if (engine_ != Engine::SQLite || appends_ % kAppendsPerCheckpoint != 0) return;
+    // TRUNCATE would wait for the other connections' writes; PASSIVE takes
+    // what it can now, and the size limit cuts the file back once the log
+    // starts over.
+    QSqlQuery q(db_);
+    q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
   }
 
   Result<int> storedVersion();
@@ -310,52 +419,75 @@ class SqlStore : public Store {
 
   Engine engine_;
   QString name_;
+  QString described_;
+  OpenOptions options_;
+  QSqlDatabase db_;
+  std::unique_ptr<StatementClock> clock_;
+  std::optional<StoreError> broken_;
+  int version_ = kSchemaVersion;
+  qint64 appends_ = 0;
 };
 
 Result<int> SqlStore::storedVersion() {
-  if (!db().tables().contains(QStringLiteral("pw_schema"))) return 0;
-  QSqlQuery q(db());
-  if (!q.exec(QStringLiteral("SELECT MAX(version) FROM pw_schema")))
-    return Failed(QStringLiteral("读取版本"), q.lastError());
-  return q.next() ? q.value(0).toInt() : 0;
+  return call([&]() -> Result<int> {
+    QSqlQuery q(db_);
+    // Asked of the catalogue rather than by QSqlDatabase::tables(), whose
+    // failure (a damaged file, a lost server) leaves no error to report.
+    const QString exists =
+        engine_ == Engine::SQLite
+            ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'pw_schema'")
+            : QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_name = 'pw_schema' AND "
+                             "table_schema = current_schema()");
+    if (!q.exec(exists) || !q.next()) return Failed(QStringLiteral("读取版本"), q.lastError());
+    if (q.value(0).toInt() == 0) return 0;
+    q.finish();
+    if (!q.exec(QStringLiteral("SELECT MAX(version) FROM pw_schema")))
+      return Failed(QStringLiteral("读取版本"), q.lastError());
+    return q.next() ? q.value(0).toInt() : 0;
+  });
 }
 
 Done SqlStore::upgrade(int from) {
-  QSqlQuery q(db());
-  const auto run = [&](const QString& sql) -> Done {
-    if (!q.exec(sql)) return Failed(QStringLiteral("升级"), q.lastError());
-    return std::nullopt;
-  };
-  // One writer at a time: the other stations wait, then find the tables made.
-  if (auto e = run(engine_ == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
-    return e;
-  const auto rollback = [&](StoreError e) -> Done {
-    q.exec(QStringLiteral("ROLLBACK"));
-    return e;
-  };
-  // Two stations opening a new database at once would both create the tables
-  // (PostgreSQL's CREATE ... IF NOT EXISTS is no lock): a transaction-wide
-  // advisory lock lets one do it while the other waits, then finds them made.
-  if (engine_ == Engine::PostgreSQL)
-    if (auto e = run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaLock))) return rollback(*e);
-  // Only when it was missing: PostgreSQL notes a skipped one aloud.
-  if (from == 0)
-    if (auto e = run(QStringLiteral("CREATE TABLE IF NOT EXISTS pw_schema (version INTEGER NOT NULL)")))
+  return call([&]() -> Done {
+    QSqlQuery q(db_);
+    const auto run = [&](const QString& sql) -> Done {
+      if (!q.exec(sql)) return Failed(QStringLiteral("升级"), q.lastError());
+      q.finish();
+      return std::nullopt;
+    };
+    // One writer at a time: the other stations wait, then find the tables made.
+    if (auto e = run(engine_ == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
+      return e;
+    const auto rollback = [&](StoreError e) -> Done {
+      q.exec(QStringLiteral("ROLLBACK"));
+      return e;
+    };
+    // Two stations opening a new database at once would both create the tables
+    // (PostgreSQL's CREATE ... IF NOT EXISTS is no lock): a transaction-wide
+    // advisory lock lets one do it while the other waits, then finds them made.
+    if (engine_ == Engine::PostgreSQL)
+      if (auto e = run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaLock))) return rollback(*e);
+    // Only when it was missing: PostgreSQL notes a skipped one aloud.
+    if (from == 0)
+      if (auto e = run(QStringLiteral("CREATE TABLE IF NOT EXISTS pw_schema (version INTEGER NOT NULL)")))
+        return rollback(*e);
+    if (!q.exec(QStringLiteral("SELECT MAX(version) FROM pw_schema")))
+      return rollback(Failed(QStringLiteral("升级"), q.lastError()));
+    const int version = q.next() && !q.value(0).isNull() ? q.value(0).toInt() : from;
+    q.finish();
+    if (version > kSchemaVersion) {
+      q.exec(QStringLiteral("ROLLBACK"));
+      return std::nullopt;  // found by the caller's second look
+    }
+    for (int step = version + 1; step <= kSchemaVersion; ++step)
+      for (const QString& sql : SchemaStep(step, engine_))
+        if (auto e = run(sql)) return rollback(*e);
+    if (auto e = run(QStringLiteral("DELETE FROM pw_schema"))) return rollback(*e);
+    if (auto e = run(QStringLiteral("INSERT INTO pw_schema (version) VALUES (%1)").arg(kSchemaVersion)))
       return rollback(*e);
-  if (!q.exec(QStringLiteral("SELECT MAX(version) FROM pw_schema"))) return rollback(Failed(QStringLiteral("升级"), q.lastError()));
-  int version = q.next() ? q.value(0).toInt() : from;
-  if (version > kSchemaVersion) {
-    q.exec(QStringLiteral("ROLLBACK"));
-    return std::nullopt;  // found by the caller's second look
-  }
-  for (int step = version + 1; step <= kSchemaVersion; ++step)
-    for (const QString& sql : SchemaStep(step, engine_))
-      if (auto e = run(sql)) return rollback(*e);
-  if (auto e = run(QStringLiteral("DELETE FROM pw_schema"))) return rollback(*e);
-  if (auto e = run(QStringLiteral("INSERT INTO pw_schema (version) VALUES (%1)").arg(kSchemaVersion)))
-    return rollback(*e);
-  if (auto e = run(QStringLiteral("COMMIT"))) return rollback(*e);
-  return std::nullopt;
+    if (auto e = run(QStringLiteral("COMMIT"))) return rollback(*e);
+    return std::nullopt;
+  });
 }
 
 // Turning the log on takes the file for itself, and SQLite answers "busy"
@@ -365,40 +497,108 @@ Done SqlStore::useWriteAheadLog() {
   QElapsedTimer waited;
   waited.start();
   for (;;) {
-    QSqlQuery q(db());
+    QSqlQuery q(db_);
     if (q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next() &&
         q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-      return std::nullopt;
+      break;
     q.finish();
-    if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) return std::nullopt;
-    constexpr const char* kBusy = "5";
+    if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) break;
     if (q.lastError().nativeErrorCode() != QLatin1String(kBusy) || waited.hasExpired(kBusyTimeoutMs))
       return Failed(QStringLiteral("打开"), q.lastError());
     QThread::msleep(20);
   }
+  QSqlQuery q(db_);
+  if (!q.exec(QStringLiteral("PRAGMA journal_size_limit = %1").arg(kLogSizeLimit)))
+    return Failed(QStringLiteral("打开"), q.lastError());
+  return std::nullopt;
 }
 
-Done SqlStore::prepareSchema(const Location& where) {
+Done SqlStore::prepareSchema() {
   const auto newer = [&](int version) {
     return StoreError{StoreError::Kind::NewerSchema,
                       QStringLiteral("编程记录 %1 由较新版本的 pocwriter 写成（格式第%2版，本程序为第%3版），"
                                      "本程序不能使用它，也没有向其中写入任何内容：请升级 pocwriter")
-                          .arg(where.describe())
+                          .arg(described_)
                           .arg(version)
                           .arg(kSchemaVersion)};
   };
   // Looked at before anything is written, the journal mode included.
   auto version = storedVersion();
   if (auto* e = std::get_if<StoreError>(&version)) return *e;
-  if (std::get<int>(version) > kSchemaVersion) return newer(std::get<int>(version));
+  version_ = std::get<int>(version);
+  if (version_ > kSchemaVersion) return newer(version_);
+  // Only looked at: read as it is, whatever its version.
+  if (options_.readOnly) return std::nullopt;
   if (engine_ == Engine::SQLite)
     if (auto e = useWriteAheadLog()) return e;
-  if (std::get<int>(version) == kSchemaVersion) return std::nullopt;
-  if (auto e = upgrade(std::get<int>(version))) return e;
+  if (version_ == kSchemaVersion) return std::nullopt;
+  if (auto e = upgrade(version_)) return e;
   version = storedVersion();
   if (auto* e = std::get_if<StoreError>(&version)) return *e;
-  if (std::get<int>(version) > kSchemaVersion) return newer(std::get<int>(version));
+  version_ = std::get<int>(version);
+  if (version_ > kSchemaVersion) return newer(version_);
   return std::nullopt;
+}
+
+// A WAL-mode record read where nothing may be written (a read-only folder)
+// cannot get the -shm file SQLite shares between its readers. When there is
+// no log beside it either, nobody is writing it: it is read as it stands.
+bool ReadAsItStands(const QString& path) {
+  const QFileInfo folder(QFileInfo(path).absolutePath());
+  if (folder.isWritable()) return false;
+  return !QFileInfo::exists(SharedMemoryPath(path)) && QFileInfo(WriteAheadLogPath(path)).size() == 0;
+}
+
+QString PostgresOptions(const OpenOptions& options) {
+  const int seconds = std::max(1, options.timeoutSeconds);
+  // Every statement ends on the server within the limit; notices (a table
+  // already there) are not sent to a program that would only print them;
+  // quotes double and backslashes are plain, as the driver writes its values.
+  QString server = QStringLiteral("-c statement_timeout=%1 -c client_min_messages=warning "
+                                  "-c standard_conforming_strings=on")
+                       .arg(seconds * 1000);
+  if (options.readOnly) server += QStringLiteral(" -c default_transaction_read_only=on");
+  // A connection lost without a word (a network gone quiet) is noticed by
+  // the keep-alives while idle, and by the user timeout while sending.
+  return QStringLiteral(
+             "connect_timeout=%1;keepalives=1;keepalives_idle=%1;keepalives_interval=1;keepalives_count=3;"
+             "tcp_user_timeout=%2;options='%3'")
+      .arg(seconds)
+      .arg(seconds * 1000)
+      .arg(server);
+}
+
+Done SqlStore::open(const Location& where) {
+  const bool sqlite = engine_ == Engine::SQLite;
+  db_ = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name_);
+  if (sqlite) {
+    QStringList connect{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs)};
+    if (options_.readOnly) connect << QStringLiteral("QSQLITE_OPEN_READONLY");
+    if (options_.readOnly && ReadAsItStands(where.path)) {
+      QUrl url = QUrl::fromLocalFile(QFileInfo(where.path).absoluteFilePath());
+      url.setQuery(QStringLiteral("immutable=1"));
+      connect << QStringLiteral("QSQLITE_OPEN_URI");
+      db_.setDatabaseName(url.toString(QUrl::FullyEncoded));
+    } else {
+      db_.setDatabaseName(where.path);
+    }
+    db_.setConnectOptions(connect.join(QLatin1Char(';')));
+  } else {
+    // No password is ever set here: libpq finds it in .pgpass or PGPASSFILE.
+    db_.setHostName(where.host);
+    db_.setPort(where.port);
+    db_.setUserName(where.user);
+    db_.setDatabaseName(where.database);
+    db_.setConnectOptions(PostgresOptions(options_));
+  }
+  if (!db_.open())
+    return StoreError{StoreError::Kind::CannotOpen,
+                      QStringLiteral("无法打开编程记录 %1（%2）").arg(described_, db_.lastError().text())};
+  if (!sqlite)
+    if (const auto socket = PostgresSocket(db_.driver()))
+      clock_ = std::make_unique<StatementClock>(std::max(1, options_.timeoutSeconds),
+                                                [s = *socket] { ShutDownSocket(s); });
+  return prepareSchema();
 }
 
 }  // namespace
@@ -406,7 +606,6 @@ Done SqlStore::prepareSchema(const Location& where) {
 bool RecordAvailable() { return true; }
 
 Result<std::unique_ptr<Store>> OpenStore(const Location& where, const OpenOptions& options) {
-  Q_UNUSED(options);
   const bool sqlite = where.engine == Engine::SQLite;
   const QString driver = sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
   // A driver missing from an installation that has Qt SQL is fixed by installing it.
@@ -416,30 +615,9 @@ Result<std::unique_ptr<Store>> OpenStore(const Location& where, const OpenOption
                           .arg(driver, sqlite ? QStringLiteral("libqt6sql6-sqlite")
                                               : QStringLiteral("libqt6sql6-psql"))};
   if (sqlite)
-    if (auto e = CreateOwnerOnly(where.path)) return *e;
-
-  const QString name = ConnectionName();
-  // The store removes the connection when it goes; so it is made first.
-  auto store = std::make_unique<SqlStore>(where.engine, name);
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
-    if (sqlite) {
-      db.setDatabaseName(where.path);
-      // Stations and batch ports writing at once wait their turn.
-      db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-    } else {
-      // No password is ever set here: libpq finds it in .pgpass or PGPASSFILE.
-      db.setHostName(where.host);
-      db.setPort(where.port);
-      db.setUserName(where.user);
-      db.setDatabaseName(where.database);
-      db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-    }
-    if (!db.open())
-      return StoreError{StoreError::Kind::CannotOpen,
-                        QStringLiteral("无法打开编程记录 %1（%2）").arg(where.describe(), db.lastError().text())};
-  }
-  if (auto e = store->prepareSchema(where)) return *e;
+    if (auto e = PrepareRecordFile(where.path, options.readOnly)) return *e;
+  auto store = std::make_unique<SqlStore>(where.engine, ConnectionName(), where.describe(), options);
+  if (auto e = store->open(where)) return *e;
   return Result<std::unique_ptr<Store>>(std::move(store));
 }
 

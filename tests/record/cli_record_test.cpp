@@ -2,10 +2,16 @@
 // one account per radio, history. The radios are simulated, on virtual time;
 // the record is a real SQLite file.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <functional>
 
 #include "link/messages.h"
 #include "record/cli_record_fixture.h"
+#include "record/health.h"
+#include "record/record.h"
 
 namespace pw::cli::test {
 namespace {
@@ -248,6 +254,89 @@ TEST_F(RecordCli, AUrlWithAPasswordIsRefusedBeforeAnythingIsSent) {
   io.env.insert(QStringLiteral("POCWRITER_HISTORY_URL"), QStringLiteral("postgresql://u:pw@db/x"));
   EXPECT_EQ(WriteMain(kPort, "1001", "pw1"), kExitRefused);
   EXPECT_TRUE(radios.writes(kPort).isEmpty());
+}
+
+// doctor's part on the record: what it found there, up to the next part.
+QString RecordPart(const QString& out) {
+  const int start = out.indexOf(QStringLiteral("\n编程记录\n"));
+  if (start < 0) return QString();
+  const int end = out.indexOf(QStringLiteral("\n\n"), start + 1);
+  return out.mid(start + 1, end < 0 ? -1 : end - start - 1);
+}
+
+// doctor looks at the record the other commands would keep, and changes nothing.
+TEST_F(RecordCli, DoctorReportsTheRecordsProblemsWithTheirFixes) {
+  const QString path = io.recordPath;
+  ASSERT_EQ(Exec({"doctor"}), io.stdoutText.contains(QStringLiteral("[问题]")) ? kExitSetupProblems : kExitOk);
+  EXPECT_TRUE(RecordPart(io.stdoutText).contains(QStringLiteral("还不存在"))) << io.stdoutText.toStdString();
+  EXPECT_FALSE(RecordPart(io.stdoutText).contains(QStringLiteral("[问题]")));
+  EXPECT_FALSE(QFileInfo::exists(path)) << "not made by looking";
+
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<record::Store>>(record::OpenStore(record::SqliteLocation(path))));
+  Exec({"doctor"});
+  EXPECT_TRUE(RecordPart(io.stdoutText).contains(QStringLiteral("[正常] 编程记录 %1 可以打开").arg(path)))
+      << io.stdoutText.toStdString();
+  EXPECT_FALSE(RecordPart(io.stdoutText).contains(QStringLiteral("[问题]")));
+
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    QString said, fix;
+  };
+  const QString sqlitePath = path;
+  const Case cases[] = {
+      {"readable by others",
+       [&] { QFile::setPermissions(sqlitePath, QFile::permissions(sqlitePath) | QFileDevice::ReadOther); },
+       QStringLiteral("其他用户也能读取"), QStringLiteral("chmod 600 \"%1\"").arg(path)},
+      {"written by a newer program",
+       [&] {
+         {
+           QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("doctor-newer"));
+           db.setDatabaseName(sqlitePath);
+           ASSERT_TRUE(db.open());
+           QSqlQuery q(db);
+           ASSERT_TRUE(q.exec(QStringLiteral("UPDATE pw_schema SET version = %1").arg(record::kSchemaVersion + 1)));
+         }
+         QSqlDatabase::removeDatabase(QStringLiteral("doctor-newer"));
+       },
+       QStringLiteral("较新版本"), QStringLiteral("升级")},
+      {"a log grown large",
+       [&] {
+         QFile wal(sqlitePath + QStringLiteral("-wal"));
+         ASSERT_TRUE(wal.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+         ASSERT_TRUE(wal.resize(record::kLargeLogBytes + 1));
+       },
+       QStringLiteral("日志文件"), QStringLiteral("退出所有使用这份记录的 pocwriter 程序")},
+  };
+  const QByteArray good = [&] {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  for (const Case& c : cases) {
+    c.spoil();
+    const auto permissions = QFile::permissions(path);
+    const QByteArray before = [&] {
+      QFile f(path);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    EXPECT_EQ(Exec({"doctor"}), kExitSetupProblems) << c.what;
+    const QString part = RecordPart(io.stdoutText);
+    EXPECT_TRUE(part.contains(QStringLiteral("[问题]")) && part.contains(c.said)) << c.what << "\n"
+                                                                                << part.toStdString();
+    EXPECT_TRUE(part.contains(c.fix)) << c.what << "\n" << part.toStdString();
+    EXPECT_EQ(QFile::permissions(path), permissions) << c.what << ": looked at only";
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before) << c.what << ": looked at only";
+    // Put right again for the next case.
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    QFile restore(path);
+    ASSERT_TRUE(restore.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    restore.write(good);
+    restore.close();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  }
 }
 
 }  // namespace

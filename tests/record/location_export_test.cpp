@@ -55,16 +55,41 @@ TEST(LocationTest, AUrlWithAPasswordIsRefusedWithoutRepeatingIt) {
   EXPECT_TRUE(e.message.contains(QStringLiteral(".pgpass")));
 }
 
+// Only the two PostgreSQL schemes (in any case) are URLs; a file whose name
+// merely begins like one is a file.
 TEST(LocationTest, ARecordNamedByTheUserIsAServerOrAFile) {
-  auto file = LocationFromText(QStringLiteral("/srv/shop/history.sqlite"));
-  ASSERT_TRUE(std::holds_alternative<Location>(file));
-  EXPECT_EQ(std::get<Location>(file).engine, Location::Engine::SQLite);
-  EXPECT_EQ(std::get<Location>(file).path, QStringLiteral("/srv/shop/history.sqlite"));
-  auto server = LocationFromText(QStringLiteral("postgresql://dealer@db/pocwriter"));
-  ASSERT_TRUE(std::holds_alternative<Location>(server));
-  EXPECT_EQ(std::get<Location>(server).engine, Location::Engine::PostgreSQL);
-  EXPECT_TRUE(std::holds_alternative<StoreError>(LocationFromText(QStringLiteral("mysql://dealer@db/pocwriter"))));
-  EXPECT_TRUE(std::holds_alternative<StoreError>(LocationFromText(QStringLiteral("postgres://a:b@db/pocwriter"))));
+  enum Is { File, Server, Refused };
+  const struct {
+    const char* text;
+    Is is;
+  } cases[] = {
+      {"/srv/shop/history.sqlite", File},
+      {"postgresql-shop.sqlite", File},
+      {"postgres.db", File},
+      {"postgresql:shop.db", File},
+      {"Postgres/history.sqlite", File},
+      {"postgresql://dealer@db/pocwriter", Server},
+      {"postgres://dealer@db/pocwriter", Server},
+      {"PostgreSQL://dealer@db/pocwriter", Server},
+      {"POSTGRES://dealer@db/pocwriter", Server},
+      {"mysql://dealer@db/pocwriter", Refused},
+      {"postgres://a:b@db/pocwriter", Refused},
+      {"postgresql://db/pocwriter", Refused},
+  };
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    auto r = LocationFromText(text);
+    if (c.is == Refused) {
+      ASSERT_TRUE(std::holds_alternative<StoreError>(r)) << c.text;
+      EXPECT_EQ(std::get<StoreError>(r).kind, StoreError::Kind::BadLocation) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<Location>(r)) << c.text;
+    const Location& l = std::get<Location>(r);
+    EXPECT_EQ(l.engine, c.is == File ? Location::Engine::SQLite : Location::Engine::PostgreSQL) << c.text;
+    if (c.is == File) EXPECT_EQ(l.path, text);
+    else EXPECT_EQ(l.database, QStringLiteral("pocwriter")) << c.text;
+  }
 }
 
 Entry Sample() {

@@ -11,6 +11,7 @@
 #include <QVersionNumber>
 
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,11 +132,80 @@ bool PgServer::start(QString* error) {
 
 PgServer::~PgServer() {
   if (!started_) return;
+  thaw();
   QString ignored;
   run(QStringLiteral("pg_ctl"),
       {QStringLiteral("-D"), dataDir_, QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"),
        QStringLiteral("stop")},
       &ignored);
+}
+
+namespace {
+
+// The processes whose parent is `parent`, from /proc.
+QList<qint64> ChildrenOf(qint64 parent) {
+  QList<qint64> out;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    bool number = false;
+    const qint64 pid = entry.toLongLong(&number);
+    if (!number) continue;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray text = stat.readAll();
+    // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 1 && fields[1].toLongLong() == parent) out << pid;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool PgServer::freeze(QString* error) {
+  QFile pidFile(QDir(dataDir_).filePath(QStringLiteral("postmaster.pid")));
+  if (!pidFile.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("no postmaster.pid");
+    return false;
+  }
+  const qint64 postmaster = pidFile.readLine().trimmed().toLongLong();
+  if (postmaster <= 0) {
+    *error = QStringLiteral("bad postmaster.pid");
+    return false;
+  }
+  // The postmaster first, so that it starts no process the list would miss.
+  for (qint64 pid : QList<qint64>{postmaster} + ChildrenOf(postmaster)) {
+    if (::kill(static_cast<pid_t>(pid), SIGSTOP) == 0) frozen_ << pid;
+  }
+  return true;
+}
+
+void PgServer::thaw() {
+  for (qint64 pid : frozen_) ::kill(static_cast<pid_t>(pid), SIGCONT);
+  frozen_.clear();
+}
+
+bool PgServer::dropConnections(const QString& database, QString* error) {
+  const QString connection = QStringLiteral("pw-test-admin");
+  bool ok = false;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+    db.setHostName(socketDir_);
+    db.setPort(5432);
+    db.setUserName(user());
+    db.setDatabaseName(QStringLiteral("postgres"));
+    if (!db.open()) {
+      *error = db.lastError().text();
+    } else {
+      QSqlQuery q(db);
+      ok = q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'")
+                      .arg(database));
+      if (!ok) *error = q.lastError().text();
+      q.finish();
+      db.close();
+    }
+  }
+  QSqlDatabase::removeDatabase(connection);
+  return ok;
 }
 
 QString PgServer::url(const QString& database) const {

@@ -6,6 +6,7 @@
 // cluster belongs to `nobody` and its commands run through runuser.
 // Started once per test program, stopped when it ends.
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -26,6 +27,15 @@ class PgServer {
   // postgresql://pwtest@/DB?host=SOCKETDIR
   QString url(const QString& database) const;
 
+  // Stops the server's processes (SIGSTOP) as a hung machine would: the
+  // kernel still takes connections and data, nobody answers. Resumed by
+  // thaw(), and at the latest when the server is stopped.
+  bool freeze(QString* error);
+  void thaw();
+  // Ends every connection to `database` from the server's side, as a server
+  // restarted or an administrator would.
+  bool dropConnections(const QString& database, QString* error);
+
  private:
   PgServer() = default;
   bool start(QString* error);
@@ -35,6 +45,7 @@ class PgServer {
   std::unique_ptr<QTemporaryDir> dir_;
   QString binDir_, dataDir_, socketDir_, owner_;
   bool started_ = false;
+  QList<qint64> frozen_;
   int databases_ = 0;
 };
 

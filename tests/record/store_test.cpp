@@ -53,7 +53,7 @@ TEST_P(RecordTest, EntriesComeBackNewestFirstFilteredAndWithoutPasswordsUnlessAs
                      MakeEntry(QStringLiteral("1002"), QStringLiteral("/dev/ttyUSB1"), kT0.addSecs(60)),
                      MakeEntry(QStringLiteral("1001"), QStringLiteral("/dev/ttyUSB1"), kT0.addSecs(120),
                                Outcome::Unverified)};
-  added[1].message = QStringLiteral("它说 \"a,b\"\n第二行; DROP TABLE pw_entries");
+  added[1].message = QStringLiteral("它说 \"a,b\"\n第二行; DROP TABLE pw_entries; O'Brien\\' -- ? $1");
   for (Entry& e : added) {
     ASSERT_FALSE(store->append(e));
     EXPECT_GT(e.id, 0);
@@ -130,6 +130,156 @@ TEST_P(RecordTest, AnAccountIsClaimedOnceAndOnlyItsMakerReleasesIt) {
 
   ASSERT_FALSE(store->release(QStringLiteral("1001"), second.token));
   EXPECT_TRUE(std::get<ClaimAnswer>(store->claim(first, ClaimMode::Free)).granted);
+}
+
+Claim MakeClaimAt(const QString& account, const QString& station, const QDateTime& time, ClaimState state,
+                  qint64 pid) {
+  Claim c = MakeClaim(account, station);
+  c.time = time;
+  c.state = state;
+  c.pid = pid;
+  return c;
+}
+
+Result<QList<Claim>> ClaimsOf(Store& store, const QString& account = {}) { return store.claims(account); }
+
+QStringList Accounts(const Result<QList<Claim>>& claims) {
+  QStringList out;
+  if (auto* e = std::get_if<StoreError>(&claims)) {
+    ADD_FAILURE() << e->message.toStdString();
+    return out;
+  }
+  for (const Claim& c : std::get<QList<Claim>>(claims)) out << c.account;
+  return out;
+}
+
+// A pending claim comes back as it was made, the process included; only
+// its own token confirms it or hands it on, and whoever got there in
+// between keeps it.
+TEST_P(RecordTest, APendingClaimIsConfirmedOrTakenOverOnlyThroughItsOwnToken) {
+  auto store = open();
+  ASSERT_TRUE(store);
+  const Claim first = MakeClaimAt(QStringLiteral("1001"), QStringLiteral("柜台1"), kT0, ClaimState::Pending, 4242);
+  ASSERT_TRUE(std::get<ClaimAnswer>(store->claim(first, ClaimMode::Free)).granted);
+
+  auto stored = std::get<QList<Claim>>(ClaimsOf(*store, QStringLiteral("1001")));
+  ASSERT_EQ(stored.size(), 1);
+  EXPECT_EQ(stored[0].state, ClaimState::Pending);
+  EXPECT_EQ(stored[0].pid, 4242);
+  EXPECT_EQ(stored[0].token, first.token);
+  EXPECT_EQ(stored[0].time, kT0);
+  EXPECT_EQ(stored[0].station, QStringLiteral("柜台1"));
+
+  // A refused claim names the holder as it stands, pending and its process.
+  auto refused = std::get<ClaimAnswer>(store->claim(MakeClaim(QStringLiteral("1001"), QStringLiteral("柜台2")),
+                                                    ClaimMode::Free));
+  EXPECT_FALSE(refused.granted);
+  EXPECT_EQ(refused.holder.state, ClaimState::Pending);
+  EXPECT_EQ(refused.holder.pid, 4242);
+
+  // Taken over from the claim that holds it: a retry on the same radio.
+  const Claim retry = MakeClaimAt(QStringLiteral("1001"), QStringLiteral("柜台1"), kT0.addSecs(60),
+                                  ClaimState::Pending, 4343);
+  auto taken = std::get<ClaimAnswer>(store->takeOver(retry, first.token));
+  EXPECT_TRUE(taken.granted);
+  EXPECT_EQ(taken.holder.token, retry.token);
+  // The old token neither takes it back nor confirms it.
+  const Claim late = MakeClaimAt(QStringLiteral("1001"), QStringLiteral("柜台3"), kT0.addSecs(90),
+                                 ClaimState::Pending, 99);
+  auto lost = std::get<ClaimAnswer>(store->takeOver(late, first.token));
+  EXPECT_FALSE(lost.granted);
+  EXPECT_EQ(lost.holder.token, retry.token);
+  EXPECT_EQ(lost.holder.pid, 4343);
+  EXPECT_FALSE(std::get<bool>(store->confirm(QStringLiteral("1001"), first.token)));
+  EXPECT_FALSE(std::get<ClaimAnswer>(store->takeOver(MakeClaim(QStringLiteral("2002"), QStringLiteral("柜台1")), first.token))
+                   .granted)
+      << "no claim to take over";
+
+  EXPECT_TRUE(std::get<bool>(store->confirm(QStringLiteral("1001"), retry.token)));
+  stored = std::get<QList<Claim>>(ClaimsOf(*store, QStringLiteral("1001")));
+  ASSERT_EQ(stored.size(), 1);
+  EXPECT_EQ(stored[0].state, ClaimState::Verified);
+  EXPECT_EQ(stored[0].pid, 4343);
+  EXPECT_EQ(stored[0].time, kT0.addSecs(60));
+}
+
+TEST_P(RecordTest, ClaimsListPendingFirstThenNewestFirst) {
+  auto store = open();
+  ASSERT_TRUE(store);
+  const struct {
+    const char* account;
+    int minutes;
+    ClaimState state;
+  } made[] = {{"1001", 0, ClaimState::Verified}, {"1002", 5, ClaimState::Pending},
+              {"1003", 10, ClaimState::Verified}, {"1004", 1, ClaimState::Pending},
+              {"1005", 10, ClaimState::Verified}};
+  for (const auto& m : made)
+    ASSERT_TRUE(std::get<ClaimAnswer>(store->claim(MakeClaimAt(QString::fromLatin1(m.account),
+                                                               QStringLiteral("柜台1"), kT0.addSecs(60 * m.minutes),
+                                                               m.state, 1),
+                                                   ClaimMode::Free))
+                    .granted);
+  EXPECT_EQ(Accounts(ClaimsOf(*store)), (QStringList{"1002", "1004", "1003", "1005", "1001"}));
+  EXPECT_EQ(Accounts(ClaimsOf(*store, QStringLiteral("1004"))), QStringList{"1004"});
+  EXPECT_TRUE(Accounts(ClaimsOf(*store, QStringLiteral("9999"))).isEmpty());
+}
+
+// A record of version 2, with one claim, as the program before wrote it.
+QStringList Version2Record(Location::Engine engine) {
+  const QString id = engine == Location::Engine::SQLite
+                         ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
+                         : QStringLiteral("BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+  return {QStringLiteral("CREATE TABLE pw_schema (version INTEGER NOT NULL)"),
+          QStringLiteral("INSERT INTO pw_schema (version) VALUES (2)"),
+          QStringLiteral("CREATE TABLE pw_entries (id %1, time TEXT NOT NULL, station TEXT NOT NULL, "
+                         "os_user TEXT NOT NULL, port TEXT NOT NULL, usb_vendor TEXT NOT NULL, "
+                         "usb_product TEXT NOT NULL, serial_number TEXT NOT NULL, location TEXT NOT NULL, "
+                         "page TEXT NOT NULL, kind TEXT NOT NULL, outcome TEXT NOT NULL, "
+                         "message TEXT NOT NULL, account TEXT NOT NULL, field_values TEXT NOT NULL, "
+                         "secrets TEXT NOT NULL)")
+              .arg(id),
+          QStringLiteral("CREATE TABLE pw_claims (account TEXT NOT NULL PRIMARY KEY, station TEXT NOT NULL, "
+                         "port TEXT NOT NULL, usb_vendor TEXT NOT NULL, usb_product TEXT NOT NULL, "
+                         "serial_number TEXT NOT NULL, location TEXT NOT NULL, time TEXT NOT NULL, "
+                         "token TEXT NOT NULL)"),
+          QStringLiteral("INSERT INTO pw_claims VALUES ('777', 'old', '/dev/ttyUSB0', '1a86', '7523', 'A1', "
+                         "'', '2025-01-01T00:00:00.000Z', 'tok-777')")};
+}
+
+// Version 2 kept claims without a state: they were taken for writes that
+// went out, so they stand verified, of no known process: read as they are
+// when the record is only looked at (nothing upgraded), and so after the upgrade.
+TEST_P(RecordTest, ClaimsOfAVersion2RecordAreVerifiedWhetherLookedAtOrUpgraded) {
+  if (GetParam() == Location::Engine::SQLite) QDir().mkpath(QFileInfo(location.path).absolutePath());
+  QString error;
+  ASSERT_TRUE(sql(Version2Record(GetParam()), &error)) << error.toStdString();
+  for (bool readOnly : {true, false}) {
+    OpenOptions options;
+    options.readOnly = readOnly;
+    auto opened = OpenStore(location, options);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Store>>(opened))
+        << std::get<StoreError>(opened).message.toStdString();
+    auto& store = *std::get<std::unique_ptr<Store>>(opened);
+    auto kept = std::get<QList<Claim>>(ClaimsOf(store));
+    ASSERT_EQ(kept.size(), 1) << "read-only " << readOnly;
+    EXPECT_EQ(kept[0].account, QStringLiteral("777"));
+    EXPECT_EQ(kept[0].state, ClaimState::Verified);
+    EXPECT_EQ(kept[0].pid, 0);
+    EXPECT_EQ(kept[0].token, QStringLiteral("tok-777"));
+    EXPECT_EQ(kept[0].device.serialNumber, QStringLiteral("A1"));
+    EXPECT_TRUE(std::get<QList<Entry>>(store.find({})).isEmpty());
+    if (readOnly) {
+      EXPECT_TRUE(sql({QStringLiteral("SELECT 1 FROM pw_schema WHERE version = 2")})) << "not upgraded by looking";
+      QString missing;
+      EXPECT_FALSE(sql({QStringLiteral("SELECT state FROM pw_claims")}, &missing));
+      EXPECT_TRUE(std::holds_alternative<StoreError>(store.claim(MakeClaim(QStringLiteral("1"), QStringLiteral("s")),
+                                                                 ClaimMode::Free)));
+    } else {
+      // Still held against another radio.
+      EXPECT_FALSE(std::get<ClaimAnswer>(store.claim(MakeClaim(QStringLiteral("777"), QStringLiteral("s")),
+                                                     ClaimMode::Free)).granted);
+    }
+  }
 }
 
 // Two stations, each with its own connection, open a new record and claim

@@ -5,6 +5,8 @@
 #include "cli/exit_codes.h"
 #include "host/ports/port_holders.h"
 #include "host/setup_check.h"
+#include "record/health.h"
+#include "record/location_choice.h"
 
 namespace pw::cli {
 namespace {
@@ -89,6 +91,36 @@ void CheckPort(const host::PortIdentity& id, const host::SystemPaths& paths, boo
   }
 }
 
+// The record as the other commands choose it (--history, the environment,
+// the setting, the user's file), looked at without changing it.
+void CheckRecord(const CommandLine& cl, Io& io, Report& report) {
+  report.heading(QStringLiteral("编程记录"));
+  record::LocationSources sources;
+  sources.commandLine = cl.historyUrl;
+  sources.environment = io.environment(QLatin1String(record::kUrlEnvironment));
+  sources.setting = io.recordSetting(QLatin1String(record::kUrlSetting));
+  sources.enabled = io.recordSetting(QLatin1String(record::kEnabledSetting));
+  sources.defaultPath = io.defaultRecordPath();
+  const record::LocationChoice choice = record::ChooseLocation(sources, record::RecordPurpose::Keep);
+  if (choice.turnedOff) {
+    report.add({false, QStringLiteral("已关闭（设置 %1）").arg(QLatin1String(record::kEnabledSetting)), QString()});
+    return;
+  }
+  if (choice.error) {
+    report.add({true, choice.error->message, QString()});
+    return;
+  }
+  if (!choice.location) {
+    report.add({false, QStringLiteral("没有指定编程记录"), QString()});
+    return;
+  }
+  bool ok = false;
+  int seconds = io.recordSetting(QLatin1String(record::kTimeoutSetting)).toInt(&ok);
+  if (!ok || seconds <= 0) seconds = record::kDefaultTimeoutSeconds;
+  for (const record::HealthFinding& f : record::CheckRecordHealth(*choice.location, seconds))
+    report.add({f.problem, f.text, f.fix});
+}
+
 }  // namespace
 
 int Doctor(const CommandLine& cl, Io& io) {
@@ -134,6 +166,8 @@ int Doctor(const CommandLine& cl, Io& io) {
                 QStringLiteral("chmod 600 \"%1\"").arg(settings)});
   else
     report.add({false, QStringLiteral("其他用户不能读取默认的经销商密码"), QString()});
+
+  CheckRecord(cl, io, report);
 
   io.out(report.problems() == 0 ? QStringLiteral("\n没有发现问题。\n")
                                 : QStringLiteral("\n发现 %1 个问题。\n").arg(report.problems()));

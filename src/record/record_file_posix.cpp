@@ -1,0 +1,74 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "record/record_file.h"
+
+namespace pw::record {
+namespace {
+
+StoreError Refused(const QString& text) { return {StoreError::Kind::CannotOpen, text}; }
+QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// One existing file of the record: ours, a plain file, and closed to others.
+Done Check(const QString& path, bool readOnly) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0) {
+    if (errno == ENOENT) return std::nullopt;  // -wal and -shm come and go
+    return Refused(QStringLiteral("无法打开编程记录 %1（%2）").arg(path, Reason(errno)));
+  }
+  if (S_ISLNK(st.st_mode))
+    return Refused(QStringLiteral("编程记录 %1 是一个符号链接，本程序不使用它：请直接指定它所指向的文件").arg(path));
+  if (!S_ISREG(st.st_mode)) return Refused(QStringLiteral("编程记录 %1 不是普通文件").arg(path));
+  if (st.st_uid != ::geteuid())
+    return Refused(QStringLiteral("编程记录 %1 属于另一个用户（用户号 %2）：它保存着密码，本程序只使用"
+                                  "当前用户自己的记录文件")
+                       .arg(path)
+                       .arg(st.st_uid));
+  if ((st.st_mode & 077) == 0 || readOnly) return std::nullopt;
+  // Changed through a descriptor of the file just looked at, never a name
+  // that could meanwhile have become a link.
+  const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat opened {};
+  const bool same = fd >= 0 && ::fstat(fd, &opened) == 0 && opened.st_ino == st.st_ino && opened.st_dev == st.st_dev;
+  const bool changed = same && ::fchmod(fd, st.st_mode & 0600) == 0;
+  const int error = errno;
+  if (fd >= 0) ::close(fd);
+  if (!changed)
+    return Refused(QStringLiteral("编程记录 %1 其他用户也能读取，且无法改为仅本人可读（%2）：请运行 chmod 600 \"%1\"")
+                       .arg(path, same ? Reason(error) : QStringLiteral("文件在检查时被替换")));
+  return std::nullopt;
+}
+
+}  // namespace
+
+Done PrepareRecordFile(const QString& path, bool readOnly) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0) {
+    if (errno != ENOENT) return Refused(QStringLiteral("无法打开编程记录 %1（%2）").arg(path, Reason(errno)));
+    if (readOnly) return Refused(QStringLiteral("编程记录 %1 不存在").arg(path));
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+      return Refused(QStringLiteral("无法创建编程记录所在的文件夹 %1").arg(folder));
+    // Readable by its owner only before SQLite writes a byte of it.
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+    } else if (errno != EEXIST) {  // made by another station at the same moment: checked below
+      return Refused(QStringLiteral("无法创建编程记录 %1（%2）").arg(path, Reason(errno)));
+    }
+  }
+  for (const QString& file : {path, WriteAheadLogPath(path), SharedMemoryPath(path)})
+    if (auto e = Check(file, readOnly)) return e;
+  return std::nullopt;
+}
+
+}  // namespace pw::record
