@@ -22,9 +22,17 @@ enum ExitCode : int {
   kExitDiffers = 11,        // verify: the radio holds other values than the profile
   kExitSetupProblems = 12,  // doctor found something to fix
   kExitNotRecorded = 13,    // the exchange succeeded, but the programming record could not be kept
+  // Stopped by a signal with nothing of the exchange in progress written. The
+  // process exits 128 + the signal's number (ProcessExitCode): 130 for Ctrl+C,
+  // 143 for SIGTERM, 129 for SIGHUP.
+  kExitInterrupted = 130,
 };
 
 ExitCode ExitCodeFor(Outcome outcome, Direction direction);
+
+// The code the process exits with: kExitInterrupted becomes 128 + the
+// signal that asked for the stop.
+int ProcessExitCode(int code);
 
 // The word a report's result column holds for the code: stable, for machines.
 QString ResultWord(ExitCode code);

@@ -86,6 +86,7 @@ record::Outcome RecordOutcome(ExitCode code, Direction direction) {
     case kExitOk: return direction == Direction::Write ? record::Outcome::Verified : record::Outcome::Read;
     case kExitRefused: return record::Outcome::Refused;
     case kExitUnverified: return record::Outcome::Unverified;
+    case kExitInterrupted: return record::Outcome::Interrupted;
     default: return record::Outcome::Failed;
   }
 }

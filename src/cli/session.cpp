@@ -1,5 +1,7 @@
 #include "cli/session.h"
 
+#include "cli/interruption.h"
+#include "link/stop_request.h"
 #include "pages/common/region_read.h"
 #include "pages/common/value_rules.h"
 
@@ -98,6 +100,12 @@ SessionResult Session::refuse(const QString& shown) {
   return {kExitRefused, shown};
 }
 
+SessionResult Session::notBegun(Page page, const QString& what) {
+  const SessionResult result{kExitInterrupted, Interrupted(what), {}};
+  if (events_.message) events_.message(page, result.message);
+  return result;
+}
+
 SessionResult Session::run(Page page, Direction direction,
                            const std::function<Outcome(const ExchangeContext&)>& exchange,
                            const QString& dealerPassword) {
@@ -111,7 +119,9 @@ SessionResult Session::run(Page page, Direction direction,
   ForwardingSink sink([&](const QString& text) {
     tell(reason.isEmpty() ? text : text + QStringLiteral(" 原因：") + reason);
   });
+  bool stopped = false;
   const ExchangeEvents steps = [&](const ExchangeEvent& event) {
+    if (event.kind == ExchangeEvent::Kind::Stopped) stopped = true;
     if (event.kind == ExchangeEvent::Kind::PortNotOpened) reason = event.reason;
     if (event.kind == ExchangeEvent::Kind::HungUp)
       reason = QStringLiteral("串口在通讯过程中断开（对讲机掉线、拔出或关机），本次不再重试");
@@ -119,6 +129,11 @@ SessionResult Session::run(Page page, Direction direction,
   };
   const Outcome outcome = exchange(ExchangeContext{link_, sink, port_, dealerPassword, steps});
   result.code = ExitCodeFor(outcome, direction);
+  // The exchange shows nothing when it stops: the windows never stop one.
+  if (stopped)
+    tell(Interrupted(outcome == Outcome::Unverified     ? QStringLiteral("设置已发出，但没有校验")
+                     : direction == Direction::Write ? QStringLiteral("没有写入任何设置")
+                                                     : QStringLiteral("读取没有完成")));
   // The window's message says only that the write failed; the radio may
   // nevertheless hold what was sent.
   if (outcome == Outcome::Unverified)
@@ -139,6 +154,12 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
   SessionResult result;
   Profile written;
   for (Page page : pages) {
+    if (stop::Requested()) {
+      result = notBegun(page, page == pages.first() ? QStringLiteral("没有开始写入")
+                                                    : QStringLiteral("%1及以后各页没有写入").arg(PageTitle(page)));
+      result.written = written;
+      return result;
+    }
     FieldMap fields = values.pages.value(page);
     const bool keeps = ReadsBeforeWrite(page, fields);
     // Only a read that leaves the radio as it is makes a backup.
@@ -148,7 +169,7 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
       held.emplace();
       result = readHeld(page, dealerPassword, *held);
       // Nothing is written over what could not be backed up.
-      if (result.code != kExitOk && !keeps && events_.message)
+      if (result.code != kExitOk && result.code != kExitInterrupted && !keeps && events_.message)
         events_.message(page, QStringLiteral("写入前的备份读取没有成功，未写入（--no-backup 不读取备份）"));
       if (result.code == kExitOk && keeps) result = keepHeld(page, dealerPassword, *held, fields);
       result.written = written;
@@ -231,6 +252,9 @@ SessionResult Session::read(const QList<Page>& pages, const QString& dealerPassw
 
   SessionResult result;
   for (Page page : pages) {
+    if (stop::Requested())
+      return notBegun(page, page == pages.first() ? QStringLiteral("没有开始读取")
+                                                  : QStringLiteral("%1及以后各页没有读取").arg(PageTitle(page)));
     result = run(page, Direction::Read, [&](const ExchangeContext& c) { return OpsFor(page)->read(c, into); },
                  dealerPassword);
     note(page, record::Kind::Read, result, Direction::Read, into.pages.value(page));
