@@ -133,6 +133,7 @@ SessionResult Session::run(Page page, Direction direction,
   if (stopped)
     tell(Interrupted(outcome == Outcome::Unverified     ? QStringLiteral("设置已发出，但没有校验")
                      : direction == Direction::Write ? QStringLiteral("没有写入任何设置")
+                     : writing_                      ? QStringLiteral("写入前的读取没有完成，没有写入任何设置")
                                                      : QStringLiteral("读取没有完成")));
   // The window's message says only that the write failed; the radio may
   // nevertheless hold what was sent.
@@ -150,6 +151,7 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
   }
   const QList<Page> pages = PagesToWrite(values);
   severalPages_ = pages.size() > 1;
+  writing_ = true;
 
   SessionResult result;
   Profile written;
@@ -247,6 +249,7 @@ QString CheckRead(const QList<Page>& pages, const QString& port, const QString& 
 
 SessionResult Session::read(const QList<Page>& pages, const QString& dealerPassword, Profile& into) {
   severalPages_ = pages.size() > 1;
+  writing_ = false;
   const QString refusal = CheckRead(pages, port_, dealerPassword);
   if (!refusal.isEmpty()) return refuse(refusal);
 

@@ -67,6 +67,7 @@ class Session {
   QString port_;
   SessionEvents events_;
   bool severalPages_ = false;
+  bool writing_ = false;  // the reads are those a write makes first
   PortRecord* record_ = nullptr;
 };
 

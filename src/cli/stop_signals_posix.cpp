@@ -4,6 +4,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <iterator>
+
 #include "cli/stop_signals.h"
 #include "link/stop_request.h"
 
@@ -14,7 +16,7 @@ constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Which of them this program handles: one ignored when the program started
 // (nohup, a background job of a script) stays ignored. Written before any
 // handler is installed, only read in the handler.
-bool handled[sizeof kStopSignals / sizeof kStopSignals[0]] = {};
+bool handled[std::size(kStopSignals)] = {};
 
 void RequestStop(int signal) {
   stop::Request(signal);
@@ -22,7 +24,7 @@ void RequestStop(int signal) {
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
-  for (int i = 0; i < int(sizeof kStopSignals / sizeof kStopSignals[0]); ++i)
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
     if (handled[i]) ::sigaction(kStopSignals[i], &fallback, nullptr);
 }
 
@@ -42,12 +44,12 @@ void Install() {
   // No SA_RESTART: a read of standard input waiting for the operator ends
   // with the signal instead of waiting on.
   action.sa_flags = 0;
-  for (int i = 0; i < int(sizeof kStopSignals / sizeof kStopSignals[0]); ++i) {
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
     struct sigaction before {};
     ::sigaction(kStopSignals[i], nullptr, &before);
     handled[i] = before.sa_handler != SIG_IGN;
   }
-  for (int i = 0; i < int(sizeof kStopSignals / sizeof kStopSignals[0]); ++i)
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
     if (handled[i]) ::sigaction(kStopSignals[i], &action, nullptr);
 
   struct sigaction ignore {};

@@ -61,8 +61,8 @@ class CliSignals : public ::testing::Test {
   }
 
   // A write of the main settings, with its backup, to a fresh radio and
-  // record; `signals` are sent as the radio has taken `command`.
-  Stopped WriteSignalledAt(int command, const QList<int>& signals) {
+  // record; the signals `stops` are sent as the radio has taken `command`.
+  Stopped WriteSignalledAt(int command, const QList<int>& stops) {
     Stopped s;
     sim::PtyRadio pty;
     QString error;
@@ -81,10 +81,10 @@ class CliSignals : public ::testing::Test {
     QObject::connect(&pty, &sim::PtyRadio::commandHandled, &pty, [&] {
       if (++s.handled != command) return;
       const qint64 pid = cli.processId();
-      for (int i = 0; i < signals.size(); ++i) {
+      for (int i = 0; i < stops.size(); ++i) {
         // The first must have been taken before the next is sent: two of one
         // kind pending at once arrive as one.
-        const int signal = signals[i];
+        const int signal = stops[i];
         QTimer::singleShot(200 * i, &pty, [pid, signal] { ::kill(pid_t(pid), signal); });
       }
     });
@@ -129,7 +129,7 @@ TEST_F(CliSignals, AStoppedWriteEndsAfterItsStepAndSaysWhatTheRadioMayHold) {
     QString says;
     QStringList recorded;
   } cases[] = {
-      {2, SIGINT, 130, "已中断：收到 Ctrl+C（SIGINT），读取没有完成", {"backup interrupted"}},
+      {2, SIGINT, 130, "已中断：收到 Ctrl+C（SIGINT），写入前的读取没有完成，没有写入任何设置", {"backup interrupted"}},
       {6, SIGTERM, 143, "已中断：收到 SIGTERM，没有写入任何设置", {"backup read", "write interrupted"}},
       {kRegionFrame, SIGINT, 10, "注意：设置可能已写入对讲机，但未经校验；请读取确认或重新写入",
        {"backup read", "write unverified"}},
@@ -143,7 +143,7 @@ TEST_F(CliSignals, AStoppedWriteEndsAfterItsStepAndSaysWhatTheRadioMayHold) {
     EXPECT_EQ(s.handled, c.command) << "nothing sent after the step in progress";
     EXPECT_TRUE(s.err.contains(c.says)) << s.err.toStdString();
     if (s.recorded) {
-      EXPECT_EQ(*s.recorded, c.recorded);
+      EXPECT_EQ(s.recorded->join(QStringLiteral(" / ")).toStdString(), c.recorded.join(QStringLiteral(" / ")).toStdString());
     }
   }
 }
@@ -152,6 +152,51 @@ TEST_F(CliSignals, ASecondCtrlCEndsTheProgramAtOnce) {
   const Stopped s = WriteSignalledAt(kBackupCommands + 1, {SIGINT, SIGINT});
   EXPECT_EQ(s.status, QProcess::CrashExit) << s.err.toStdString();
   EXPECT_EQ(s.handled, kBackupCommands + 1);
+}
+
+// Between a batch's rounds the program waits for the operator's Enter on
+// standard input; the signal ends that wait, and the report is whole.
+TEST_F(CliSignals, CtrlCWhileABatchWaitsForTheOperatorEndsItWithItsReport) {
+  sim::PtyRadio pty;
+  QString error;
+  ASSERT_TRUE(pty.start(&error)) << error.toStdString();
+  QFile plan(dir.filePath(QStringLiteral("plan.csv")));
+  ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
+  plan.write("ip,account,password,switch\n10.0.0.1,a1,p1,on\n10.0.0.2,a2,p2,on\n");
+  plan.close();
+  const QString report = dir.filePath(QStringLiteral("report.csv"));
+
+  QProcess cli;
+  Prepare(cli, dir.path());
+#ifdef POCWRITER_CLI
+  cli.start(QStringLiteral(POCWRITER_CLI), {"batch", plan.fileName(), "--ports", pty.devicePath(), "--report", report,
+                                            "--history", dir.filePath(QStringLiteral("history.sqlite"))});
+#endif
+  ASSERT_TRUE(cli.waitForStarted(10000));
+  QString err;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        err += QString::fromUtf8(cli.readAllStandardError());
+        return err.contains(QStringLiteral("然后按回车")) || cli.state() == QProcess::NotRunning;
+      },
+      60000));
+  ::kill(pid_t(cli.processId()), SIGINT);
+  if (!test::WaitUntil([&] { return cli.state() == QProcess::NotRunning; }, 30000)) {
+    cli.kill();
+    cli.waitForFinished();
+    FAIL() << "still waiting for the operator";
+  }
+  err += QString::fromUtf8(cli.readAllStandardError());
+  EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(cli.exitCode(), 9) << err.toStdString();
+
+  QFile written(report);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(written.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << err.toStdString();
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("1,%1,ok,").arg(pty.devicePath()))) << lines[1].toStdString();
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("2,,interrupted,已中断：收到 Ctrl+C（SIGINT），没有开始")))
+      << lines[2].toStdString();
 }
 
 // `pocwriter-cli read main | head -c1` where head has already read its byte
