@@ -4,8 +4,11 @@
 #include <QPointer>
 #include <QThread>
 
+#include "cli/interruption.h"
 #include "cli/port_worker.h"
 #include "cli/progress.h"
+#include "cli/stop_signals.h"
+#include "link/stop_request.h"
 
 namespace pw::cli {
 namespace {
@@ -26,6 +29,7 @@ QList<Port> StartPorts(const BatchOptions& options, const LinkFactory& links) {
     worker->moveToThread(thread);
     // The link is made and destroyed on the port's thread.
     QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+    QObject::connect(thread, &QThread::started, [] { stop_signals::KeepFromThisThread(); });
     thread->start();
     ports.append({thread, worker});
   }
@@ -52,7 +56,17 @@ QList<RowResult> RunBatch(const QList<BatchJob>& jobs, const BatchOptions& optio
   QObject home;  // news from the ports is handled here, on the calling thread
   const int perRound = ports.size();
 
+  // Once a stop was requested no further row begins; each says so in the report.
+  const auto notBegun = [&](int from) {
+    for (int i = from; i < jobs.size(); ++i)
+      results[i] = {jobs[i].row, QString(), kExitInterrupted, Interrupted(QStringLiteral("没有开始")), QDateTime(),
+                    jobs[i].values};
+  };
   for (int first = 0; first < jobs.size(); first += perRound) {
+    if (stop::Requested()) {
+      notBegun(first);
+      break;
+    }
     if (first > 0 && options.pauseBetweenRounds) {
       board.close();
       const int last = std::min(first + perRound, int(jobs.size()));
@@ -60,6 +74,11 @@ QList<RowResult> RunBatch(const QList<BatchJob>& jobs, const BatchOptions& optio
           QStringLiteral("请把各串口换上下一批对讲机（第%1–%2行），然后按回车；输入 q 结束: ")
               .arg(jobs[first].row)
               .arg(jobs[last - 1].row));
+      // The signal ends the wait for the operator's answer as well.
+      if (stop::Requested()) {
+        notBegun(first);
+        break;
+      }
       if (!answer || answer->trimmed().compare(QLatin1String("q"), Qt::CaseInsensitive) == 0) break;
     }
 

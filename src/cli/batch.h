@@ -41,6 +41,8 @@ struct BatchOptions {
 };
 
 // Returns one result per job, in job order; jobs never run are marked so.
+// Once a stop is requested (stop_request.h) the rows running end after their
+// current step, and the rows not begun end interrupted.
 QList<RowResult> RunBatch(const QList<BatchJob>& jobs, const BatchOptions& options, Io& io,
                           const LinkFactory& links);
 

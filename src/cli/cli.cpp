@@ -42,7 +42,7 @@ int RunCli(const QStringList& args, Io& io, const LinkFactory& links) {
   // caller can tell.
   const QString lost = io.outputError();
   if (!lost.isEmpty() && code == kExitOk) return Fail(io, kExitFileError, lost);
-  return code;
+  return ProcessExitCode(code);
 }
 
 }  // namespace pw::cli

@@ -10,7 +10,9 @@
 
 namespace pw::cli {
 
-// `args` without the program's name. Returns the exit code (exit_codes.h).
+// `args` without the program's name. Returns the exit code (exit_codes.h);
+// a command stopped by a signal before it wrote anything returns 128 + the
+// signal's number.
 int RunCli(const QStringList& args, Io& io, const LinkFactory& links);
 
 }  // namespace pw::cli

@@ -1,5 +1,7 @@
 #include "cli/exit_codes.h"
 
+#include "link/stop_request.h"
+
 namespace pw::cli {
 
 ExitCode ExitCodeFor(Outcome outcome, Direction direction) {
@@ -12,8 +14,16 @@ ExitCode ExitCodeFor(Outcome outcome, Direction direction) {
     case Outcome::LoginFailed: return kExitLoginFailed;
     case Outcome::Failed: return direction == Direction::Write ? kExitWriteFailed : kExitReadFailed;
     case Outcome::Unverified: return kExitUnverified;
+    case Outcome::Interrupted: return kExitInterrupted;
   }
   return kExitWriteFailed;
+}
+
+int ProcessExitCode(int code) {
+  if (code != kExitInterrupted) return code;
+  constexpr int kInterruptSignal = 2;  // SIGINT, the same number on every platform
+  const int signal = stop::Signal();
+  return 128 + (signal > 0 ? signal : kInterruptSignal);
 }
 
 QString ResultWord(ExitCode code) {
@@ -31,6 +41,7 @@ QString ResultWord(ExitCode code) {
     case kExitDiffers: return QStringLiteral("differs");
     case kExitSetupProblems: return QStringLiteral("setup-problems");
     case kExitNotRecorded: return QStringLiteral("not-recorded");
+    case kExitInterrupted: return QStringLiteral("interrupted");
   }
   return QStringLiteral("failed");
 }
@@ -50,7 +61,9 @@ QString ExitCodeHelp() {
       "  10 已写入对讲机但未经校验：对讲机可能已被改写\n"
       "  11 verify 发现对讲机中的设置与配置文件不同\n"
       "  12 doctor 发现需要解决的问题\n"
-      "  13 编程记录无法打开或写入：其余读写照常完成；需要记录的写入（检查账号、保存备份）未发送任何数据\n");
+      "  13 编程记录无法打开或写入：其余读写照常完成；需要记录的写入（检查账号、保存备份）未发送任何数据\n"
+      "  130 被 Ctrl+C 中断：正在进行的写入没有发出设置（已发出而未校验时为 10）\n"
+      "  129 被 SIGHUP 中断（终端关闭），143 被 SIGTERM 中断，同上\n");
 }
 
 }  // namespace pw::cli

@@ -24,9 +24,17 @@ enum ExitCode : int {
   // The programming record could not be kept: the exchange succeeded, or, for
   // a write that needs the record (its account checked, its backup kept), nothing was sent.
   kExitNotRecorded = 13,
+  // Stopped by a signal with nothing of the exchange in progress written. The
+  // process exits 128 + the signal's number (ProcessExitCode): 130 for Ctrl+C,
+  // 143 for SIGTERM, 129 for SIGHUP.
+  kExitInterrupted = 130,
 };
 
 ExitCode ExitCodeFor(Outcome outcome, Direction direction);
+
+// The code the process exits with: kExitInterrupted becomes 128 + the
+// signal that asked for the stop.
+int ProcessExitCode(int code);
 
 // The word a report's result column holds for the code: stable, for machines.
 QString ResultWord(ExitCode code);

@@ -3,6 +3,7 @@
 
 #include "cli/cli.h"
 #include "cli/std_io.h"
+#include "cli/stop_signals.h"
 #include "cli/terminal.h"
 #include "link/serial_link.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("pocwriter-cli"));
   pw::cli::terminal::PrepareConsole();
+  pw::cli::stop_signals::Install();
   pw::cli::StdIo io;
   return pw::cli::RunCli(QCoreApplication::arguments().mid(1), io,
                          [](const QString&) { return std::make_unique<pw::SerialLink>(); });

@@ -17,6 +17,7 @@ QString StepText(const ExchangeEvent& event) {
     case K::Verified: return QStringLiteral("校验通过");
     case K::HungUp: return QStringLiteral("串口在通讯中断开");
     case K::WrittenUnverified: return QStringLiteral("已写入但未校验");
+    case K::Stopped: return QStringLiteral("已中断，不再发送");
     case K::Begun:
     case K::PortNotOpened:
     case K::ReadBack:

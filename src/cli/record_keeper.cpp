@@ -138,6 +138,7 @@ record::Outcome RecordOutcome(ExitCode code, Direction direction) {
     case kExitRefused:
     case kExitNotRecorded: return record::Outcome::Refused;  // refused for want of the record: nothing sent
     case kExitUnverified: return record::Outcome::Unverified;
+    case kExitInterrupted: return record::Outcome::Interrupted;
     default: return record::Outcome::Failed;
   }
 }

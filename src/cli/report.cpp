@@ -27,8 +27,9 @@ QString HeaderLine() {
 }
 
 QString RowLine(const RowResult& r) {
-  QStringList cells{QString::number(r.row), r.port,
-                    r.finished.isValid() ? ResultWord(r.code) : QStringLiteral("not-run"), r.message,
+  // A row a stop kept from beginning says so; one the operator ended the batch before, only that it did not run.
+  const bool ended = r.finished.isValid() || r.code == kExitInterrupted;
+  QStringList cells{QString::number(r.row), r.port, ended ? ResultWord(r.code) : QStringLiteral("not-run"), r.message,
                     r.finished.isValid() ? r.finished.toString(Qt::ISODate) : QString()};
   for (const Field& f : ValueColumns()) cells.append(r.values.pages.value(f.page).value(f.key));
   return CsvLine(cells);

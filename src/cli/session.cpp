@@ -1,5 +1,7 @@
 #include "cli/session.h"
 
+#include "cli/interruption.h"
+#include "link/stop_request.h"
 #include "pages/common/region_read.h"
 #include "pages/common/value_rules.h"
 
@@ -101,6 +103,12 @@ SessionResult Session::refuse(const QString& shown, ExitCode code) {
   return result;
 }
 
+SessionResult Session::notBegun(Page page, const QString& what) {
+  const SessionResult result{kExitInterrupted, Interrupted(what), {}};
+  if (events_.message) events_.message(page, result.message);
+  return result;
+}
+
 SessionResult Session::run(Page page, Direction direction,
                            const std::function<Outcome(const ExchangeContext&)>& exchange,
                            const QString& dealerPassword) {
@@ -114,7 +122,9 @@ SessionResult Session::run(Page page, Direction direction,
   ForwardingSink sink([&](const QString& text) {
     tell(reason.isEmpty() ? text : text + QStringLiteral(" 原因：") + reason);
   });
+  bool stopped = false;
   const ExchangeEvents steps = [&](const ExchangeEvent& event) {
+    if (event.kind == ExchangeEvent::Kind::Stopped) stopped = true;
     if (event.kind == ExchangeEvent::Kind::PortNotOpened) reason = event.reason;
     if (event.kind == ExchangeEvent::Kind::HungUp)
       reason = QStringLiteral("串口在通讯过程中断开（对讲机掉线、拔出或关机），本次不再重试");
@@ -122,6 +132,12 @@ SessionResult Session::run(Page page, Direction direction,
   };
   const Outcome outcome = exchange(ExchangeContext{link_, sink, port_, dealerPassword, steps});
   result.code = ExitCodeFor(outcome, direction);
+  // The exchange shows nothing when it stops: the windows never stop one.
+  if (stopped)
+    tell(Interrupted(outcome == Outcome::Unverified     ? QStringLiteral("设置已发出，但没有校验")
+                     : direction == Direction::Write ? QStringLiteral("没有写入任何设置")
+                     : writing_                      ? QStringLiteral("写入前的读取没有完成，没有写入任何设置")
+                                                     : QStringLiteral("读取没有完成")));
   // The window's message says only that the write failed; the radio may
   // nevertheless hold what was sent.
   if (outcome == Outcome::Unverified)
@@ -143,10 +159,17 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
   const auto titled = [&](Page page, const QString& text) {
     return severalPages_ ? PageTitle(page) + QStringLiteral(": ") + text : text;
   };
+  writing_ = true;
 
   SessionResult result;
   Profile written;
   for (Page page : pages) {
+    if (stop::Requested()) {
+      result = notBegun(page, page == pages.first() ? QStringLiteral("没有开始写入")
+                                                    : QStringLiteral("%1及以后各页没有写入").arg(PageTitle(page)));
+      result.written = written;
+      return result;
+    }
     FieldMap fields = values.pages.value(page);
     const bool keeps = ReadsBeforeWrite(page, fields);
     // Only a read that leaves the radio as it is makes a backup.
@@ -241,11 +264,15 @@ QString CheckRead(const QList<Page>& pages, const QString& port, const QString& 
 
 SessionResult Session::read(const QList<Page>& pages, const QString& dealerPassword, Profile& into) {
   severalPages_ = pages.size() > 1;
+  writing_ = false;
   const QString refusal = CheckRead(pages, port_, dealerPassword);
   if (!refusal.isEmpty()) return refuse(refusal);
 
   SessionResult result;
   for (Page page : pages) {
+    if (stop::Requested())
+      return notBegun(page, page == pages.first() ? QStringLiteral("没有开始读取")
+                                                  : QStringLiteral("%1及以后各页没有读取").arg(PageTitle(page)));
     result = run(page, Direction::Read, [&](const ExchangeContext& c) { return OpsFor(page)->read(c, into); },
                  dealerPassword);
     note(page, record::Kind::Read, result, Direction::Read, into.pages.value(page));

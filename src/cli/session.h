@@ -39,16 +39,21 @@ class Session {
   void setRecord(PortRecord* record) { record_ = record; }
 
   // Writes every page the profile holds, in write order; stops at the first
-  // that does not end verified. A page given with fields missing is read
+  // that does not end verified, and before the next page once a stop was
+  // requested (stop_request.h). A page given with fields missing is read
   // first, and keeps what the radio holds in them (ReadsBeforeWrite). Values a caller has already checked with
   // CheckValues (a batch checks every row first) are not checked again.
   enum class Checked { No, Already };
   SessionResult write(const Profile& values, const QString& dealerPassword, Checked checked = Checked::No);
-  // Reads the pages in the order given into `into`; stops at the first failure.
+  // Reads the pages in the order given into `into`; stops at the first failure,
+  // and before the next page once a stop was requested.
   SessionResult read(const QList<Page>& pages, const QString& dealerPassword, Profile& into);
 
  private:
   SessionResult refuse(const QString& shown, ExitCode code = kExitRefused);
+  // A stop was requested before the page began: it and the pages after it
+  // are not touched.
+  SessionResult notBegun(Page page, const QString& what);
   // Reads the page and fills in the fields not given with what the radio holds.
   SessionResult keepHeld(Page page, const QString& dealerPassword, const FieldMap& held, FieldMap& fields);
   // Reads the page before it is written: a backup for the record, and what
@@ -65,6 +70,7 @@ class Session {
   QString port_;
   SessionEvents events_;
   bool severalPages_ = false;
+  bool writing_ = false;  // the reads are those a write makes first
   PortRecord* record_ = nullptr;
 };
 

@@ -22,7 +22,10 @@ void StdIo::out(const QString& text) {
   errno = 0;
   const bool written = std::fwrite(bytes.constData(), 1, bytes.size(), stdout) == size_t(bytes.size());
   if ((!written || std::fflush(stdout) != 0 || std::ferror(stdout)) && outputError_.isEmpty())
-    outputError_ = QStringLiteral("无法写入标准输出：%1").arg(DescribeSystemError(errno));
+    // EPIPE: the program reading our output (`| head`) has ended.
+    outputError_ = QStringLiteral("无法写入标准输出：%1")
+                       .arg(errno == EPIPE ? QStringLiteral("标准输出已关闭（读取它的程序已经结束）")
+                                           : DescribeSystemError(errno));
 }
 
 void StdIo::err(const QString& text) {

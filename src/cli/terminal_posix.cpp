@@ -49,13 +49,17 @@ std::optional<QString> AskHidden(const QString& prompt) {
 
   termios saved{};
   const bool canHide = ::tcgetattr(fd, &saved) == 0;
-  using Handler = void (*)(int);
-  Handler previousInt = SIG_DFL, previousTerm = SIG_DFL;
+  // Saved and given back whole: the program's own handlers must keep their
+  // flags (no SA_RESTART), which signal() would not.
+  struct sigaction previousInt {}, previousTerm {};
   if (canHide) {
     hiddenFd = fd;
     echoing = saved;
-    previousInt = ::signal(SIGINT, RestoreEchoAndStop);
-    previousTerm = ::signal(SIGTERM, RestoreEchoAndStop);
+    struct sigaction restore {};
+    restore.sa_handler = RestoreEchoAndStop;
+    sigemptyset(&restore.sa_mask);
+    ::sigaction(SIGINT, &restore, &previousInt);
+    ::sigaction(SIGTERM, &restore, &previousTerm);
     termios hidden = saved;
     hidden.c_lflag &= ~tcflag_t(ECHO);
     hidden.c_lflag |= ECHONL;
@@ -76,8 +80,8 @@ std::optional<QString> AskHidden(const QString& prompt) {
   }
   if (canHide) {
     ::tcsetattr(fd, TCSAFLUSH, &saved);
-    ::signal(SIGINT, previousInt);
-    ::signal(SIGTERM, previousTerm);
+    ::sigaction(SIGINT, &previousInt, nullptr);
+    ::sigaction(SIGTERM, &previousTerm, nullptr);
     hiddenFd = -1;
   }
   ::close(fd);

@@ -1,6 +1,7 @@
 #include "link/protocol.h"
 
 #include "link/frames.h"
+#include "link/stop_request.h"
 
 namespace pw {
 
@@ -24,16 +25,21 @@ void Protocol::wait(int ms) {
 
 bool Protocol::EnterProgrammingMode(const QByteArray& password, const LoginOptions& options) {
   gone_ = false;
+  // Once a stop was requested nothing more goes out: the wait in progress
+  // has finished, and the next open or frame is refused.
+  stop::RefuseIfRequested();
   link_.open();
   wait(100);
   if (options.echoOff) {
     if (options.clearBeforeEcho) link_.clearReply();
     for (int i = 0; i < 2; ++i) {
+      stop::RefuseIfRequested();
       link_.write(frames::EchoOff());
       wait(600);
     }
   }
   link_.clearReply();
+  stop::RefuseIfRequested();
   link_.write(frames::Login(password));
   wait(options.loginWaitMs);
   return frames::IsAck(link_.replyHex());
@@ -42,6 +48,7 @@ bool Protocol::EnterProgrammingMode(const QByteArray& password, const LoginOptio
 QByteArray Protocol::Exchange(const QByteArray& frame, int waitMs) {
   link_.clearReply();
   if (gone_) throw DeviceGone();
+  stop::RefuseIfRequested();
   link_.write(frame);
   wait(waitMs);
   return link_.replyHex();

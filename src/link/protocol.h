@@ -46,7 +46,8 @@ class Protocol {
   // Opens the link (throws LinkError), waits 100 ms, optionally clears the reply,
   // sends the echo-off command twice with 600 ms after each, clears the reply,
   // sends the login and waits. True when the radio answered exactly 0x06.
-  // Every method throws DeviceGone once the device has gone away since the open.
+  // Every method throws DeviceGone once the device has gone away since the open,
+  // and StopRequested instead of opening or sending once a stop was requested.
   bool EnterProgrammingMode(const QByteArray& password, const LoginOptions& options);
 
   // Clears the reply, sends the frame in one write, waits, returns a copy of the reply.

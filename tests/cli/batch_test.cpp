@@ -2,10 +2,12 @@
 // line in the report, a failing radio does not stop the others, and a plan
 // with a value no radio can take stops before any radio is touched.
 #include <QFile>
+#include <csignal>
 
 #include "cli/csv.h"
 #include "cli_fixture.h"
 #include "link/messages.h"
+#include "link/stop_request.h"
 
 namespace pw::cli::test {
 namespace {
@@ -78,6 +80,81 @@ TEST_F(Batch, MoreRowsThanPortsWaitForTheOperatorToSwapRadios) {
   // Round two went to the same ports: the radios there now hold rows 3 and 4.
   EXPECT_EQ(radios["A"].memory().mid(0x20, 2), QByteArray("\x01" "3"));
   EXPECT_EQ(radios["B"].memory().mid(0x20, 2), QByteArray("\x01" "4"));
+}
+
+// Told to stop during row 1 on the one port (after its k-th frame): the row
+// ends after that step, as the radio's state says, and the rows after it
+// never begin; the report has every row.
+TEST_F(Batch, AStopEndsTheRowInProgressAfterItsStepAndBeginsNoOther) {
+  // Row 1 writes the main page (echo-off twice, login, write, read-back) and
+  // then the APN page (echo-off twice, login, two writes, read-back).
+  const struct {
+    int frames;
+    QString word;
+    QString says;
+  } cases[] = {
+      {3, "interrupted", "没有写入任何设置"},
+      {4, "unverified", "注意：设置可能已写入对讲机"},
+      {5, "interrupted", "APN设置及以后各页没有写入"},
+      {9, "unverified", "注意：设置可能已写入对讲机"},
+      {11, "ok", msg::kWriteOk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frames);
+    Cli t;
+    const QString shared = t.File("shared.json", R"({"format": "pocwriter-profile", "version": 1,
+        "main": {"ip": "10.1.2.3", "switch": "on"}, "apn": {"name": "cmnet", "password": "apnpw"}})");
+    const QString plan = t.File("plan.csv", "account,password\n1001,pw1\n1002,pw2\n1003,pw3\n");
+    t.radios.afterSent = [&c](const QString&, int count) {
+      if (count == c.frames) stop::Request(SIGINT);
+    };
+    EXPECT_EQ(t.Exec({"batch", plan, "--profile", shared, "--ports", "A", "--no-pause"}), kExitBatchFailed);
+    EXPECT_EQ(t.radios.writes("A").size(), c.frames);
+    EXPECT_TRUE(t.io.stderrText.contains("已中断：收到 Ctrl+C（SIGINT），没有结束的行见报告")) << t.io.stderrText.toStdString();
+
+    const QList<QStringList> report = Report(t.Path("plan-report.csv"));
+    ASSERT_EQ(report.size(), 3);
+    EXPECT_EQ(report[0][2], c.word);
+    EXPECT_TRUE(report[0][3].contains(c.says)) << report[0][3].toStdString();
+    for (int row : {1, 2}) {
+      EXPECT_EQ(report[row][2], "interrupted");
+      EXPECT_EQ(report[row][3], QStringLiteral("已中断：收到 Ctrl+C（SIGINT），没有开始"));
+    }
+  }
+}
+
+// Ports run side by side: the other port's row ends as its own radio's state
+// says, and the rows of the next round never begin.
+TEST_F(Batch, AStopOnOnePortEndsEveryRowWithALineInTheReport) {
+  const QString plan = File("plan.csv", "account,password\n1,p\n2,p\n3,p\n4,p\n");
+  radios.afterSent = [](const QString& port, int count) {
+    if (port == "A" && count == 2) stop::Request(SIGTERM);
+  };
+  EXPECT_EQ(Exec({"batch", plan, "--profile", profile, "--ports", "A,B", "--no-pause"}), kExitBatchFailed);
+
+  const QList<QStringList> report = Report(Path("plan-report.csv"));
+  ASSERT_EQ(report.size(), 4);
+  EXPECT_EQ(report[0][2], "interrupted");
+  const QString b = report[1][2];
+  EXPECT_TRUE(b == "ok" || b == "interrupted" || b == "unverified") << b.toStdString();
+  // A row said to have written nothing sent no settings frame.
+  bool settingsSent = false;
+  for (const QByteArray& frame : radios.writes("B"))
+    if (frame.startsWith('W')) settingsSent = true;
+  EXPECT_EQ(b != "interrupted", settingsSent) << b.toStdString();
+  for (int row : {2, 3}) EXPECT_EQ(report[row].mid(2, 2), (QStringList{"interrupted", "已中断：收到 SIGTERM，没有开始"}));
+}
+
+// The signal ends the wait for the operator between rounds: the rows of the
+// rounds left never begin, and say why.
+TEST_F(Batch, AStopWhileTheOperatorIsAskedEndsTheBatch) {
+  const QString plan = File("plan.csv", "account,password\n1,p\n2,p\n3,p\n");
+  io.whileAsked = [] { stop::Request(SIGINT); };  // the read of the answer ends with nothing read
+  EXPECT_EQ(Exec({"batch", plan, "--profile", profile, "--ports", "A"}), kExitBatchFailed);
+  QStringList results;
+  for (const QStringList& row : Report(Path("plan-report.csv"))) results.append(row[2]);
+  EXPECT_EQ(results, (QStringList{"ok", "interrupted", "interrupted"}));
+  EXPECT_EQ(io.prompts.size(), 1);
 }
 
 TEST_F(Batch, APlanWithAValueNoRadioCanTakeTouchesNoRadio) {

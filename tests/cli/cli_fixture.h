@@ -8,11 +8,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "cli/cli.h"
 #include "cli/exit_codes.h"
 #include "cli/profile.h"
+#include "link/stop_request.h"
 #include "sim/radio.h"
 #include "support/virtual_link.h"
 
@@ -33,6 +35,7 @@ class FakeIo : public Io {
   }
   std::optional<QString> readLine(const QString& prompt) override {
     prompts.append(prompt);
+    if (whileAsked) whileAsked();
     if (lines.empty()) return std::nullopt;
     QString s = lines.front();
     lines.pop_front();
@@ -54,6 +57,7 @@ class FakeIo : public Io {
   QString stdoutText, stderrText;
   bool terminal = false;
   std::deque<QString> secrets, lines;
+  std::function<void()> whileAsked;  // runs while a line is asked for (a signal arriving then)
   QStringList prompts;
   QMap<QString, QString> env;
   QString setting;
@@ -80,6 +84,8 @@ class Radios {
   // Ports whose open fails with this reason (as in use), and the holder their lock file names.
   QMap<QString, QString> openErrors;
   QMap<QString, LockHolder> openHolders;
+  // Called on the port's thread after each frame, with how many the port has had.
+  std::function<void(const QString& port, int count)> afterSent;
 
   LinkFactory factory() {
     return [this](const QString& port) -> std::unique_ptr<Link> {
@@ -90,8 +96,13 @@ class Radios {
         link->setOpenError(openErrors.value(port), OpenFailure::InUse, holder);
       }
       QObject::connect(link.get(), &Link::sent, link.get(), [this, port](const QByteArray& bytes) {
-        QMutexLocker lock(&mutex_);
-        sent_[port].append(bytes);
+        int count = 0;
+        {
+          QMutexLocker lock(&mutex_);
+          sent_[port].append(bytes);
+          count = int(sent_[port].size());
+        }
+        if (afterSent) afterSent(port, count);
       });
       return link;
     };
@@ -112,7 +123,12 @@ class Radios {
 // holds the simulated radio's factory dealer password, as a new install does.
 class Cli {
  public:
-  Cli() { io.setting = sim::Radio().dealerPassword(); }
+  // A stop requested by one program's test is never seen by the next one.
+  Cli() {
+    io.setting = sim::Radio().dealerPassword();
+    stop::Clear();
+  }
+  ~Cli() { stop::Clear(); }
 
   int Exec(const QStringList& args) {
     io.stdoutText.clear();

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include "link/stop_request.h"
 #include "link/text_field.h"
 #include "pages/common/region_read.h"
+#include "pages/main/main_exchange.h"
 #include "support/recording_sink.h"
 #include "support/virtual_link.h"
 
@@ -145,4 +149,80 @@ TEST_F(AttemptLoop, ARefusedReadNeverTakesTheLink) {
   EXPECT_FALSE(begun);
   EXPECT_TRUE(link.writes().isEmpty());
   EXPECT_EQ(messages.texts, QStringList{msg::kReadNeedsPassword});
+}
+
+namespace {
+
+// A stop requested from outside (the command line's signals) is forgotten
+// when the test ends.
+class StoppedExchange : public AttemptLoop {
+ protected:
+  ~StoppedExchange() override { stop::Clear(); }
+
+  Outcome WriteMain() {
+    mainpage::MainPageHooks hooks;
+    hooks.values = [] {
+      mainpage::MainValues v;
+      v.ip = {"10", "0", "0", "1"};
+      v.account = "1001";
+      v.password = "pw";
+      v.switchOn = true;
+      v.dealerPassword = "708219";
+      return v;
+    };
+    hooks.events = [this](const ExchangeEvent& e) { kinds.append(e.kind); };
+    return mainpage::WriteMain(link, messages, QStringLiteral("/dev/ttyS0"), hooks);
+  }
+  // Requests the stop as the n-th frame goes out (0: before the exchange).
+  void stopAtFrame(int n) {
+    if (n == 0) stop::Request(SIGINT);
+    QObject::connect(&link, &Link::sent, &link, [this, n] {
+      if (link.writes().size() == n) stop::Request(SIGINT);
+    });
+  }
+
+  QList<ExchangeEvent::Kind> kinds;
+};
+
+}  // namespace
+
+// The main write sends echo-off twice, the login, the region and the read-back.
+// A stop lets the wait in progress end; nothing after it goes out, and the
+// outcome says whether the settings frame had gone.
+TEST_F(StoppedExchange, NothingGoesOutAfterTheStepInProgress) {
+  const struct {
+    int frame;
+    Outcome outcome;
+  } cases[] = {{0, Outcome::Interrupted}, {1, Outcome::Interrupted}, {2, Outcome::Interrupted},
+               {3, Outcome::Interrupted}, {4, Outcome::Unverified}, {5, Outcome::Ok}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frame);
+    stop::Clear();
+    link.clearEvents();
+    messages.texts.clear();
+    kinds.clear();
+    QObject::disconnect(&link, &Link::sent, &link, nullptr);
+    stopAtFrame(c.frame);
+
+    EXPECT_EQ(WriteMain(), c.outcome);
+    EXPECT_EQ(link.writes().size(), c.frame);
+    EXPECT_EQ(link.opens(), c.frame == 0 ? 0 : 1);
+    EXPECT_FALSE(link.isOpen());
+    EXPECT_FALSE(link.isBusy());
+    EXPECT_EQ(kinds.contains(ExchangeEvent::Kind::Stopped), c.outcome != Outcome::Ok);
+    // The windows never stop an exchange: it shows nothing of its own.
+    if (c.outcome == Outcome::Interrupted) {
+      EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('/').toStdString();
+    }
+  }
+}
+
+// A login refused on the first attempt: the stop requested meanwhile keeps
+// the second one from opening the link at all.
+TEST_F(StoppedExchange, NoFurtherAttemptBegins) {
+  radio.setDealerPassword("111111");
+  stopAtFrame(3);
+  EXPECT_EQ(WriteMain(), Outcome::Interrupted);
+  EXPECT_EQ(link.opens(), 1);
+  EXPECT_EQ(kinds.count(ExchangeEvent::Kind::AttemptBegun), 1);
 }

@@ -188,6 +188,34 @@ TEST_F(GpsExchange, RefusedLoginAndBusyPort) {
   EXPECT_EQ(sink.texts, QStringList{"串口已经被使用!"});
 }
 
+// The radio took the dealer password, then the line dropped on a later
+// command: the write failed (or went out unverified), the password was right.
+TEST_F(GpsExchange, AHangUpAfterTheLoginIsTheWritesFailureNotTheLogins) {
+  const struct {
+    int command;  // the one the line drops on; the login is the first
+    sim::HangUpAt at;
+    Outcome outcome;
+    QString message;
+  } cases[] = {
+      {1, sim::HangUpAt::Arrival, Outcome::LoginFailed, msg::kLoginFailed},
+      {2, sim::HangUpAt::Arrival, Outcome::Failed, msg::kWriteFailed},
+      {2, sim::HangUpAt::Answered, Outcome::Failed, msg::kWriteFailed},
+      {3, sim::HangUpAt::Handled, Outcome::Failed, msg::kWriteFailed},
+      {4, sim::HangUpAt::Arrival, Outcome::Unverified, msg::kWriteFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    sim::Radio radio;
+    sim::VirtualLink link(radio);
+    test::RecordingSink sink;
+    radio.faults().hangUpAfter = c.command - 1;
+    radio.faults().hangUpAt = c.at;
+    EXPECT_EQ(WriteGps(link, sink, QStringLiteral("COM3"), hooks()), c.outcome);
+    EXPECT_EQ(sink.texts, QStringList{c.message});
+    EXPECT_EQ(link.opens(), 1) << "never retried after a hang-up";
+  }
+}
+
 TEST_F(GpsExchange, DeviceIdZeroIsTwelveZerosAndReadsBackEmpty) {
   values.deviceId = "0";
   EXPECT_EQ(write(), Outcome::Ok);

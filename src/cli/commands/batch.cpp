@@ -8,7 +8,9 @@
 #include "record/port_device.h"
 #include "cli/csv.h"
 #include "cli/files.h"
+#include "cli/interruption.h"
 #include "cli/plan.h"
+#include "link/stop_request.h"
 #include "host/setup_check.h"
 
 namespace pw::cli {
@@ -109,6 +111,7 @@ int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
   int ok = 0;
   for (const RowResult& r : results)
     if (r.finished.isValid() && r.code == kExitOk) ++ok;
+  if (stop::Requested()) io.err(Interrupted(QStringLiteral("没有结束的行见报告")) + QLatin1Char('\n'));
   io.err(QStringLiteral("完成：%1 台成功，%2 台未成功。报告：%3\n").arg(ok).arg(results.size() - ok).arg(reportPath));
   if (!reportError.isEmpty()) return Fail(io, kExitFileError, reportError);
   return keeper.finish(io, Finish(io, p, ok == results.size() ? kExitOk : kExitBatchFailed));

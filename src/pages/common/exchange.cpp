@@ -1,6 +1,7 @@
 #include "pages/common/exchange.h"
 
 #include "link/frames.h"
+#include "link/stop_request.h"
 #include "link/text_field.h"
 
 namespace pw {
@@ -25,6 +26,8 @@ bool AttemptRun::login(const QByteArray& password, const LoginOptions& options) 
 }
 
 QByteArray AttemptRun::write(std::uint16_t address, const QByteArray& data, int waitMs) {
+  // Refused before the frame counts as sent: a stopped exchange wrote nothing.
+  stop::RefuseIfRequested();
   state_.unverified = true;
   return protocol.WriteFrame(address, data, waitMs);
 }
@@ -81,7 +84,16 @@ Outcome RunAttempts(Link& link, MessageSink& messages, int attempts,
   ExchangeState none;
   ExchangeState& known = state ? *state : none;
   Outcome outcome = Outcome::Failed;
+  const auto stopped = [&](int n) {
+    link.close();
+    Report(events, {ExchangeEvent::Kind::Stopped, direction, n});
+    outcome = Outcome::Interrupted;
+  };
   for (int n = 1; n <= attempts; ++n) {
+    if (stop::Requested()) {
+      stopped(n);
+      break;
+    }
     try {
       Report(events, {ExchangeEvent::Kind::AttemptBegun, direction, n});
       const Attempt result = attempt(n);
@@ -95,13 +107,19 @@ Outcome RunAttempts(Link& link, MessageSink& messages, int attempts,
       if (known.unverified) {
         messages.show(writeFailure);
         outcome = Outcome::Unverified;
-      } else if (known.loggedIn && direction == Direction::Read) {
-        messages.show(msg::kReadFailed);
+      } else if (known.loggedIn) {
+        // The radio took the dealer password: whatever the line did next
+        // (GPS writes store a command frame before their settings), the
+        // password was right.
+        messages.show(direction == Direction::Read ? msg::kReadFailed : writeFailure);
         outcome = Outcome::Failed;
       } else {
         messages.show(msg::kLoginFailed);
         outcome = Outcome::LoginFailed;
       }
+      break;
+    } catch (const StopRequested&) {
+      stopped(n);
       break;
     } catch (const InputRefused& refused) {
       link.close();

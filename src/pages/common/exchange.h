@@ -19,7 +19,9 @@ namespace pw {
 
 // How an exchange ended. Unverified: a settings frame went out and no
 // verification followed, so the radio may hold something nobody checked.
-enum class Outcome { Ok, Refused, PortError, LoginFailed, Failed, Busy, Unverified };
+// Interrupted: a stop was requested (stop_request.h) before any settings frame
+// went out; one requested after that ends Unverified.
+enum class Outcome { Ok, Refused, PortError, LoginFailed, Failed, Busy, Unverified, Interrupted };
 
 // What one attempt concluded.
 struct Attempt {
@@ -116,7 +118,10 @@ Outcome RunExchange(const ExchangeTarget& target, const ExchangeShape& shape,
 // "串口已经被使用!" (and PortNotOpened for the former). An InputRefused (a value
 // changed during the exchange that can no longer be sent) shows its own
 // message. A device that goes away (DeviceGone) ends the loop too, never
-// retried on the same path: the message is the failed step's. Every attempt
+// retried on the same path: the message is the failed step's (after a login
+// that succeeded, the exchange's failure, never the login's). A requested stop
+// (StopRequested, or a request seen before an attempt) ends the loop with
+// Interrupted and no message: no further attempt opens the link. Every attempt
 // starts from a closed link, and the link is closed when the loop ends, on
 // every path. With `state`, an exchange that ends other than Ok after a
 // settings frame went out ends Unverified.

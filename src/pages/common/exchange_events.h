@@ -27,6 +27,7 @@ struct ExchangeEvent {
     NotVerified,
     Succeeded,        // after the success message was closed
     WrittenUnverified,  // the exchange ends with settings written and never verified
+    Stopped,          // a stop was requested: nothing more goes out; it ends
   };
   Kind kind;
   Direction direction = Direction::Write;

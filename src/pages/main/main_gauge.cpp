@@ -19,7 +19,8 @@ std::optional<GaugeMove> GaugeFor(const ExchangeEvent& event) {
     case K::NotVerified:
     case K::PortNotOpened:
     case K::HungUp:
-    case K::WrittenUnverified: return std::nullopt;
+    case K::WrittenUnverified:
+    case K::Stopped: return std::nullopt;
   }
   return std::nullopt;
 }
