@@ -131,6 +131,7 @@ Outcome OutcomeOf(pw::Outcome outcome, Direction direction) {
     case pw::Outcome::Ok: return direction == Direction::Write ? Outcome::Verified : Outcome::Read;
     case pw::Outcome::Refused: return Outcome::Refused;
     case pw::Outcome::Unverified: return Outcome::Unverified;
+    case pw::Outcome::Interrupted: return Outcome::Interrupted;
     case pw::Outcome::PortError:
     case pw::Outcome::LoginFailed:
     case pw::Outcome::Failed:
