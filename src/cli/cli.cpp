@@ -5,10 +5,26 @@
 #include "cli/commands/common.h"
 #include "cli/holder_naming_link.h"
 #include "cli/port_names.h"
+#include "cli/stop_signals.h"
 
 namespace pw::cli {
 
 namespace {
+
+bool TalksToRadio(CommandLine::Command command) {
+  switch (command) {
+    case CommandLine::Command::Read:
+    case CommandLine::Command::Write:
+    case CommandLine::Command::Batch:
+    case CommandLine::Command::Restore:
+    case CommandLine::Command::Verify: return true;
+    case CommandLine::Command::Help:
+    case CommandLine::Command::Ports:
+    case CommandLine::Command::Doctor:
+    case CommandLine::Command::History: return false;
+  }
+  return true;
+}
 
 int Run(const QStringList& args, Io& io, const LinkFactory& links) {
   auto parsed = ParseCommandLine(args);
@@ -18,6 +34,7 @@ int Run(const QStringList& args, Io& io, const LinkFactory& links) {
   if (cl.command != CommandLine::Command::History)
     if (const auto wrong = ResolvePortNames(cl, io)) return Fail(io, wrong->code, wrong->message);
   const LinkFactory named = NamingHolders(links, io.systemPaths());
+  if (!TalksToRadio(cl.command)) stop_signals::Leave();
   switch (cl.command) {
     case CommandLine::Command::Help:
       io.out(cl.helpText);

@@ -13,6 +13,11 @@ namespace pw::cli::stop_signals {
 // not a signal that ends it.
 void Install();
 
+// For a command that talks to no radio (history, doctor, ports): it has no
+// step to finish, so the signals end it at once, as they end any program.
+// Standard output stays as Install left it.
+void Leave();
+
 // Called on a thread of the program's own (a batch port's): the signals go to
 // the main thread, whose wait for the operator's answer they must end.
 void KeepFromThisThread();

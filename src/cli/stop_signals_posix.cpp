@@ -58,6 +58,14 @@ void Install() {
   ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
+void Leave() {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+    if (handled[i]) ::sigaction(kStopSignals[i], &fallback, nullptr);
+}
+
 void KeepFromThisThread() {
   const sigset_t set = StopSignalSet();
   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);

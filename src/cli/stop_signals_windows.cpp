@@ -43,6 +43,8 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 // broken-pipe signal on Windows: the failed write is reported as it is.
 void Install() { ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
+void Leave() { ::SetConsoleCtrlHandler(OnConsoleEvent, FALSE); }
+
 // Console events arrive on threads of their own; no thread needs keeping from them.
 void KeepFromThisThread() {}
 

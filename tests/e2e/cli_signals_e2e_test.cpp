@@ -17,8 +17,12 @@
 #include "support/wait_until.h"
 
 #ifdef Q_OS_UNIX
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <unistd.h>
 #endif
 
 namespace pw {
@@ -224,6 +228,48 @@ TEST_F(CliSignals, AClosedOutputPipeIsReportedNotASignal) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << err.toStdString();
   EXPECT_EQ(f.readAll().trimmed(), QByteArray("8")) << err.toStdString();
   EXPECT_TRUE(err.contains(QStringLiteral("无法写入标准输出：标准输出已关闭"))) << err.toStdString();
+}
+
+// A command that talks to no radio has no step to finish: `history` waiting
+// on a record server that accepted the connection and never answers ends at
+// the first Ctrl+C, as any program does.
+TEST_F(CliSignals, ACommandWithoutARadioEndsAtTheFirstCtrlC) {
+#if defined(POCWRITER_CLI) && defined(Q_OS_UNIX)
+  // A listening socket nobody accepts on: the kernel completes the
+  // connection, and the server's greeting never comes.
+  const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(silent, 4), 0);
+  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const auto connected = [&] {
+    pollfd p{silent, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1;
+  };
+
+  QProcess cli;
+  Prepare(cli, dir.path());
+  cli.setProgram(QStringLiteral(POCWRITER_CLI));
+  cli.setArguments({"history", "--history",
+                    QStringLiteral("postgresql://pocwriter@127.0.0.1:%1/pocwriter").arg(ntohs(address.sin_port))});
+  cli.start();
+  ASSERT_TRUE(cli.waitForStarted(10000));
+  const bool reached = test::WaitUntil(connected, 30000);
+  ::kill(pid_t(cli.processId()), SIGINT);
+  const bool ended = test::WaitUntil([&] { return cli.state() == QProcess::NotRunning; }, 5000);
+  if (!ended) {
+    cli.kill();
+    cli.waitForFinished();
+  }
+  ::close(silent);
+  ASSERT_TRUE(reached) << "never connected";
+  ASSERT_TRUE(ended) << "still waiting on the record after Ctrl+C";
+  EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit) << "ended by the signal itself";
+#endif
 }
 
 }  // namespace
