@@ -18,7 +18,7 @@ case "${1:-}" in
   --package)
     packages+=(debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream librsvg2-bin) ;;
   --windows)
-    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 ninja-build zstd nsis wine64
+    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 ninja-build zstd nsis wine64 wine
                python3 qt6-base-dev-tools) ;;
 esac
 
