@@ -49,17 +49,21 @@ bool BacksUp(const Profile& values) {
 
 }  // namespace
 
-std::variant<std::unique_ptr<RecordKeeper>, RecordRefusal> RecordKeeper::Choose(const CommandLine& cl, Io& io,
-                                                                                Purpose purpose) {
-  auto keeper = std::make_unique<RecordKeeper>();
+record::LocationSources RecordSources(const CommandLine& cl, Io& io) {
   record::LocationSources sources;
   sources.commandLine = cl.historyUrl;
   sources.environment = io.environment(QLatin1String(record::kUrlEnvironment));
   sources.setting = io.recordSetting(QLatin1String(record::kUrlSetting));
   sources.enabled = io.recordSetting(QLatin1String(record::kEnabledSetting));
   sources.defaultPath = io.defaultRecordPath();
+  return sources;
+}
+
+std::variant<std::unique_ptr<RecordKeeper>, RecordRefusal> RecordKeeper::Choose(const CommandLine& cl, Io& io,
+                                                                                Purpose purpose) {
+  auto keeper = std::make_unique<RecordKeeper>();
   const record::LocationChoice choice = record::ChooseLocation(
-      sources, purpose == Purpose::Keep ? record::RecordPurpose::Keep : record::RecordPurpose::Consult);
+      RecordSources(cl, io), purpose == Purpose::Keep ? record::RecordPurpose::Keep : record::RecordPurpose::Consult);
   if (choice.turnedOff) return keeper;
   if (choice.error) {
     // A wrong --history is the command line's fault; a wrong setting or environment, a refused value.

@@ -20,6 +20,7 @@
 #include "cli/io.h"
 #include "cli/profile.h"
 #include "record/claim_decision.h"
+#include "record/location_choice.h"
 #include "record/record.h"
 
 namespace pw::cli {
@@ -28,6 +29,10 @@ struct RecordRefusal {
   ExitCode code;
   QString message;
 };
+
+// Where the command line looks for its record: --history, the environment,
+// the settings, the user's file.
+record::LocationSources RecordSources(const CommandLine& cl, Io& io);
 
 class RecordKeeper {
  public:

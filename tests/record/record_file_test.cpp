@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "record/record.h"
+#include "record/some_entry.h"
 
 namespace pw::record::test {
 namespace {
@@ -31,20 +32,6 @@ mode_t ModeOf(const QString& path) {
 
 bool SetMode(const QString& path, mode_t mode) { return ::chmod(QFile::encodeName(path).constData(), mode) == 0; }
 
-Entry SomeEntry(const QString& account) {
-  Entry e;
-  e.time = QDateTime::currentDateTimeUtc();
-  e.station = QStringLiteral("柜台1");
-  e.osUser = QStringLiteral("dealer");
-  e.port = QStringLiteral("/dev/ttyUSB0");
-  e.page = QStringLiteral("main");
-  e.kind = Kind::Write;
-  e.outcome = Outcome::Verified;
-  e.account = account;
-  e.values = {{QStringLiteral("account"), account}, {QStringLiteral("ip"), QStringLiteral("10.0.0.1")}};
-  e.secrets = {{QStringLiteral("password"), QStringLiteral("s3cret")}};
-  return e;
-}
 
 Claim SomeClaim(const QString& account) {
   return {account, QStringLiteral("柜台1"), QStringLiteral("/dev/ttyUSB0"), {}, QDateTime::currentDateTimeUtc(),

@@ -10,23 +10,11 @@
 
 #include "record/qt_messages.h"
 #include "record/record_fixture.h"
+#include "record/some_entry.h"
 
 namespace pw::record::test {
 namespace {
 
-Entry SomeEntry(const QString& account, int padding = 0) {
-  Entry e;
-  e.time = QDateTime::currentDateTimeUtc();
-  e.station = QStringLiteral("柜台1");
-  e.osUser = QStringLiteral("dealer");
-  e.port = QStringLiteral("/dev/ttyUSB0");
-  e.page = QStringLiteral("main");
-  e.kind = Kind::Write;
-  e.outcome = Outcome::Verified;
-  e.account = account;
-  e.message = QString(padding, QLatin1Char('x'));
-  return e;
-}
 
 Claim SomeClaim(const QString& account) {
   return {account, QStringLiteral("柜台1"), QStringLiteral("/dev/ttyUSB0"), {}, QDateTime::currentDateTimeUtc(),

@@ -3,6 +3,7 @@
 // opened or changed: opening a port would raise DTR and RTS on a radio.
 #include "cli/commands/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/record_keeper.h"
 #include "host/ports/port_holders.h"
 #include "host/setup_check.h"
 #include "record/health.h"
@@ -95,13 +96,7 @@ void CheckPort(const host::PortIdentity& id, const host::SystemPaths& paths, boo
 // the setting, the user's file), looked at without changing it.
 void CheckRecord(const CommandLine& cl, Io& io, Report& report) {
   report.heading(QStringLiteral("编程记录"));
-  record::LocationSources sources;
-  sources.commandLine = cl.historyUrl;
-  sources.environment = io.environment(QLatin1String(record::kUrlEnvironment));
-  sources.setting = io.recordSetting(QLatin1String(record::kUrlSetting));
-  sources.enabled = io.recordSetting(QLatin1String(record::kEnabledSetting));
-  sources.defaultPath = io.defaultRecordPath();
-  const record::LocationChoice choice = record::ChooseLocation(sources, record::RecordPurpose::Keep);
+  const record::LocationChoice choice = record::ChooseLocation(RecordSources(cl, io), record::RecordPurpose::Keep);
   if (choice.turnedOff) {
     report.add({false, QStringLiteral("已关闭（设置 %1）").arg(QLatin1String(record::kEnabledSetting)), QString()});
     return;
