@@ -246,12 +246,44 @@ std::optional<RecordRefusal> PortRecord::claim(const QString& account, bool radi
   return std::nullopt;
 }
 
+void PortRecord::replacing(const QString& heldAccount) {
+  replacedAccount_.clear();
+  // Only beside a claim of the write's own account: settle() drops the one
+  // replaced as it gives that one its state.
+  if (claimedAccount_.isEmpty() || heldAccount.isEmpty() || heldAccount == claimedAccount_) return;
+  auto standing = store_->claims(heldAccount);
+  if (auto* e = std::get_if<record::StoreError>(&standing)) {
+    keeper_.failed(e->message);
+    return;
+  }
+  const QList<record::Claim>& claims = std::get<QList<record::Claim>>(standing);
+  // Nobody's, or another radio's: nothing of this radio to change.
+  if (claims.isEmpty() || !record::SameRadio(claims.first(), claimant())) return;
+  const record::Claim c = newClaim(heldAccount, record::ClaimState::Pending);
+  auto answer = store_->takeOver(c, claims.first().token);
+  if (auto* e = std::get_if<record::StoreError>(&answer)) {
+    keeper_.failed(e->message);
+    return;
+  }
+  if (!std::get<record::ClaimAnswer>(answer).granted) return;
+  replacedAccount_ = heldAccount;
+  replacedToken_ = c.token;
+  replacedWasVerified_ = claims.first().state == record::ClaimState::Verified;
+}
+
 void PortRecord::settle(ExitCode code, const QString& heldAccount) {
+  const bool sent = code == kExitOk || code == kExitUnverified;
+  if (!replacedAccount_.isEmpty() && !sent && replacedWasVerified_) {
+    // Nothing went out: the radio still holds what its claim said.
+    auto back = store_->takeOver(newClaim(replacedAccount_, record::ClaimState::Verified), replacedToken_);
+    if (auto* e = std::get_if<record::StoreError>(&back)) keeper_.failed(e->message);
+  }
+  replacedAccount_.clear();
   if (claimedAccount_.isEmpty()) return;
   const QString written = claimedAccount_;
   claimedAccount_.clear();
   // Written and verified, or perhaps written: the radio may hold the account.
-  if (code != kExitOk && code != kExitUnverified) {
+  if (!sent) {
     if (auto error = store_->release(written, claimToken_)) keeper_.failed(error->message);
     return;
   }

@@ -121,6 +121,12 @@ class PortRecord {
   // the record cannot tell (unless reuse is allowed). `radioHoldsIt`: the
   // radio's own backup read shows it already holds the account.
   std::optional<RecordRefusal> claim(const QString& account, bool radioHoldsIt);
+  // Before the write goes over `heldAccount`, the account the radio's backup
+  // read showed: when this radio's claim holds it, the claim turns pending
+  // under this process. The frame may replace it, and a process killed after
+  // the frame must not leave a claim saying the radio still holds it. settle()
+  // gives it back as it was when nothing was sent, and drops it once verified.
+  void replacing(const QString& heldAccount);
   // After the write: a verified write makes the claim verified; an account
   // claimed for a write that sent nothing is given back; an unverified one
   // stays pending. A verified write that replaced the account the radio held
@@ -144,6 +150,8 @@ class PortRecord {
   record::Device device_;
   Options options_;
   QString claimedAccount_, claimToken_;
+  QString replacedAccount_, replacedToken_;  // replacing(): the claim taken over
+  bool replacedWasVerified_ = false;
 };
 
 }  // namespace pw::cli

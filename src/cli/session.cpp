@@ -201,6 +201,7 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
         result.written = written;
         return result;
       }
+      if (held) record_->replacing(held->value(QStringLiteral("account")));
     }
     result = run(page, Direction::Write,
                  [&](const ExchangeContext& c) { return OpsFor(page)->write(c, fields); }, dealerPassword);

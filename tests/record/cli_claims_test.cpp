@@ -115,6 +115,45 @@ TEST_F(PendingClaims, AClaimIsVerifiedByAVerifiedWriteKeptPendingByAnUnverifiedO
   }
 }
 
+// The account the radio held, verified on it, may be gone once the frame is
+// out: its claim is pending until the write is settled, verified again when
+// nothing went out, and the radio may get it back.
+TEST_F(PendingClaims, TheAccountAWriteGoesOverIsPendingFromTheFrameUntilTheWriteIsSettled) {
+  const struct {
+    const char* what;
+    std::function<void(sim::Radio&)> fault;
+    int code;
+    std::optional<record::ClaimState> earlier;  // the claim of the account the radio held
+  } cases[] = {
+      {"verified", [](sim::Radio&) {}, kExitOk, std::nullopt},
+      {"sent, never acknowledged", [](sim::Radio& r) { r.faults().withholdWriteAck = true; }, kExitUnverified,
+       record::ClaimState::Pending},
+      // The backup read and the write's first echo-off, then the line drops.
+      {"gone before the write's login", [](sim::Radio& r) { r.faults().hangUpAfter = r.commandCount() + 5; },
+       kExitLoginFailed, record::ClaimState::Verified},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString port = QStringLiteral("/dev/ttyS%1").arg(n);
+    const QString earlier = QStringLiteral("60%1").arg(n);
+    const QString account = QStringLiteral("70%1").arg(n++);
+    ASSERT_EQ(WriteMain(port, earlier, "pw"), kExitOk) << io.stderrText.toStdString();
+    c.fault(radios[port]);
+    EXPECT_EQ(WriteMain(port, account, "pw"), c.code) << io.stderrText.toStdString();
+    const QList<record::Claim> claims = Claims(earlier);
+    ASSERT_EQ(claims.size(), c.earlier ? 1 : 0);
+    if (c.earlier) {
+      EXPECT_EQ(claims[0].state, *c.earlier);
+      EXPECT_EQ(claims[0].port, port);
+    }
+    if (radios[port].hungUp()) continue;
+    // The radio's earlier account written back to it (a batch run again).
+    radios[port].faults() = {};
+    EXPECT_EQ(WriteMain(port, earlier, "pw"), kExitOk) << io.stderrText.toStdString();
+  }
+}
+
 TEST_F(PendingClaims, VerifyGivesTheRadioTheAccountItHoldsAndDropsTheOnesItDoesNot) {
   // A write whose acknowledgement never came: the radio did store it.
   radios[kPort].faults().withholdWriteAck = true;
