@@ -137,11 +137,13 @@ TEST_F(Batch, AStopOnOnePortEndsEveryRowWithALineInTheReport) {
   EXPECT_EQ(report[0][2], "interrupted");
   const QString b = report[1][2];
   EXPECT_TRUE(b == "ok" || b == "interrupted" || b == "unverified") << b.toStdString();
-  // A row said to have written nothing sent no settings frame.
+  // A row said to have written something sent a settings frame. (An
+  // interrupted one may have too: its main page verified, the stop coming
+  // before its APN page.)
   bool settingsSent = false;
   for (const QByteArray& frame : radios.writes("B"))
     if (frame.startsWith('W')) settingsSent = true;
-  EXPECT_EQ(b != "interrupted", settingsSent) << b.toStdString();
+  if (b != "interrupted") EXPECT_TRUE(settingsSent) << b.toStdString();
   for (int row : {2, 3}) EXPECT_EQ(report[row].mid(2, 2), (QStringList{"interrupted", "已中断：收到 SIGTERM，没有开始"}));
 }
 
