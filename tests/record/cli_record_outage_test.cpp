@@ -176,5 +176,32 @@ TEST_F(RecordCli, TheRecordsTimeLimitIsAWholeNumberOfSecondsOrTheCommandIsRefuse
   }
 }
 
+// A shared record whose server stops answering in the middle of a write (a
+// hung machine: connections are taken, nobody answers): the write waits no
+// longer than the record's time limit, and writes nothing over a backup it
+// could not keep.
+TEST_F(RecordCli, AServerThatStopsAnsweringCostsTheTimeLimitAndTheWriteIsNotSent) {
+  QString error;
+  record::test::PgServer* server = record::test::PgServer::Instance(&error);
+  ASSERT_NE(server, nullptr) << error.toStdString();
+  const QString url = server->createDatabase(&error);
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  io.env.insert(QStringLiteral("POCWRITER_HISTORY_URL"), url);
+  io.recordSettings.insert(QLatin1String(record::kTimeoutSetting), QStringLiteral("1"));
+  bool frozen = false;
+  // The record was opened; the radio has had the backup read's first frame.
+  radios.afterSent = [&](const QString&, int count) {
+    if (count == 1 && !frozen) frozen = server->freeze(&error);
+  };
+  const int code = WriteMain(kPort, "1001", "pw");
+  radios.afterSent = nullptr;
+  server->thaw();
+  ASSERT_TRUE(frozen) << error.toStdString();
+  EXPECT_EQ(code, kExitNotRecorded) << io.stderrText.toStdString();
+  EXPECT_EQ(WriteFrames(radios.writes(kPort)), 0) << "nothing written over a backup not kept";
+  EXPECT_TRUE(io.stderrText.contains(QStringLiteral("1 秒"))) << io.stderrText.toStdString();
+  EXPECT_FALSE(io.stderrText.contains(QStringLiteral("QSql"))) << io.stderrText.toStdString();
+}
+
 }  // namespace
 }  // namespace pw::cli::test
