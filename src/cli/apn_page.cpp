@@ -1,14 +1,15 @@
 // The APN name and password through the APN window's exchange.
 #include "cli/page_ops.h"
-#include "pages/common/region_read.h"
+#include "pages/apn/apn_description.h"
 #include "pages/apn/apn_exchange.h"
 #include "pages/apn/apn_input.h"
+#include "pages/common/region_read.h"
 
 namespace pw::cli {
 namespace {
 
-const QString kName = QStringLiteral("name");
-const QString kPassword = QStringLiteral("password");
+const QString& kName = apn::fields::Name().key;
+const QString& kPassword = apn::fields::Password().key;
 
 apn::ApnValues Values(const FieldMap& values, const QString& dealerPassword) {
   return {dealerPassword, values.value(kName), values.value(kPassword)};

@@ -1,14 +1,15 @@
 // The two boot messages through the boot message window's exchange.
 #include "cli/page_ops.h"
-#include "pages/common/region_read.h"
+#include "pages/boot/boot_description.h"
 #include "pages/boot/boot_exchange.h"
 #include "pages/boot/boot_input.h"
+#include "pages/common/region_read.h"
 
 namespace pw::cli {
 namespace {
 
-const QString kMessage1 = QStringLiteral("message1");
-const QString kMessage2 = QStringLiteral("message2");
+const QString& kMessage1 = boot::fields::Message1().key;
+const QString& kMessage2 = boot::fields::Message2().key;
 
 boot::BootValues Values(const FieldMap& values, const QString& dealerPassword) {
   return {dealerPassword, values.value(kMessage1), values.value(kMessage2)};

@@ -5,6 +5,7 @@
 #include "cli/exit_codes.h"
 #include "cli/value_excerpt.h"
 #include "host/help_text.h"
+#include "pages/main/main_description.h"
 #include "pocwriter_version.h"
 
 namespace pw::cli {
@@ -84,7 +85,7 @@ void AddFieldOptions(host::HelpingParser& p) {
                    QStringLiteral("文件")});
       p.addOption({AskOption(f.option), QStringLiteral("不回显地询问%1%2").arg(f.label, where)});
     } else {
-      const QString extra = f.option == QLatin1String("switch") ? QStringLiteral("：on 或 off") : QString();
+      const QString extra = f.option == mainpage::fields::Switch().option ? QStringLiteral("：on 或 off") : QString();
       p.addOption({f.option, f.label + extra + where, QStringLiteral("值")});
     }
   }

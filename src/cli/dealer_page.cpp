@@ -2,6 +2,7 @@
 // attempt, logging in with the dealer password the command line was given.
 // There is no read: a read of the main page reports the stored password.
 #include "cli/page_ops.h"
+#include "pages/dealer/dealer_description.h"
 #include "pages/dealer/dealer_exchange.h"
 #include "pages/dealer/dealer_input.h"
 
@@ -10,7 +11,7 @@ namespace pw::cli {
 namespace {
 
 dealer::DealerValues Values(const FieldMap& values, const QString& dealerPassword) {
-  return {dealerPassword, values.value(QStringLiteral("newPassword"))};
+  return {dealerPassword, values.value(dealer::fields::NewPassword().key)};
 }
 
 }  // namespace

@@ -1,30 +1,20 @@
 #include "cli/fields.h"
 
+#include "pages/common/page_description.h"
+
 namespace pw::cli {
 
 QList<Page> AllPages() { return {Page::Main, Page::Apn, Page::Boot, Page::Gps, Page::Dealer}; }
 
-QString PageName(Page page) {
-  switch (page) {
-    case Page::Main: return QStringLiteral("main");
-    case Page::Apn: return QStringLiteral("apn");
-    case Page::Boot: return QStringLiteral("boot");
-    case Page::Gps: return QStringLiteral("gps");
-    case Page::Dealer: return QStringLiteral("dealer");
-  }
-  return QString();
-}
+namespace {
 
-QString PageTitle(Page page) {
-  switch (page) {
-    case Page::Main: return QStringLiteral("主设置");
-    case Page::Apn: return QStringLiteral("APN设置");
-    case Page::Boot: return QStringLiteral("开机信息");
-    case Page::Gps: return QStringLiteral("GPS设置");
-    case Page::Dealer: return QStringLiteral("经销商密码");
-  }
-  return QString();
-}
+const PageDescription& Described(Page page) { return PageDescriptions().at(static_cast<int>(page)); }
+
+}  // namespace
+
+QString PageName(Page page) { return Described(page).name; }
+
+QString PageTitle(Page page) { return Described(page).title; }
 
 std::optional<Page> PageFromName(const QString& name) {
   for (Page page : AllPages())
@@ -33,23 +23,13 @@ std::optional<Page> PageFromName(const QString& name) {
 }
 
 const QList<Field>& Fields() {
-  static const QList<Field> fields = {
-      {Page::Main, "ip", "ip", "IP地址", {}},
-      {Page::Main, "account", "account", "账号", {}, true},
-      {Page::Main, "password", "password", "密码", "POCWRITER_PASSWORD"},
-      {Page::Main, "switch", "switch", "电话", {}, true},
-      {Page::Apn, "name", "apn-name", "APN名称", {}},
-      {Page::Apn, "password", "apn-password", "APN密码", "POCWRITER_APN_PASSWORD"},
-      {Page::Boot, "message1", "boot1", "开机信息1", {}, true},
-      {Page::Boot, "message2", "boot2", "开机信息2", {}, true},
-      {Page::Gps, "address", "gps-address", "GPS服务器地址", {}},
-      {Page::Gps, "port", "gps-port", "GPS服务器端口", {}},
-      {Page::Gps, "deviceId", "device-id", "终端手机号(设备ID)", {}},
-      {Page::Gps, "terminalId", "terminal-id", "终端注册(终端ID)", {}},
-      // Named "newPassword" so that nothing a read saves can be taken for it: a
-      // read reports the password the radio holds as the profile's login.
-      {Page::Dealer, "newPassword", "new-dealer-password", "经销商新密码", "POCWRITER_NEW_DEALER_PASSWORD"},
-  };
+  static const QList<Field> fields = [] {
+    QList<Field> out;
+    for (Page page : AllPages())
+      for (const FieldDescription& f : Described(page).fields)
+        out.append({page, f.key, f.option, f.caption, f.env, f.writtenEmpty});
+    return out;
+  }();
   return fields;
 }
 

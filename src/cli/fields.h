@@ -1,8 +1,6 @@
 #pragma once
-// The settings pages the command line knows and their fields. One table names
-// each field for the command line (option and plan column), for profile files
-// (page object and key) and for people (the window's label), so the three can
-// never drift apart.
+// The settings pages the command line knows and their fields: the command
+// line's view of the pages' own descriptions (pages/common/page_description.h).
 
 #include <QList>
 #include <QMap>
@@ -12,8 +10,7 @@
 
 namespace pw::cli {
 
-// Declared in the order a profile is written: the dealer password last, so that
-// every earlier page still logs in with the password the radio has now.
+// In the order of PageDescriptions(), which is the order a profile is written.
 enum class Page { Main, Apn, Boot, Gps, Dealer };
 
 QList<Page> AllPages();

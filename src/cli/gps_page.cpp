@@ -1,16 +1,17 @@
 // The GPS server, device ID and terminal ID through the GPS window's exchange.
 #include "cli/page_ops.h"
 #include "pages/common/region_read.h"
+#include "pages/gps/gps_description.h"
 #include "pages/gps/gps_exchange.h"
 #include "pages/gps/gps_input.h"
 
 namespace pw::cli {
 namespace {
 
-const QString kAddress = QStringLiteral("address");
-const QString kPort = QStringLiteral("port");
-const QString kDeviceId = QStringLiteral("deviceId");
-const QString kTerminalId = QStringLiteral("terminalId");
+const QString& kAddress = gps::fields::Address().key;
+const QString& kPort = gps::fields::Port().key;
+const QString& kDeviceId = gps::fields::DeviceId().key;
+const QString& kTerminalId = gps::fields::TerminalId().key;
 
 gps::GpsValues Values(const FieldMap& values, const QString& dealerPassword) {
   return {dealerPassword, values.value(kAddress), values.value(kPort), values.value(kDeviceId),

@@ -5,9 +5,10 @@
 
 #include "cli/page_ops.h"
 #include "cli/value_excerpt.h"
+#include "pages/common/value_rules.h"
+#include "pages/main/main_description.h"
 #include "pages/main/main_exchange.h"
 #include "pages/main/main_input.h"
-#include "pages/common/value_rules.h"
 
 namespace pw::cli {
 namespace {
@@ -15,10 +16,10 @@ namespace {
 using mainpage::MainDisplay;
 using mainpage::MainValues;
 
-const QString kIp = QStringLiteral("ip");
-const QString kAccount = QStringLiteral("account");
-const QString kPassword = QStringLiteral("password");
-const QString kSwitch = QStringLiteral("switch");
+const QString& kIp = mainpage::fields::Ip().key;
+const QString& kAccount = mainpage::fields::Account().key;
+const QString& kPassword = mainpage::fields::Password().key;
+const QString& kSwitch = mainpage::fields::Switch().key;
 
 // The words a switch may be given as; the radio buttons are captioned 开 and 关.
 std::optional<bool> SwitchValue(const QString& text) {
@@ -39,17 +40,17 @@ QString CheckIp(const QString& ip) {
   for (const QString& part : parts)
     ok = ok && number.match(part).hasMatch() && part.toInt() <= 255;
   if (ok) return QString();
-  return QStringLiteral("IP地址%1不对：应是四个0~255的数，用“.”隔开，如 192.168.1.1").arg(Quoted(ip));
+  return (mainpage::fields::Ip().caption + QStringLiteral("%1不对：应是四个0~255的数，用“.”隔开，如 192.168.1.1")).arg(Quoted(ip));
 }
 
 MaybeRefusal Check(const FieldMap& values) {
   // Before the messages below quote the values.
-  if (auto refusal = NoControlCharacters(QStringLiteral("IP地址"), values.value(kIp))) return refusal;
-  if (auto refusal = NoControlCharacters(QStringLiteral("电话"), values.value(kSwitch))) return refusal;
+  if (auto refusal = NoControlCharacters(mainpage::fields::Ip().caption, values.value(kIp))) return refusal;
+  if (auto refusal = NoControlCharacters(mainpage::fields::Switch().caption, values.value(kSwitch))) return refusal;
   const QString ip = CheckIp(values.value(kIp));
-  if (!ip.isEmpty()) return Refusal{Refusal::Kind::Invalid, {QStringLiteral("IP地址")}, ip};
+  if (!ip.isEmpty()) return Refusal{Refusal::Kind::Invalid, {mainpage::fields::Ip().caption}, ip};
   if (values.contains(kSwitch) && !SwitchValue(values.value(kSwitch)))
-    return Refusal{Refusal::Kind::Invalid, {QStringLiteral("电话")},
+    return Refusal{Refusal::Kind::Invalid, {mainpage::fields::Switch().caption},
                    QStringLiteral("电话开关%1不对：应是 on 或 off").arg(Quoted(values.value(kSwitch)))};
   return std::nullopt;
 }

@@ -2,6 +2,8 @@
 
 #include "cli/csv.h"
 #include "cli/value_excerpt.h"
+#include "pages/gps/gps_description.h"
+#include "pages/main/main_description.h"
 
 namespace pw::cli {
 namespace {
@@ -69,8 +71,9 @@ std::variant<QList<PlanRow>, QString> ParsePlan(const QString& csvText) {
 
 QStringList RepeatedIdentities(const QList<int>& rows, const QList<Profile>& values) {
   const QList<std::pair<Page, QString>> identities = {
-      {Page::Main, QStringLiteral("account")}, {Page::Gps, QStringLiteral("deviceId")},
-      {Page::Gps, QStringLiteral("terminalId")}};
+      {Page::Main, mainpage::fields::Account().key},
+      {Page::Gps, gps::fields::DeviceId().key},
+      {Page::Gps, gps::fields::TerminalId().key}};
   QStringList out;
   for (const auto& [page, key] : identities) {
     QMap<QString, int> first;  // value -> the first row holding it

@@ -5,6 +5,7 @@
 
 #include "cli/page_ops.h"
 #include "cli/value_excerpt.h"
+#include "pages/main/main_description.h"
 #include "record/entry_from_page.h"
 #include "record/location_choice.h"
 #include "record/os_user.h"
@@ -13,7 +14,7 @@
 namespace pw::cli {
 namespace {
 
-const QString kAccount = QStringLiteral("account");
+const QString& kAccount = mainpage::fields::Account().key;
 
 QString Shown(const QDateTime& time) {
   return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

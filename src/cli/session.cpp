@@ -4,6 +4,7 @@
 #include "link/stop_request.h"
 #include "pages/common/region_read.h"
 #include "pages/common/value_rules.h"
+#include "pages/main/main_description.h"
 
 namespace pw::cli {
 namespace {
@@ -193,8 +194,8 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
       if (result.code != kExitOk) return result;
     }
     if (record_ && page == Page::Main) {
-      const QString account = fields.value(QStringLiteral("account"));
-      const bool holds = held && held->value(QStringLiteral("account")) == account;
+      const QString account = fields.value(mainpage::fields::Account().key);
+      const bool holds = held && held->value(mainpage::fields::Account().key) == account;
       if (const auto refusal = record_->claim(account, holds)) {
         result = refuse(titled(page, refusal->message), refusal->code);
         note(page, record::Kind::Write, result, Direction::Write, fields);
@@ -206,7 +207,7 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
     result = run(page, Direction::Write,
                  [&](const ExchangeContext& c) { return OpsFor(page)->write(c, fields); }, dealerPassword);
     note(page, record::Kind::Write, result, Direction::Write, fields);
-    if (record_) record_->settle(result.code, held ? held->value(QStringLiteral("account")) : QString());
+    if (record_) record_->settle(result.code, held ? held->value(mainpage::fields::Account().key) : QString());
     written.pages.insert(page, fields);
     result.written = written;
     if (result.code != kExitOk) return result;

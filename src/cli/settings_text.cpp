@@ -1,5 +1,7 @@
 #include "cli/settings_text.h"
 
+#include "pages/main/main_description.h"
+
 namespace pw::cli {
 namespace {
 
@@ -31,7 +33,7 @@ namespace {
 QString Shown(const Field& field, const QString& value, bool withPasswords) {
   // A fixed mask, whatever the length, as the length is part of the secret.
   if (field.secret() && !withPasswords && !value.isEmpty()) return QStringLiteral("******");
-  if (field.option == QLatin1String("switch"))
+  if (field.option == mainpage::fields::Switch().option)
     return value == QLatin1String("on") ? QStringLiteral("开") : QStringLiteral("关");
   return Printable(value);
 }
@@ -41,7 +43,7 @@ QString Lines(Page page, const FieldMap& values, bool withPasswords) {
   for (const Field& field : FieldsOf(page)) {
     if (values.contains(field.key))
       out += QStringLiteral("%1: %2\n").arg(field.label, Shown(field, values.value(field.key), withPasswords));
-    else if (field.option == QLatin1String("switch"))  // a stored byte other than 0 or 1
+    else if (field.option == mainpage::fields::Switch().option)  // a stored byte other than 0 or 1
       out += QStringLiteral("%1: （无效）\n").arg(field.label);
   }
   return out;

@@ -1,10 +1,9 @@
 #pragma once
 // A page's values as the record keeps them, for the windows and the command
-// line alike: the same keys as a profile file's (main: ip, account, password,
-// switch; apn: name, password; boot: message1, message2; gps: address, port,
-// deviceId, terminalId; dealer: newPassword), which of them are passwords
-// (from each page's layout table, so a new secret field cannot slip into the
-// clear), and the entry an exchange makes.
+// line alike: the same keys as a profile file's, which of them are passwords
+// (both from the pages' descriptions, whose passwords come from each page's
+// layout table, so a new secret field cannot slip into the clear), and the
+// entry an exchange makes.
 
 #include <QDateTime>
 #include <QString>
@@ -13,6 +12,7 @@
 #include "pages/apn/apn_region.h"
 #include "pages/boot/boot_region.h"
 #include "pages/common/exchange.h"
+#include "pages/common/page_description.h"
 #include "pages/dealer/dealer_region.h"
 #include "pages/gps/gps_region.h"
 #include "pages/main/main_region.h"
@@ -20,11 +20,11 @@
 
 namespace pw::record {
 
-inline const QString kMainPage = QStringLiteral("main");
-inline const QString kApnPage = QStringLiteral("apn");
-inline const QString kBootPage = QStringLiteral("boot");
-inline const QString kGpsPage = QStringLiteral("gps");
-inline const QString kDealerPage = QStringLiteral("dealer");
+inline const QString& kMainPage = page_name::kMain;
+inline const QString& kApnPage = page_name::kApn;
+inline const QString& kBootPage = page_name::kBoot;
+inline const QString& kGpsPage = page_name::kGps;
+inline const QString& kDealerPage = page_name::kDealer;
 
 // The window's caption for a page ("主设置", ...); the name itself for a page
 // this program does not know.

@@ -4,6 +4,7 @@
 
 #include "cli/commands/common.h"
 #include "cli/settings_text.h"
+#include "pages/main/main_description.h"
 
 namespace pw::cli {
 namespace {
@@ -53,8 +54,8 @@ int Verify(const CommandLine& cl, Io& io, const LinkFactory& links) {
   // The radio shows which account it holds (when its bytes make one): a
   // write left unverified is settled by it.
   const FieldMap main = read.found.pages.value(Page::Main);
-  if (main.contains(QStringLiteral("account")))
-    for (const QString& line : read.recording.port->settleFromRead(main.value(QStringLiteral("account"))))
+  if (main.contains(mainpage::fields::Account().key))
+    for (const QString& line : read.recording.port->settleFromRead(main.value(mainpage::fields::Account().key)))
       io.err(line + QLatin1Char('\n'));
 
   const QStringList differences = Differences(expected, read.found);

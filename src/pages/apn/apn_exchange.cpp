@@ -1,5 +1,6 @@
 #include "pages/apn/apn_exchange.h"
 
+#include "pages/apn/apn_description.h"
 #include "pages/common/dealer_login.h"
 #include "pages/common/region_read.h"
 
@@ -16,8 +17,8 @@ MaybeRefusal WriteRefusal(const QString& port, const ApnValues& v) {
       [&] {
         return EmptyFieldsRefusal(msg::kWriteNeedsFields, {{kPortLabel, port},
                                                            {kDealerPasswordLabel, v.dealerPassword},
-                                                           {QStringLiteral("APN名称"), v.name},
-                                                           {QStringLiteral("APN密码"), v.password}});
+                                                           {fields::Name().caption, v.name},
+                                                           {fields::Password().caption, v.password}});
       },
       // A pasted text can be longer than its field: refuse it before anything is sent.
       [&] {

@@ -1,5 +1,6 @@
 #include "pages/apn/apn_input.h"
 
+#include "pages/apn/apn_description.h"
 #include "pages/apn/apn_region.h"
 #include "pages/common/value_rules.h"
 
@@ -14,8 +15,8 @@ KeyDecision PasswordKey(const QString& text, const QString& selected, const QStr
 }
 
 MaybeRefusal ValueRulesRefusal(const ApnValues& v) {
-  const QString name = QStringLiteral("APN名称");
-  const QString password = QStringLiteral("APN密码");
+  const QString name = fields::Name().caption;
+  const QString password = fields::Password().caption;
   return FirstRefusal({
       [&] { return NoControlCharacters(name, v.name); },
       [&] { return BytesUpTo(name, v.name, kNameMaxBytes); },

@@ -3,6 +3,7 @@
 #include "link/cp936.h"
 #include "link/fields.h"
 #include "link/text_field.h"
+#include "pages/apn/apn_description.h"
 
 namespace pw::apn {
 namespace {
@@ -22,11 +23,11 @@ DecodedField Password(const QByteArray& reply) {
 }  // namespace
 
 QByteArray NameData(const ApnValues& v) {
-  return CountedText(FieldBytes(v.name, QStringLiteral("APN名称"), kNameMaxBytes));
+  return CountedText(FieldBytes(v.name, fields::Name().caption, kNameMaxBytes));
 }
 
 QByteArray PasswordData(const ApnValues& v) {
-  return CountedText(FieldBytes(v.password, QStringLiteral("APN密码"), kPasswordMaxBytes));
+  return CountedText(FieldBytes(v.password, fields::Password().caption, kPasswordMaxBytes));
 }
 
 QString VerifyApnReply(const QByteArray& reply, const ApnValues& screen) {

@@ -4,6 +4,7 @@
 #include "link/fields.h"
 #include "link/protocol.h"
 #include "link/text_field.h"
+#include "pages/boot/boot_description.h"
 
 namespace pw::boot {
 namespace {
@@ -36,11 +37,11 @@ QString Shown(const QByteArray& reply, int pos) {
 }  // namespace
 
 QByteArray Message1Data(const BootValues& v) {
-  return MessageData(v.message1, QStringLiteral("开机信息1"));
+  return MessageData(v.message1, fields::Message1().caption);
 }
 
 QByteArray Message2Data(const BootValues& v) {
-  return MessageData(v.message2, QStringLiteral("开机信息2"));
+  return MessageData(v.message2, fields::Message2().caption);
 }
 
 QString VerifyBootMessageReply(const QByteArray& reply, const BootValues& screen) {

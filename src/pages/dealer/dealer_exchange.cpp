@@ -1,6 +1,7 @@
 #include "pages/dealer/dealer_exchange.h"
 
 #include "pages/common/region_read.h"
+#include "pages/dealer/dealer_description.h"
 
 namespace pw::dealer {
 namespace {
@@ -15,7 +16,7 @@ MaybeRefusal ChangeRefusal(const DealerValues& v) {
       [&] {
         return EmptyFieldsRefusal(kNeedsPasswords,
                                   {{kDealerPasswordLabel, v.oldPassword},
-                                   {QStringLiteral("经销商新密码"), v.newPassword}},
+                                   {fields::NewPassword().caption, v.newPassword}},
                                   Refusal::Kind::NoLogin);
       },
       // The region holds seven bytes: a longer (pasted) password is not sent.

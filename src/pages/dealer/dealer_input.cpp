@@ -1,6 +1,7 @@
 #include "pages/dealer/dealer_input.h"
 
 #include "pages/common/value_rules.h"
+#include "pages/dealer/dealer_description.h"
 
 namespace pw::dealer {
 
@@ -18,7 +19,7 @@ KeyDecision PasswordKey(const QString& text, const QString& /*selected*/, const 
 }
 
 MaybeRefusal ValueRulesRefusal(const DealerValues& v) {
-  return DigitsOrLettersUpTo(QStringLiteral("经销商新密码"), v.newPassword, kTypingLimit);
+  return DigitsOrLettersUpTo(fields::NewPassword().caption, v.newPassword, kTypingLimit);
 }
 
 }  // namespace pw::dealer

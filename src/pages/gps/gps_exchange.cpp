@@ -2,6 +2,7 @@
 
 #include "pages/common/dealer_login.h"
 #include "pages/common/region_read.h"
+#include "pages/gps/gps_description.h"
 
 namespace pw::gps {
 namespace {
@@ -26,10 +27,10 @@ MaybeRefusal WriteRefusal(const QString& port, const GpsValues& v) {
         return EmptyFieldsRefusal(msg::kWriteNeedsFields,
                                   {{kPortLabel, port},
                                    {kDealerPasswordLabel, v.dealerPassword},
-                                   {QStringLiteral("GPS服务器地址"), v.address},
-                                   {QStringLiteral("GPS服务器端口"), v.port},
-                                   {QStringLiteral("终端手机号(设备ID)"), v.deviceId},
-                                   {QStringLiteral("终端注册(终端ID)"), v.terminalId}});
+                                   {fields::Address().caption, v.address},
+                                   {fields::Port().caption, v.port},
+                                   {fields::DeviceId().caption, v.deviceId},
+                                   {fields::TerminalId().caption, v.terminalId}});
       },
       // A pasted text can be longer than its field: refuse it before anything is sent.
       [&] {

@@ -1,6 +1,7 @@
 #include "pages/gps/gps_input.h"
 
 #include "pages/common/value_rules.h"
+#include "pages/gps/gps_description.h"
 
 namespace pw::gps {
 namespace {
@@ -57,7 +58,7 @@ KeyDecision IdKey(const QString& text, const QString& selected, const QString& t
 }
 
 MaybeRefusal ValueRulesRefusal(const GpsValues& v) {
-  const QString address = QStringLiteral("GPS服务器地址");
+  const QString address = fields::Address().caption;
   return FirstRefusal({
       [&] { return NoControlCharacters(address, v.address); },
       [&]() -> MaybeRefusal {
@@ -67,9 +68,9 @@ MaybeRefusal ValueRulesRefusal(const GpsValues& v) {
         return std::nullopt;
       },
       [&] { return BytesUpTo(address, v.address, kAddressTypingLimit); },
-      [&] { return DigitsUpTo(QStringLiteral("GPS服务器端口"), v.port, kPortTypingLimit); },
-      [&] { return DigitsOrLettersUpTo(QStringLiteral("终端手机号(设备ID)"), v.deviceId, kIdTypingLimit); },
-      [&] { return DigitsOrLettersUpTo(QStringLiteral("终端注册(终端ID)"), v.terminalId, kIdTypingLimit); },
+      [&] { return DigitsUpTo(fields::Port().caption, v.port, kPortTypingLimit); },
+      [&] { return DigitsOrLettersUpTo(fields::DeviceId().caption, v.deviceId, kIdTypingLimit); },
+      [&] { return DigitsOrLettersUpTo(fields::TerminalId().caption, v.terminalId, kIdTypingLimit); },
   });
 }
 

@@ -4,6 +4,7 @@
 #include "link/fields.h"
 #include "link/frames.h"
 #include "link/text_field.h"
+#include "pages/gps/gps_description.h"
 
 namespace pw::gps {
 namespace {
@@ -40,12 +41,12 @@ QByteArray PaddedDeviceId(const QByteArray& id) {
 }
 
 QByteArray DeviceIdData(const GpsValues& v) {
-  const QByteArray id = FieldBytes(v.deviceId, QStringLiteral("终端手机号(设备ID)"), kDeviceIdLength);
+  const QByteArray id = FieldBytes(v.deviceId, fields::DeviceId().caption, kDeviceIdLength);
   return char(kDeviceIdLength) + PaddedDeviceId(id);
 }
 
 QByteArray TerminalIdData(const GpsValues& v) {
-  const QByteArray id = FieldBytes(v.terminalId, QStringLiteral("终端注册(终端ID)"), kTerminalIdMaxBytes);
+  const QByteArray id = FieldBytes(v.terminalId, fields::TerminalId().caption, kTerminalIdMaxBytes);
   // The radio takes the terminal ID as a frame of 8 data bytes; the bytes after
   // a shorter ID are filled so that the frame carries what its count says.
   QByteArray data = CountedText(id);

@@ -1,14 +1,16 @@
 #include "pages/main/main_exchange.h"
 
 #include "pages/common/region_read.h"
+#include "pages/dealer/dealer_description.h"
+#include "pages/main/main_description.h"
 
 namespace pw::mainpage {
 
 MaybeRefusal WriteRefusal(const QString& port, const MainValues& v) {
   QList<LabelledText> required{{kPortLabel, port}, {kDealerPasswordLabel, v.dealerPassword}};
-  for (const QString& part : v.ip) required.append({QStringLiteral("IP地址"), part});
-  required.append({QStringLiteral("密码"), v.password});
-  if (v.setNewDealerPassword) required.append({QStringLiteral("经销商新密码"), v.newDealerPassword});
+  for (const QString& part : v.ip) required.append({fields::Ip().caption, part});
+  required.append({fields::Password().caption, v.password});
+  if (v.setNewDealerPassword) required.append({dealer::fields::NewPassword().caption, v.newDealerPassword});
   return FirstRefusal({
       [&] { return EmptyFieldsRefusal(msg::kWriteNeedsFields, required); },
       // A pasted text can be longer than its field: refuse it before anything is sent.

@@ -2,6 +2,8 @@
 
 #include "link/text_field.h"
 #include "pages/common/value_rules.h"
+#include "pages/dealer/dealer_description.h"
+#include "pages/main/main_description.h"
 
 namespace pw::mainpage {
 namespace {
@@ -104,7 +106,7 @@ ReleaseDecision IpNumberRelease(const QString& text) {
 }
 
 MaybeRefusal ValueRulesRefusal(const MainValues& v) {
-  const QString ip = QStringLiteral("IP地址");
+  const QString ip = fields::Ip().caption;
   for (const QString& part : v.ip) {
     if (part.isEmpty()) continue;
     bool digits = part.size() <= 3;
@@ -113,11 +115,11 @@ MaybeRefusal ValueRulesRefusal(const MainValues& v) {
       return InvalidValue(ip, QStringLiteral("应是四个0~255的数，用“.”隔开，如 192.168.1.1"));
   }
   return FirstRefusal({
-      [&] { return DigitsOrLettersUpTo(QStringLiteral("账号"), v.account, 15); },
-      [&] { return DigitsOrLettersUpTo(QStringLiteral("密码"), v.password, 15); },
+      [&] { return DigitsOrLettersUpTo(fields::Account().caption, v.account, 15); },
+      [&] { return DigitsOrLettersUpTo(fields::Password().caption, v.password, 15); },
       [&] {
         return v.setNewDealerPassword
-                   ? DigitsOrLettersUpTo(QStringLiteral("经销商新密码"), v.newDealerPassword, 6)
+                   ? DigitsOrLettersUpTo(dealer::fields::NewPassword().caption, v.newDealerPassword, 6)
                    : std::nullopt;
       },
   });

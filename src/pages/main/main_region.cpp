@@ -3,6 +3,8 @@
 #include "link/cp936.h"
 #include "link/fields.h"
 #include "link/text_field.h"
+#include "pages/dealer/dealer_description.h"
+#include "pages/main/main_description.h"
 
 namespace pw::mainpage {
 namespace {
@@ -41,16 +43,16 @@ QByteArray Padded(const QString& text, const QString& name, const MemoryField& f
 
 QByteArray MainWriteData(const MainValues& v) {
   QByteArray data;
-  data += Padded(IpText(v), QStringLiteral("IP地址"), kIp);
-  data += Padded(v.account, QStringLiteral("账号"), kAccount);
-  data += Padded(v.password, QStringLiteral("密码"), kPassword);
+  data += Padded(IpText(v), fields::Ip().caption, kIp);
+  data += Padded(v.account, fields::Account().caption, kAccount);
+  data += Padded(v.password, fields::Password().caption, kPassword);
   data += char(v.switchOn ? 0x01 : 0x00);
   return data;
 }
 
 QByteArray NewDealerPasswordData(const MainValues& v) {
   return CountedText(
-      FieldBytes(v.newDealerPassword, QStringLiteral("经销商新密码"), kDealerPassword.maxText()));
+      FieldBytes(v.newDealerPassword, dealer::fields::NewPassword().caption, kDealerPassword.maxText()));
 }
 
 QByteArray LoginPassword(const MainValues& v) {

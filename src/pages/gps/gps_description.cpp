@@ -1,0 +1,48 @@
+#include "pages/gps/gps_description.h"
+
+#include "pages/gps/gps_layout.h"
+
+namespace pw::gps {
+namespace fields {
+
+// Address and port share one counted text in the radio.
+const FieldDescription& Address() {
+  static const FieldDescription f{QStringLiteral("address"), QStringLiteral("GPS服务器地址"),
+                                  QStringLiteral("gps-address"), layout::kAddressPort};
+  return f;
+}
+
+const FieldDescription& Port() {
+  static const FieldDescription f{QStringLiteral("port"), QStringLiteral("GPS服务器端口"), QStringLiteral("gps-port"),
+                                  layout::kAddressPort};
+  return f;
+}
+
+const FieldDescription& DeviceId() {
+  static const FieldDescription f{QStringLiteral("deviceId"), QStringLiteral("终端手机号(设备ID)"),
+                                  QStringLiteral("device-id"), layout::kDeviceId};
+  return f;
+}
+
+const FieldDescription& TerminalId() {
+  static const FieldDescription f{QStringLiteral("terminalId"), QStringLiteral("终端注册(终端ID)"),
+                                  QStringLiteral("terminal-id"), layout::kTerminalId};
+  return f;
+}
+
+}  // namespace fields
+
+const PageDescription& Description() {
+  static const PageDescription page = [] {
+    PageDescription p{page_name::kGps, QStringLiteral("GPS设置"), {}, {layout::kFields.begin(), layout::kFields.end()}};
+    p.fields = {fields::Address(), fields::Port(), fields::DeviceId(), fields::TerminalId()};
+    // Its read stores the echo-off command in the radio first: not something a
+    // backup may do behind the user's back.
+    p.readChangesRadio = true;
+    p.backedUp = false;
+    return p;
+  }();
+  return page;
+}
+
+}  // namespace pw::gps
