@@ -20,12 +20,8 @@ bool handled[std::size(kStopSignals)] = {};
 
 void RequestStop(int signal) {
   stop::Request(signal);
-  // The second signal ends the program at once.
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
-    if (handled[i]) ::sigaction(kStopSignals[i], &fallback, nullptr);
+  // The second signal ends the program at once (only sigaction: safe here).
+  Leave();
 }
 
 sigset_t StopSignalSet() {
