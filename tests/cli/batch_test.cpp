@@ -143,7 +143,9 @@ TEST_F(Batch, AStopOnOnePortEndsEveryRowWithALineInTheReport) {
   bool settingsSent = false;
   for (const QByteArray& frame : radios.writes("B"))
     if (frame.startsWith('W')) settingsSent = true;
-  if (b != "interrupted") EXPECT_TRUE(settingsSent) << b.toStdString();
+  if (b != "interrupted") {
+    EXPECT_TRUE(settingsSent) << b.toStdString();
+  }
   for (int row : {2, 3}) EXPECT_EQ(report[row].mid(2, 2), (QStringList{"interrupted", "已中断：收到 SIGTERM，没有开始"}));
 }
 

@@ -28,8 +28,16 @@ bool AttemptRun::login(const QByteArray& password, const LoginOptions& options) 
 QByteArray AttemptRun::write(std::uint16_t address, const QByteArray& data, int waitMs) {
   // Refused before the frame counts as sent: a stopped exchange wrote nothing.
   stop::RefuseIfRequested();
+  const bool before = state_.unverified;
   state_.unverified = true;
-  return protocol.WriteFrame(address, data, waitMs);
+  try {
+    return protocol.WriteFrame(address, data, waitMs);
+  } catch (const StopRequested&) {
+    // The stop came from another thread after the check above: the protocol
+    // refused the frame before sending it.
+    state_.unverified = before;
+    throw;
+  }
 }
 
 void AttemptRun::judge(bool verified) {
