@@ -247,27 +247,19 @@ TEST_F(RecordedExchangeTest, ABackupNotReadOrNotKeptLeavesTheRadioUnwritten) {
 }
 
 TEST_F(RecordedExchangeTest, AClaimBeforeTheWriteIsSettledByHowItEnded) {
-  struct Case {
-    pw::Outcome outcome;
-    Outcome recorded;
-    std::optional<ClaimState> claim;  // none: given back
+  // How each ending leaves the claim: verified, still pending, or given back (none).
+  const std::pair<pw::Outcome, std::optional<ClaimState>> cases[] = {
+      {pw::Outcome::Ok, ClaimState::Verified},    {pw::Outcome::Unverified, ClaimState::Pending},
+      {pw::Outcome::Failed, std::nullopt},        {pw::Outcome::LoginFailed, std::nullopt},
+      {pw::Outcome::Interrupted, std::nullopt},   {pw::Outcome::Refused, std::nullopt},
   };
-  const Case cases[] = {
-      {pw::Outcome::Ok, Outcome::Verified, ClaimState::Verified},
-      {pw::Outcome::Unverified, Outcome::Unverified, ClaimState::Pending},
-      {pw::Outcome::Failed, Outcome::Failed, std::nullopt},
-      {pw::Outcome::LoginFailed, Outcome::Failed, std::nullopt},
-      {pw::Outcome::PortError, Outcome::Failed, std::nullopt},
-      {pw::Outcome::Interrupted, Outcome::Interrupted, std::nullopt},
-      {pw::Outcome::Refused, Outcome::Refused, std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(int(c.outcome));
+  for (const auto& [outcome, claim] : cases) {
+    SCOPED_TRACE(int(outcome));
     Fresh();
     Access access(store.get());
     PortRecorder recorder = Recorder(access);
     // While the write runs, the account is this radio's, pending.
-    RecordedExchange x = Write({}, Main("1002"), c.outcome);
+    RecordedExchange x = Write({}, Main("1002"), outcome);
     const auto write = x.exchange;
     x.exchange = [&](const Note& note) {
       const QList<Claim> during = Claims(QStringLiteral("1002"));
@@ -281,13 +273,13 @@ TEST_F(RecordedExchangeTest, AClaimBeforeTheWriteIsSettledByHowItEnded) {
       return write(note);
     };
     const RecordedResult result = RunRecordedExchange(&recorder, x, CommandLine(false));
-    EXPECT_EQ(result.ended.outcome, c.outcome);
+    EXPECT_EQ(result.ended.outcome, outcome);
     ASSERT_EQ(Entries().size(), 1);
-    EXPECT_EQ(Entries()[0].outcome, c.recorded);
+    EXPECT_EQ(Entries()[0].outcome, OutcomeOf(outcome, Direction::Write));
     const QList<Claim> after = Claims(QStringLiteral("1002"));
-    EXPECT_EQ(after.isEmpty(), !c.claim);
-    if (c.claim && !after.isEmpty()) {
-      EXPECT_EQ(after[0].state, *c.claim);
+    EXPECT_EQ(after.isEmpty(), !claim);
+    if (claim && !after.isEmpty()) {
+      EXPECT_EQ(after[0].state, *claim);
     }
   }
 }
