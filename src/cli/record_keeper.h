@@ -19,8 +19,8 @@
 #include "cli/fields.h"
 #include "cli/io.h"
 #include "cli/profile.h"
-#include "record/claim_decision.h"
 #include "record/location_choice.h"
+#include "record/port_recorder.h"
 #include "record/record.h"
 
 namespace pw::cli {
@@ -85,9 +85,6 @@ class RecordKeeper {
   bool unavailable_ = false;  // this build keeps no record at all
 };
 
-// The record's word for how an exchange ended.
-record::Outcome RecordOutcome(ExitCode code, Direction direction);
-
 // Options of a write as the record sees them.
 struct RecordUse {
   bool backup = true;       // read each page before it is written, and record it
@@ -99,59 +96,38 @@ struct RecordUse {
 // --no-backup); nothing when none of the writes needs it.
 std::optional<RecordRefusal> RefusalWithoutRecord(const QString& why, const QList<Profile>& writes, RecordUse use);
 
-// The record's account claims and entries for the exchanges on one port.
-class PortRecord {
+// The record of the exchanges on one port, as the command line words it:
+// its refusals name the options that would let the write go on.
+class PortRecord : private record::RecordAccess {
  public:
   using Options = RecordUse;
   PortRecord(RecordKeeper& keeper, record::Store* store, const QString& port, const record::Device& device,
              Options options);
 
+  // The entries and claims of the port's exchanges.
+  record::PortRecorder* recorder() { return &recorder_; }
+  const Options& options() const { return options_; }
+
   bool backups() const { return store_ && options_.backup; }
   // Before anything is sent: the refusal when the write needs the record
   // (its account checked, its backups kept) and the record is out of reach.
   std::optional<RecordRefusal> beforeWrite(const Profile& values) const;
-  // Adds an entry; secrets are kept only for backups and reads (what a
-  // restore writes back). False when the entry was to be kept and was not.
-  bool exchanged(Page page, record::Kind kind, record::Outcome outcome, const QString& message,
-                 const FieldMap& values);
   // The refusal of a write whose backup was read and not stored.
   RecordRefusal backupNotStored() const;
-  // Claims the account for the radio on this port before it is written, as
-  // pending; the refusal when another radio has it or may have it, or when
-  // the record cannot tell (unless reuse is allowed). `radioHoldsIt`: the
-  // radio's own backup read shows it already holds the account.
-  std::optional<RecordRefusal> claim(const QString& account, bool radioHoldsIt);
-  // Before the write goes over `heldAccount`, the account the radio's backup
-  // read showed: when this radio's claim holds it, the claim turns pending
-  // under this process. The frame may replace it, and a process killed after
-  // the frame must not leave a claim saying the radio still holds it. settle()
-  // gives it back as it was when nothing was sent, and drops it once verified.
-  void replacing(const QString& heldAccount);
-  // After the write: a verified write makes the claim verified; an account
-  // claimed for a write that sent nothing is given back; an unverified one
-  // stays pending. A verified write that replaced the account the radio held
-  // (`heldAccount`, from its backup) gives that one back too, when this
-  // station claimed it for the radio on this port: no radio holds it now, so
-  // that a restore may give it back.
-  void settle(ExitCode code, const QString& heldAccount = QString());
-  // After a read of the radio's main page: the account it holds
-  // (`heldAccount`, may be empty) is this radio's when a write left it
-  // pending; a pending claim of this radio for another account is given up
-  // (that write never reached it). One line per claim settled, to be said.
+  // The refusal of a write whose account was not claimed.
+  RecordRefusal claimRefused(const record::ClaimRefusal& refusal) const;
+  // After a read of the radio's main page: the pending claims it settles
+  // (PortRecorder::settleFromRead), one line each, to be said.
   QStringList settleFromRead(const QString& heldAccount);
 
  private:
-  record::Claimant claimant() const;
-  record::Claim newClaim(const QString& account, record::ClaimState state) const;
+  record::Store* store() override { return store_; }
+  void failed(const QString& why) override { keeper_.failed(why); }
 
   RecordKeeper& keeper_;
   record::Store* store_;
-  QString port_;
-  record::Device device_;
   Options options_;
-  QString claimedAccount_, claimToken_;
-  QString replacedAccount_, replacedToken_;  // replacing(): the claim taken over
-  bool replacedWasVerified_ = false;
+  record::PortRecorder recorder_;
 };
 
 }  // namespace pw::cli

@@ -4,7 +4,6 @@
 #include "link/stop_request.h"
 #include "pages/common/region_read.h"
 #include "pages/common/value_rules.h"
-#include "pages/main/main_description.h"
 
 namespace pw::cli {
 namespace {
@@ -112,7 +111,7 @@ SessionResult Session::notBegun(Page page, const QString& what) {
 
 SessionResult Session::run(Page page, Direction direction,
                            const std::function<Outcome(const ExchangeContext&)>& exchange,
-                           const QString& dealerPassword) {
+                           const QString& dealerPassword, Outcome& outcome) {
   if (events_.pageStarted) events_.pageStarted(page);
   SessionResult result;
   QString reason;  // why the port would not open, or that it went away
@@ -131,7 +130,7 @@ SessionResult Session::run(Page page, Direction direction,
       reason = QStringLiteral("串口在通讯过程中断开（对讲机掉线、拔出或关机），本次不再重试");
     if (events_.step) events_.step(page, event);
   };
-  const Outcome outcome = exchange(ExchangeContext{link_, sink, port_, dealerPassword, steps});
+  outcome = exchange(ExchangeContext{link_, sink, port_, dealerPassword, steps});
   result.code = ExitCodeFor(outcome, direction);
   // The exchange shows nothing when it stops: the windows never stop one.
   if (stopped)
@@ -146,6 +145,18 @@ SessionResult Session::run(Page page, Direction direction,
              ? QStringLiteral("注意：新的经销商密码可能已经生效，但未经校验；请先用新密码读取确认")
              : QStringLiteral("注意：设置可能已写入对讲机，但未经校验；请读取确认或重新写入"));
   return result;
+}
+
+// The command line's terms with the record: a backup unless --no-backup, the
+// account claimed before the write and refused when taken unless
+// --allow-reuse.
+record::RecordPolicy Session::policy(bool readFirst, bool backup) const {
+  record::RecordPolicy policy;
+  policy.backup = readFirst;
+  policy.backupMustBeStored = backup;
+  policy.claims = record::RecordPolicy::Claims::BeforeWrite;
+  policy.allowReuse = record_ && record_->options().allowReuse;
+  return policy;
 }
 
 SessionResult Session::write(const Profile& values, const QString& dealerPassword, Checked checked) {
@@ -175,57 +186,51 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
     const bool keeps = ReadsBeforeWrite(page, fields);
     // Only a read that leaves the radio as it is makes a backup.
     const bool backup = record_ && record_->backups() && OpsFor(page)->keepsMissingFields;
-    std::optional<FieldMap> held;
-    if (keeps || backup) {
-      held.emplace();
-      bool stored = true;
-      result = readHeld(page, dealerPassword, *held, &stored);
-      // Nothing is written over what could not be backed up. The hint only
-      // where --no-backup would help: the radio answered the login and the
-      // read itself failed.
-      if (result.code == kExitReadFailed && !keeps && events_.message)
-        events_.message(page, QStringLiteral("写入前的备份读取没有成功，未写入（--no-backup 不读取备份）"));
-      if (result.code == kExitOk && backup && !stored) {
-        const RecordRefusal refusal = record_->backupNotStored();
-        result = refuse(titled(page, refusal.message), refusal.code);
-      }
-      if (result.code == kExitOk && keeps) result = keepHeld(page, dealerPassword, *held, fields);
-      result.written = written;
-      if (result.code != kExitOk) return result;
+    record::RecordedExchange x;
+    x.page = PageName(page);
+    x.direction = Direction::Write;
+    x.backup = [&](const record::Note& note) {
+      Profile read;
+      Outcome outcome = Outcome::Failed;
+      result = run(page, Direction::Read, [&](const ExchangeContext& c) { return OpsFor(page)->read(c, read); },
+                   dealerPassword, outcome);
+      note(read.pages.value(page));
+      return record::Ended{outcome, result.message};
+    };
+    x.prepare = [&](const record::Values& held) {
+      record::RecordedExchange::Prepared prepared;
+      if (keeps) result = keepHeld(page, dealerPassword, held, fields);
+      if (result.code != kExitOk) prepared.refused = record::Ended{Outcome::Refused, result.message};
+      prepared.values = fields;
+      return prepared;
+    };
+    x.claimRefused = [&](const record::ClaimRefusal& claim) {
+      const RecordRefusal refusal = record_->claimRefused(claim);
+      result = refuse(titled(page, refusal.message), refusal.code);
+      return result.message;
+    };
+    x.exchange = [&](const record::Note& note) {
+      Outcome outcome = Outcome::Failed;
+      result = run(page, Direction::Write, [&](const ExchangeContext& c) { return OpsFor(page)->write(c, fields); },
+                   dealerPassword, outcome);
+      note(fields);
+      return record::Ended{outcome, result.message};
+    };
+    result = SessionResult{};
+    const auto recorded = record::RunRecordedExchange(recorder(), x, policy(keeps || backup, backup));
+    using Stop = record::RecordedResult::Stop;
+    // The hint only where --no-backup would help: the radio answered the
+    // login and the read itself failed.
+    if (recorded.stop == Stop::Backup && result.code == kExitReadFailed && !keeps && events_.message)
+      events_.message(page, QStringLiteral("写入前的备份读取没有成功，未写入（--no-backup 不读取备份）"));
+    if (recorded.stop == Stop::BackupNotStored) {
+      const RecordRefusal refusal = record_->backupNotStored();
+      result = refuse(titled(page, refusal.message), refusal.code);
     }
-    if (record_ && page == Page::Main) {
-      const QString account = fields.value(mainpage::fields::Account().key);
-      const bool holds = held && held->value(mainpage::fields::Account().key) == account;
-      if (const auto refusal = record_->claim(account, holds)) {
-        result = refuse(titled(page, refusal->message), refusal->code);
-        note(page, record::Kind::Write, result, Direction::Write, fields);
-        result.written = written;
-        return result;
-      }
-      if (held) record_->replacing(held->value(QStringLiteral("account")));
-    }
-    result = run(page, Direction::Write,
-                 [&](const ExchangeContext& c) { return OpsFor(page)->write(c, fields); }, dealerPassword);
-    note(page, record::Kind::Write, result, Direction::Write, fields);
-    if (record_) record_->settle(result.code, held ? held->value(mainpage::fields::Account().key) : QString());
-    written.pages.insert(page, fields);
+    if (recorded.stop == Stop::None) written.pages.insert(page, fields);
     result.written = written;
     if (result.code != kExitOk) return result;
   }
-  return result;
-}
-
-bool Session::note(Page page, record::Kind kind, const SessionResult& result, Direction direction,
-                   const FieldMap& values) {
-  return !record_ || record_->exchanged(page, kind, RecordOutcome(result.code, direction), result.message, values);
-}
-
-SessionResult Session::readHeld(Page page, const QString& dealerPassword, FieldMap& held, bool* stored) {
-  Profile read;
-  SessionResult result = run(page, Direction::Read,
-                             [&](const ExchangeContext& c) { return OpsFor(page)->read(c, read); }, dealerPassword);
-  held = read.pages.value(page);
-  *stored = note(page, record::Kind::Backup, result, Direction::Read, held);
   return result;
 }
 
@@ -275,9 +280,17 @@ SessionResult Session::read(const QList<Page>& pages, const QString& dealerPassw
     if (stop::Requested())
       return notBegun(page, page == pages.first() ? QStringLiteral("没有开始读取")
                                                   : QStringLiteral("%1及以后各页没有读取").arg(PageTitle(page)));
-    result = run(page, Direction::Read, [&](const ExchangeContext& c) { return OpsFor(page)->read(c, into); },
-                 dealerPassword);
-    note(page, record::Kind::Read, result, Direction::Read, into.pages.value(page));
+    record::RecordedExchange x;
+    x.page = PageName(page);
+    x.direction = Direction::Read;
+    x.exchange = [&](const record::Note& note) {
+      Outcome outcome = Outcome::Failed;
+      result = run(page, Direction::Read, [&](const ExchangeContext& c) { return OpsFor(page)->read(c, into); },
+                   dealerPassword, outcome);
+      note(into.pages.value(page));
+      return record::Ended{outcome, result.message};
+    };
+    record::RunRecordedExchange(recorder(), x, policy(false, false));
     if (result.code != kExitOk) return result;
   }
   return result;

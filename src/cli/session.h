@@ -12,6 +12,7 @@
 #include "cli/page_ops.h"
 #include "cli/profile.h"
 #include "cli/record_keeper.h"
+#include "record/recorded_exchange.h"
 
 namespace pw::cli {
 
@@ -56,15 +57,15 @@ class Session {
   SessionResult notBegun(Page page, const QString& what);
   // Reads the page and fills in the fields not given with what the radio holds.
   SessionResult keepHeld(Page page, const QString& dealerPassword, const FieldMap& held, FieldMap& fields);
-  // Reads the page before it is written: a backup for the record, and what
-  // the fields not given keep. `stored`: false when its entry was not stored.
-  SessionResult readHeld(Page page, const QString& dealerPassword, FieldMap& held, bool* stored);
-  // Records the exchange; false when its entry was to be kept and was not.
-  bool note(Page page, record::Kind kind, const SessionResult& result, Direction direction, const FieldMap& values);
-  // Runs one page's exchange with its messages and steps forwarded.
+  // Runs one page's exchange with its messages and steps forwarded; `outcome`
+  // is how it ended.
   SessionResult run(Page page, Direction direction,
                     const std::function<Outcome(const ExchangeContext&)>& exchange,
-                    const QString& dealerPassword);
+                    const QString& dealerPassword, Outcome& outcome);
+  // `readFirst`: the page is read before it is written; `backup`: that read
+  // is a backup the record must keep.
+  record::RecordPolicy policy(bool readFirst, bool backup) const;
+  record::PortRecorder* recorder() { return record_ ? record_->recorder() : nullptr; }
 
   Link& link_;
   QString port_;

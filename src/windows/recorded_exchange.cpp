@@ -4,6 +4,7 @@
 #include "pages/boot/boot_exchange.h"
 #include "pages/gps/gps_exchange.h"
 #include "record/entry_from_page.h"
+#include "record/recorded_exchange.h"
 #include "windows/window_record.h"
 
 namespace pw {
@@ -93,24 +94,24 @@ Outcome RunRecorded(WindowRecord* record, MessageSink& messages, const WindowExc
   const WindowExchange::Note ignore = [](const record::Values&) {};
   if (!record || !record->keeping()) return x.run(messages, ignore);
 
-  if (x.direction == Direction::Write && x.backup && record->backupBeforeWrite() && !(x.refused && x.refused())) {
-    NotingSink quiet(nullptr);
-    record::Values held;
-    const Outcome read = x.backup(quiet, [&held](const record::Values& v) { held = v; });
-    record->add(x.page, record::Kind::Backup, record::OutcomeOf(read, Direction::Read), quiet.last, held, x.port);
-    if (read != Outcome::Ok) {
-      // Nothing is written over what could not be backed up.
-      messages.show(BackupFailedMessage(quiet.last));
-      return read;
-    }
-  }
-
+  NotingSink quiet(nullptr);
   NotingSink shown(&messages);
-  record::Values values;
-  const Outcome outcome = x.run(shown, [&values](const record::Values& v) { values = v; });
-  const record::Kind kind = x.direction == Direction::Write ? record::Kind::Write : record::Kind::Read;
-  record->add(x.page, kind, record::OutcomeOf(outcome, x.direction), shown.last, values, x.port);
-  return outcome;
+  record::RecordedExchange recorded;
+  recorded.page = x.page;
+  recorded.direction = x.direction;
+  if (x.backup)
+    recorded.backup = [&](const record::Note& note) { return record::Ended{x.backup(quiet, note), quiet.last}; };
+  recorded.exchange = [&](const record::Note& note) { return record::Ended{x.run(shown, note), shown.last}; };
+  // The windows refuse no account and write on whatever the record says: a
+  // verified write's account is this radio's afterwards.
+  record::RecordPolicy policy;
+  policy.claims = record::RecordPolicy::Claims::AfterVerified;
+  policy.backup = x.direction == Direction::Write && x.backup && record->backupBeforeWrite() &&
+                  !(x.refused && x.refused());
+  record::PortRecorder recorder = record->on(x.port);
+  const record::RecordedResult result = record::RunRecordedExchange(&recorder, recorded, policy);
+  if (result.stop == record::RecordedResult::Stop::Backup) messages.show(BackupFailedMessage(quiet.last));
+  return result.ended.outcome;
 }
 
 WindowExchange MainWrite(Link& link, const QString& port, const mainpage::MainPageHooks& hooks) {

@@ -1,10 +1,5 @@
 #include "windows/window_record.h"
 
-#include <QDateTime>
-#include <QCoreApplication>
-#include <QUuid>
-
-#include "record/entry_from_page.h"
 #include "record/os_user.h"
 #include "record/port_device.h"
 
@@ -51,46 +46,34 @@ std::unique_ptr<WindowRecord> WindowRecord::FromSettings(const QSettings& settin
   return std::make_unique<WindowRecord>(options, OpenerFor(choice, open), notices);
 }
 
-void WindowRecord::add(const QString& page, record::Kind kind, record::Outcome outcome, const QString& message,
-                       const record::Values& values, const QString& port) {
-  if (!options_.enabled) return;
+record::Store* WindowRecord::store() {
+  if (!options_.enabled) return nullptr;
   if (!store_) {
     // A record that could not be opened is not tried again in this run: a
     // server that does not answer would hold every exchange for its timeout.
-    if (openFailed_) return;
+    if (openFailed_) return nullptr;
     auto opened = open_ ? open_() : record::Result<std::unique_ptr<record::Store>>(record::StoreError{
                                                  record::StoreError::Kind::Unavailable, QString()});
     if (auto* error = std::get_if<record::StoreError>(&opened)) {
       openFailed_ = true;
       failed(error->message);
-      return;
+      return nullptr;
     }
     store_ = std::move(std::get<std::unique_ptr<record::Store>>(opened));
     if (!options_.settingNotice.isEmpty()) notices_.show(options_.settingNotice);
   }
-  const record::Origin origin{QDateTime::currentDateTimeUtc(), options_.station, options_.osUser, port,
-                              deviceOf_ ? deviceOf_(port) : record::Device{}};
-  record::Entry entry = record::MakeEntry(origin, page, kind, outcome, message, values);
-  if (auto error = store_->append(entry)) {
-    failed(error->message);
-    return;
-  }
-  // The radio holds the account now: the record names it as this radio's, so
-  // that the command line refuses it to another. The window itself refuses
-  // nothing; the user typed this account and saw it written.
-  if (kind == record::Kind::Write && outcome == record::Outcome::Verified && !entry.account.isEmpty()) {
-    const record::Claim claim{entry.account,
-                              origin.station,
-                              origin.port,
-                              origin.device,
-                              origin.time,
-                              QUuid::createUuid().toString(QUuid::WithoutBraces),
-                              record::ClaimState::Verified,
-                              QCoreApplication::applicationPid()};
-    auto answer = store_->claim(claim, record::ClaimMode::Reassign);
-    if (auto* error = std::get_if<record::StoreError>(&answer)) failed(error->message);
-  }
-  emit appended();
+  return store_.get();
+}
+
+record::PortRecorder WindowRecord::on(const QString& port) {
+  return record::PortRecorder(*this, options_.station, options_.osUser, port, [deviceOf = deviceOf_, port] {
+    return deviceOf ? deviceOf(port) : record::Device{};
+  });
+}
+
+void WindowRecord::add(const QString& page, record::Kind kind, record::Outcome outcome, const QString& message,
+                       const record::Values& values, const QString& port) {
+  on(port).add(page, kind, outcome, message, values, true);
 }
 
 void WindowRecord::failed(const QString& why) {

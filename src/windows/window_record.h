@@ -14,6 +14,7 @@
 
 #include "link/messages.h"
 #include "record/location_choice.h"
+#include "record/port_recorder.h"
 #include "record/record.h"
 
 namespace pw {
@@ -23,7 +24,7 @@ using StoreOpener = std::function<record::Result<std::unique_ptr<record::Store>>
 // Opens the chosen record; the error when there is none to open.
 StoreOpener OpenerFor(const record::LocationChoice& choice, const record::OpenOptions& options = {});
 
-class WindowRecord : public QObject {
+class WindowRecord : public QObject, private record::RecordAccess {
   Q_OBJECT
  public:
   struct Options {
@@ -49,7 +50,11 @@ class WindowRecord : public QObject {
   // Where a port's device identity comes from (the system by default).
   void setDeviceOf(std::function<record::Device(const QString& port)> deviceOf) { deviceOf_ = std::move(deviceOf); }
 
-  // Appends the entry of one exchange on `port`.
+  // The entries of the exchanges on `port`; the record is opened at its first entry.
+  record::PortRecorder on(const QString& port);
+
+  // Appends the entry of one exchange on `port`; a verified write's account
+  // becomes this radio's (the windows refuse none).
   void add(const QString& page, record::Kind kind, record::Outcome outcome, const QString& message,
            const record::Values& values, const QString& port);
 
@@ -60,7 +65,9 @@ class WindowRecord : public QObject {
   void appended();
 
  private:
-  void failed(const QString& why);
+  record::Store* store() override;
+  void failed(const QString& why) override;
+  void added() override { emit appended(); }
 
   Options options_;
   StoreOpener open_;
