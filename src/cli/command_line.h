@@ -15,10 +15,13 @@
 
 namespace pw::cli {
 
+struct Subcommand;
+
+// What the subcommands take from the command line. Each subcommand declares
+// its options and fills its part of this (commands/subcommand.h).
 struct CommandLine {
-  enum class Command { Help, Ports, Read, Write, Batch, Doctor, History, Restore, Verify };
-  Command command = Command::Help;
-  QString helpText;  // Help: what to print
+  const Subcommand* command = nullptr;  // none: print helpText
+  QString helpText;
 
   std::optional<Page> page;  // read/write: the page named
   bool all = false;          // read --all
@@ -57,6 +60,9 @@ struct UsageError {
 
 // `args` without the program's name.
 std::variant<CommandLine, UsageError> ParseCommandLine(const QStringList& args);
+
+// Every subcommand, in the order the general help lists them.
+const QList<const Subcommand*>& Subcommands();
 
 // The secrets that may be given, by option name: the dealer password that logs
 // in and every secret field.

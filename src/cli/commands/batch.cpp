@@ -5,13 +5,15 @@
 
 #include "cli/batch.h"
 #include "cli/commands/common.h"
-#include "record/port_device.h"
+#include "cli/commands/options.h"
+#include "cli/commands/subcommand.h"
 #include "cli/csv.h"
 #include "cli/files.h"
 #include "cli/interruption.h"
 #include "cli/plan.h"
-#include "link/stop_request.h"
 #include "host/setup_check.h"
+#include "link/stop_request.h"
+#include "record/port_device.h"
 
 namespace pw::cli {
 namespace {
@@ -116,5 +118,51 @@ int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
   if (!reportError.isEmpty()) return Fail(io, kExitFileError, reportError);
   return keeper.finish(io, Finish(io, p, ok == results.size() ? kExitOk : kExitBatchFailed));
 }
+
+namespace {
+
+void DeclareBatch(host::HelpingParser& p) {
+  p.setApplicationDescription(QStringLiteral(
+      "按计划文件写入多台对讲机，每行一台；各串口并行，每个串口一次一台。\n"
+      "行数多于串口时，每批写完后等待换机（按回车继续）。报告CSV列出每行的结果。"));
+  p.addPositionalArgument(QStringLiteral("计划.csv"),
+                          QStringLiteral("每行一台对讲机；首行为列名（字段选项名，如 account、password，"
+                                         "以及 dealer-password），非空单元格覆盖配置文件"));
+  p.addOption({QStringLiteral("ports"), QStringLiteral("并行使用的串口，用逗号隔开"), QStringLiteral("端口,...")});
+  p.addOption({QStringLiteral("report"), QStringLiteral("报告CSV（默认：计划文件名加 -report）"),
+               QStringLiteral("文件")});
+  p.addOption({QStringLiteral("no-pause"), QStringLiteral("一批对讲机写完后不等待换机，直接继续下一批")});
+}
+
+Mistake FillBatch(const host::HelpingParser& p, CommandLine& cl) {
+  if (auto mistake = TakeFieldOptions(p, cl)) return mistake;
+  if (auto mistake = OneSourcePerSecret(cl)) return mistake;
+  const QStringList positional = p.positionalArguments();
+  if (positional.size() != 1) return QStringLiteral("需要一个计划文件（CSV）");
+  cl.planPath = positional.first();
+  for (const QString& list : p.values(QStringLiteral("ports")))
+    for (const QString& port : list.split(QLatin1Char(',')))
+      if (!port.trimmed().isEmpty()) cl.ports.append(port.trimmed());
+  if (cl.ports.isEmpty()) return QStringLiteral("需要 --ports");
+  for (int i = 0; i < cl.ports.size(); ++i)
+    if (cl.ports.indexOf(cl.ports[i]) != i)
+      return QStringLiteral("串口 %1 出现了两次：每个串口一次只接一台对讲机").arg(cl.ports[i]);
+  cl.reportPath = p.value(QStringLiteral("report"));
+  cl.noPause = p.isSet(QStringLiteral("no-pause"));
+  return std::nullopt;
+}
+
+}  // namespace
+
+// --port, which the commands for one radio take, is answered with the option
+// batch takes instead.
+const Subcommand kBatchCommand{QStringLiteral("batch"),
+                               {QStringLiteral("batch 计划.csv --ports 端口1,端口2,... [--profile 文件] [--report 文件]")},
+                               &DeclareBatch,
+                               kFieldOptions | kWriteRecordOptions | kHistoryOption | kExchangeOptions,
+                               &FillBatch,
+                               &Batch,
+                               Subcommand::kTalksToRadio,
+                               {{QStringLiteral("port"), QStringLiteral("batch 用 --ports 给出串口（用逗号隔开）")}}};
 
 }  // namespace pw::cli

@@ -8,6 +8,17 @@
 
 namespace pw::cli {
 
+// How each declares itself to the command line (subcommand.h).
+struct Subcommand;
+extern const Subcommand kPortsCommand;
+extern const Subcommand kReadCommand;
+extern const Subcommand kWriteCommand;
+extern const Subcommand kBatchCommand;
+extern const Subcommand kDoctorCommand;
+extern const Subcommand kHistoryCommand;
+extern const Subcommand kRestoreCommand;
+extern const Subcommand kVerifyCommand;
+
 // The serial ports, one per line with what the system knows of each, or JSON.
 int Ports(const CommandLine& cl, Io& io);
 // The system's ports and the extra ones, as listed, with their identities.

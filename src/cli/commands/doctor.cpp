@@ -2,6 +2,8 @@
 // system, each problem explained with the command that fixes it. Nothing is
 // opened or changed: opening a port would raise DTR and RTS on a radio.
 #include "cli/commands/commands.h"
+#include "cli/commands/options.h"
+#include "cli/commands/subcommand.h"
 #include "cli/exit_codes.h"
 #include "cli/record_keeper.h"
 #include "host/ports/port_holders.h"
@@ -168,5 +170,21 @@ int Doctor(const CommandLine& cl, Io& io) {
                                 : QStringLiteral("\n发现 %1 个问题。\n").arg(report.problems()));
   return report.problems() == 0 ? kExitOk : kExitSetupProblems;
 }
+
+namespace {
+
+void DeclareDoctor(host::HelpingParser& p) {
+  p.setApplicationDescription(QStringLiteral(
+      "检查本机能否使用写码线：各串口的权限与占用、ModemManager、brltty、设置文件的权限；\n"
+      "每个问题附有解决的命令。没有问题时退出码为 0，有问题时为 12。"));
+  p.addOption({QStringLiteral("extra-port"), QStringLiteral("把这个路径也检查（可重复），例如伪终端"),
+               QStringLiteral("路径")});
+}
+
+}  // namespace
+
+const Subcommand kDoctorCommand{QStringLiteral("doctor"), {QStringLiteral("doctor [--extra-port 路径]...")},
+                                &DeclareDoctor, 0, &TakeExtraPorts,
+                                [](const CommandLine& cl, Io& io, const LinkFactory&) { return Doctor(cl, io); }};
 
 }  // namespace pw::cli

@@ -2,7 +2,10 @@
 #include "cli/commands/commands.h"
 
 #include "cli/commands/common.h"
+#include "cli/commands/options.h"
+#include "cli/commands/subcommand.h"
 #include "cli/settings_text.h"
+#include "cli/value_excerpt.h"
 #include "record/export.h"
 #include "record/process_running.h"
 
@@ -91,5 +94,65 @@ int History(const CommandLine& cl, Io& io) {
   for (const record::Claim& c : claims) io.out(PrintableText(PendingLine(c, keeper.station())) + QLatin1Char('\n'));
   return kExitOk;
 }
+
+namespace {
+
+std::optional<QDate> DateOption(const QString& text) {
+  const QDate d = QDate::fromString(text.trimmed(), Qt::ISODate);
+  if (!d.isValid()) return std::nullopt;
+  return d;
+}
+
+void DeclareHistory(host::HelpingParser& p) {
+  p.setApplicationDescription(QStringLiteral(
+      "列出编程记录，最新的在前：每次读写的时间、工位、用户、串口、页面、结果和值。\n"
+      "密码只在给出 --with-passwords 时列出。\n"
+      "没有校验的写入列在最后：那台对讲机可能已写入其账号，也可能没有；\n"
+      "在那台对讲机上用 verify 确认。"));
+  p.addOption({QStringLiteral("account"), QStringLiteral("只列出这个账号的记录"), QStringLiteral("账号")});
+  p.addOption({QStringLiteral("port"), QStringLiteral("只列出这个串口的记录"), QStringLiteral("端口")});
+  p.addOption({QStringLiteral("since"), QStringLiteral("只列出这一天（含）以后的记录，如 2026-03-01"),
+               QStringLiteral("日期")});
+  p.addOption({QStringLiteral("json"), QStringLiteral("以JSON输出")});
+  p.addOption({QStringLiteral("csv"), QStringLiteral("以CSV输出")});
+  p.addOption({QStringLiteral("with-passwords"), QStringLiteral("输出中包含备份和读取的密码")});
+  p.addOption({QStringLiteral("purge-before"), QStringLiteral("删除这一天以前的记录（账号的登记保留）"),
+               QStringLiteral("日期")});
+}
+
+Mistake FillHistory(const host::HelpingParser& p, CommandLine& cl) {
+  if (auto mistake = NoArguments(p)) return mistake;
+  auto value = [&](const char* name) { return p.value(QLatin1String(name)); };
+  cl.account = value("account");
+  cl.port = value("port");
+  cl.json = p.isSet(QStringLiteral("json"));
+  cl.csv = p.isSet(QStringLiteral("csv"));
+  cl.withPasswords = p.isSet(QStringLiteral("with-passwords"));
+  if (cl.json && cl.csv) return QStringLiteral("--json 与 --csv 只能用一个");
+  for (const char* option : {"since", "purge-before"}) {
+    if (!p.isSet(QLatin1String(option))) continue;
+    const auto date = DateOption(value(option));
+    if (!date)
+      return QStringLiteral("--%1 的日期%2无效：应为 年-月-日，如 2026-03-01")
+          .arg(QLatin1String(option), Quoted(value(option)));
+    (qstrcmp(option, "since") == 0 ? cl.since : cl.purgeBefore) = *date;
+  }
+  if (cl.purgeBefore.isValid() &&
+      (cl.since.isValid() || !cl.account.isEmpty() || !cl.port.isEmpty() || cl.json || cl.csv || cl.withPasswords))
+    return QStringLiteral("--purge-before 不能与列出记录的选项一起使用");
+  return std::nullopt;
+}
+
+}  // namespace
+
+const Subcommand kHistoryCommand{
+    QStringLiteral("history"),
+    {QStringLiteral("history [--account 账号] [--port 端口] [--since 日期] [--json|--csv] [--with-passwords]"),
+     QStringLiteral("history --purge-before 日期")},
+    &DeclareHistory,
+    kHistoryOption,
+    &FillHistory,
+    [](const CommandLine& cl, Io& io, const LinkFactory&) { return History(cl, io); },
+    Subcommand::kRecordedPort};
 
 }  // namespace pw::cli

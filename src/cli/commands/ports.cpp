@@ -6,6 +6,8 @@
 #include <QJsonObject>
 
 #include "cli/commands/commands.h"
+#include "cli/commands/options.h"
+#include "cli/commands/subcommand.h"
 #include "cli/exit_codes.h"
 #include "host/ports/port_identity.h"
 #include "host/ports/port_order.h"
@@ -55,5 +57,25 @@ int Ports(const CommandLine& cl, Io& io) {
   }
   return kExitOk;
 }
+
+namespace {
+
+void DeclarePorts(host::HelpingParser& p) {
+  p.setApplicationDescription(QStringLiteral("列出串口，与主窗口的列表相同。"));
+  p.addOption({QStringLiteral("extra-port"), QStringLiteral("把这个路径也列出（可重复），例如伪终端"),
+               QStringLiteral("路径")});
+  p.addOption({QStringLiteral("json"), QStringLiteral("以JSON输出，每个串口的路径、固定名称和USB信息各为一个字段")});
+}
+
+Mistake FillPorts(const host::HelpingParser& p, CommandLine& cl) {
+  cl.json = p.isSet(QStringLiteral("json"));
+  return TakeExtraPorts(p, cl);
+}
+
+}  // namespace
+
+const Subcommand kPortsCommand{QStringLiteral("ports"), {QStringLiteral("ports [--json] [--extra-port 路径]...")},
+                               &DeclarePorts, 0, &FillPorts,
+                               [](const CommandLine& cl, Io& io, const LinkFactory&) { return Ports(cl, io); }};
 
 }  // namespace pw::cli

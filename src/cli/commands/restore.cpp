@@ -3,6 +3,9 @@
 #include "cli/commands/commands.h"
 
 #include "cli/commands/common.h"
+#include "cli/commands/options.h"
+#include "cli/commands/subcommand.h"
+#include "cli/value_excerpt.h"
 #include "record/port_device.h"
 
 namespace pw::cli {
@@ -49,5 +52,33 @@ int Restore(const CommandLine& cl, Io& io, const LinkFactory& links) {
   const SessionResult result = session.write(values, dealer, Session::Checked::Already);
   return keeper.finish(io, Finish(io, p, result.code));
 }
+
+namespace {
+
+void DeclareRestore(host::HelpingParser& p) {
+  p.setApplicationDescription(QStringLiteral(
+      "把一条记录（备份或读取）中的设置写回对讲机，并读回校验，与 write 相同。\n"
+      "记录号见 history。"));
+  p.addPositionalArgument(QStringLiteral("记录号"), QStringLiteral("history 列出的 # 后的数字"));
+  AddPortOption(p);
+}
+
+Mistake FillRestore(const host::HelpingParser& p, CommandLine& cl) {
+  if (auto mistake = TakePort(p, cl)) return mistake;
+  const QStringList positional = p.positionalArguments();
+  if (positional.size() != 1) return QStringLiteral("需要一个记录号（见 history）");
+  QString id = positional.first();
+  if (id.startsWith(QLatin1Char('#'))) id.remove(0, 1);
+  bool ok = false;
+  cl.recordId = id.toLongLong(&ok);
+  if (!ok || cl.recordId <= 0) return QStringLiteral("记录号%1无效").arg(Quoted(positional.first()));
+  return std::nullopt;
+}
+
+}  // namespace
+
+const Subcommand kRestoreCommand{QStringLiteral("restore"), {QStringLiteral("restore 记录号 --port 端口")},
+                                 &DeclareRestore, kWriteRecordOptions | kHistoryOption | kExchangeOptions,
+                                 &FillRestore, &Restore, Subcommand::kTalksToRadio};
 
 }  // namespace pw::cli

@@ -3,6 +3,8 @@
 #include "cli/commands/commands.h"
 
 #include "cli/commands/common.h"
+#include "cli/commands/options.h"
+#include "cli/commands/subcommand.h"
 #include "cli/settings_text.h"
 #include "pages/main/main_description.h"
 
@@ -67,5 +69,31 @@ int Verify(const CommandLine& cl, Io& io, const LinkFactory& links) {
   io.err(QStringLiteral("对讲机中有 %1 个字段与配置文件不同\n").arg(differences.size()));
   return keeper.finish(io, Finish(io, p, kExitDiffers));
 }
+
+namespace {
+
+void DeclareVerify(host::HelpingParser& p) {
+  p.setApplicationDescription(QStringLiteral(
+      "读取对讲机并与配置文件逐字段比较，不写入任何内容：\n"
+      "相同时退出码为 0，不同时为 11，并列出每个不同的字段。\n"
+      "GPS设置的读取会改写对讲机，所以不比较 GPS 页。"));
+  p.addOption({QStringLiteral("profile"), QStringLiteral("配置文件（由 read --all 保存）"), QStringLiteral("文件")});
+  AddPortOption(p);
+}
+
+Mistake FillVerify(const host::HelpingParser& p, CommandLine& cl) {
+  if (auto mistake = TakePort(p, cl)) return mistake;
+  if (auto mistake = NoArguments(p)) return mistake;
+  cl.profilePath = p.value(QStringLiteral("profile"));
+  if (cl.profilePath.isEmpty()) return QStringLiteral("需要 --profile");
+  return std::nullopt;
+}
+
+}  // namespace
+
+// Reads, like read, but takes a profile to compare with instead of a page.
+const Subcommand kVerifyCommand{QStringLiteral("verify"), {QStringLiteral("verify --profile 文件 --port 端口")},
+                                &DeclareVerify, kHistoryOption | kExchangeOptions, &FillVerify, &Verify,
+                                Subcommand::kTalksToRadio};
 
 }  // namespace pw::cli

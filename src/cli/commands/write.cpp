@@ -2,6 +2,8 @@
 #include "cli/commands/commands.h"
 
 #include "cli/commands/common.h"
+#include "cli/commands/options.h"
+#include "cli/commands/subcommand.h"
 
 namespace pw::cli {
 
@@ -35,5 +37,40 @@ int Write(const CommandLine& cl, Io& io, const LinkFactory& links) {
   const SessionResult result = session.write(values, dealer, Session::Checked::Already);
   return record.keeper->finish(io, Finish(io, p, result.code));
 }
+
+namespace {
+
+void DeclareWrite(host::HelpingParser& p) {
+  p.setApplicationDescription(QStringLiteral(
+      "写入对讲机的设置并读回校验，与窗口发送的数据完全相同。\n"
+      "值依次取自：配置文件、环境变量（仅密码）、命令行选项与密码文件。\n"
+      "只给出一页的部分字段时，先读取这一页，未给出的字段保留对讲机中原有的值；\n"
+      "要清空一个字段请给出空值（如 --boot2 \"\"）。GPS设置的读取会改写对讲机，\n"
+      "所以 write gps 须给出全部四个字段。经销商密码只由 --new-dealer-password-file 等\n"
+      "或配置文件中的 \"dealer\": {\"newPassword\": …} 修改。"));
+  p.addPositionalArgument(QStringLiteral("页面"),
+                          QStringLiteral("main、dealer、apn、boot 或 gps；省略时写入配置文件中的全部页面"));
+  AddPortOption(p);
+}
+
+Mistake FillWrite(const host::HelpingParser& p, CommandLine& cl) {
+  if (auto mistake = TakePage(p, cl)) return mistake;
+  if (auto mistake = TakeFieldOptions(p, cl)) return mistake;
+  if (auto mistake = OneSourcePerSecret(cl)) return mistake;
+  if (auto mistake = TakePort(p, cl)) return mistake;
+  if (!cl.page && cl.profilePath.isEmpty()) return QStringLiteral("请给出一个页面，或 --profile");
+  return std::nullopt;
+}
+
+}  // namespace
+
+const Subcommand kWriteCommand{QStringLiteral("write"),
+                               {QStringLiteral("write main|dealer|apn|boot|gps --port 端口 [--ip ...] [--account ...] ..."),
+                                QStringLiteral("write --profile 文件 --port 端口")},
+                               &DeclareWrite,
+                               kFieldOptions | kWriteRecordOptions | kHistoryOption | kExchangeOptions,
+                               &FillWrite,
+                               &Write,
+                               Subcommand::kTalksToRadio};
 
 }  // namespace pw::cli
