@@ -65,6 +65,7 @@ void DeclareRestore(host::HelpingParser& p) {
 
 Mistake FillRestore(const host::HelpingParser& p, CommandLine& cl) {
   if (auto mistake = TakePort(p, cl)) return mistake;
+  if (auto mistake = OneSourcePerSecret(cl)) return mistake;
   const QStringList positional = p.positionalArguments();
   if (positional.size() != 1) return QStringLiteral("需要一个记录号（见 history）");
   QString id = positional.first();

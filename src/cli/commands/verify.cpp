@@ -83,6 +83,7 @@ void DeclareVerify(host::HelpingParser& p) {
 
 Mistake FillVerify(const host::HelpingParser& p, CommandLine& cl) {
   if (auto mistake = TakePort(p, cl)) return mistake;
+  if (auto mistake = OneSourcePerSecret(cl)) return mistake;
   if (auto mistake = NoArguments(p)) return mistake;
   cl.profilePath = p.value(QStringLiteral("profile"));
   if (cl.profilePath.isEmpty()) return QStringLiteral("需要 --profile");
