@@ -5,7 +5,7 @@
 // output, and the dealer password the radios expect as the setting.
 #include <QString>
 
-#include "cli/std_io.h"
+#include "cli/terminal/std_io.h"
 
 namespace pw::bench {
 

@@ -1,7 +1,7 @@
 // A batch plan of any bytes, in any encoding: parsed or refused with a
 // message, never a crash.
-#include "cli/csv.h"
-#include "cli/plan.h"
+#include "cli/files/csv.h"
+#include "cli/files/plan.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

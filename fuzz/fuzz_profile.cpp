@@ -2,7 +2,7 @@
 // writes back to a profile that reads the same.
 #include <cstdlib>
 
-#include "cli/profile.h"
+#include "cli/files/profile.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,7 +2,7 @@
 // every byte is accounted for (shown in hex or as "**"), nothing crashes.
 #include <cstdlib>
 
-#include "cli/trace_mask.h"
+#include "cli/link/trace_mask.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

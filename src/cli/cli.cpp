@@ -4,9 +4,9 @@
 #include "cli/commands/commands.h"
 #include "cli/commands/common.h"
 #include "cli/commands/subcommand.h"
-#include "cli/holder_naming_link.h"
-#include "cli/port_names.h"
-#include "cli/stop_signals.h"
+#include "cli/link/holder_naming_link.h"
+#include "cli/link/port_names.h"
+#include "cli/terminal/stop_signals.h"
 
 namespace pw::cli {
 

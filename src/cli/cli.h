@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "cli/io.h"
-#include "cli/link_factory.h"
+#include "cli/link/link_factory.h"
 
 namespace pw::cli {
 

@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "cli/fields.h"
-#include "cli/profile.h"
+#include "cli/files/profile.h"
 
 namespace pw::cli {
 

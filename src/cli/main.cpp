@@ -2,9 +2,9 @@
 #include <QCoreApplication>
 
 #include "cli/cli.h"
-#include "cli/std_io.h"
-#include "cli/stop_signals.h"
-#include "cli/terminal.h"
+#include "cli/terminal/std_io.h"
+#include "cli/terminal/stop_signals.h"
+#include "cli/terminal/terminal.h"
 #include "link/serial_link.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "cli/fields.h"
-#include "cli/profile.h"
+#include "cli/files/profile.h"
 #include "pages/common/exchange.h"
 
 namespace pw::cli {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli.h"
-#include "cli/csv.h"
+#include "cli/files/csv.h"
 #include "cli_fixture.h"
 #include "link/messages.h"
 #include "link/serial_link.h"

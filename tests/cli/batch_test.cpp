@@ -4,7 +4,7 @@
 #include <QFile>
 #include <csignal>
 
-#include "cli/csv.h"
+#include "cli/files/csv.h"
 #include "cli_fixture.h"
 #include "link/messages.h"
 #include "link/stop_request.h"

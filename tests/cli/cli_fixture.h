@@ -13,7 +13,7 @@
 
 #include "cli/cli.h"
 #include "cli/exit_codes.h"
-#include "cli/profile.h"
+#include "cli/files/profile.h"
 #include "link/stop_request.h"
 #include "sim/radio.h"
 #include "support/virtual_link.h"

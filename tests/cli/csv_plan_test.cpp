@@ -3,9 +3,9 @@
 
 #include <QStringEncoder>
 
-#include "cli/csv.h"
-#include "cli/plan.h"
-#include "cli/report.h"
+#include "cli/files/csv.h"
+#include "cli/files/plan.h"
+#include "cli/files/report.h"
 #include "link/cp936.h"
 
 namespace pw::cli {

@@ -2,7 +2,7 @@
 // file that is not a profile is refused with what is wrong with it.
 #include <gtest/gtest.h>
 
-#include "cli/profile.h"
+#include "cli/files/profile.h"
 
 namespace pw::cli {
 namespace {

@@ -1,5 +1,5 @@
 // The live progress board redraws only the line that changed.
-#include "cli/progress.h"
+#include "cli/terminal/progress.h"
 #include "cli_fixture.h"
 
 namespace pw::cli::test {

@@ -3,7 +3,7 @@
 // profile and the setting.
 #include <QFile>
 
-#include "cli/sources.h"
+#include "cli/files/sources.h"
 #include "cli_fixture.h"
 
 namespace pw::cli::test {

@@ -2,7 +2,7 @@
 // writes one, not in a reply that reads one back, not in a radio's echo.
 #include <gtest/gtest.h>
 
-#include "cli/trace_mask.h"
+#include "cli/link/trace_mask.h"
 #include "link/frames.h"
 #include "support/hex.h"
 #include "support/layout_tables.h"

@@ -3,14 +3,14 @@
 
 #include <QFile>
 
-#include "cli/batch.h"
+#include "cli/run/batch.h"
 #include "cli/commands/common.h"
 #include "cli/commands/options.h"
 #include "cli/commands/subcommand.h"
-#include "cli/csv.h"
-#include "cli/files.h"
-#include "cli/interruption.h"
-#include "cli/plan.h"
+#include "cli/files/csv.h"
+#include "cli/files/files.h"
+#include "cli/terminal/interruption.h"
+#include "cli/files/plan.h"
 #include "host/setup_check.h"
 #include "link/stop_request.h"
 #include "record/port_device.h"

@@ -3,7 +3,7 @@
 
 #include "cli/command_line.h"
 #include "cli/io.h"
-#include "cli/link_factory.h"
+#include "cli/link/link_factory.h"
 #include "host/ports/port_identity.h"
 
 namespace pw::cli {

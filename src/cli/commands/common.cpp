@@ -1,6 +1,6 @@
 #include "cli/commands/common.h"
 
-#include "cli/files.h"
+#include "cli/files/files.h"
 #include "record/port_device.h"
 
 namespace pw::cli {

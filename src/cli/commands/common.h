@@ -12,14 +12,14 @@
 #include "cli/command_line.h"
 #include "cli/exit_codes.h"
 #include "cli/io.h"
-#include "cli/link_factory.h"
-#include "cli/observed_link.h"
-#include "cli/outputs.h"
-#include "cli/profile.h"
-#include "cli/record_keeper.h"
-#include "cli/session.h"
-#include "cli/sources.h"
-#include "cli/trace.h"
+#include "cli/link/link_factory.h"
+#include "cli/link/observed_link.h"
+#include "cli/files/outputs.h"
+#include "cli/files/profile.h"
+#include "cli/run/record_keeper.h"
+#include "cli/run/session.h"
+#include "cli/files/sources.h"
+#include "cli/link/trace.h"
 
 namespace pw::cli {
 

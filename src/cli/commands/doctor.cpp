@@ -5,7 +5,7 @@
 #include "cli/commands/options.h"
 #include "cli/commands/subcommand.h"
 #include "cli/exit_codes.h"
-#include "cli/record_keeper.h"
+#include "cli/run/record_keeper.h"
 #include "host/ports/port_holders.h"
 #include "host/setup_check.h"
 #include "record/health.h"

@@ -4,7 +4,7 @@
 #include "cli/commands/common.h"
 #include "cli/commands/options.h"
 #include "cli/commands/subcommand.h"
-#include "cli/settings_text.h"
+#include "cli/files/settings_text.h"
 #include "cli/value_excerpt.h"
 #include "record/export.h"
 #include "record/process_running.h"

@@ -4,8 +4,8 @@
 #include "cli/commands/common.h"
 #include "cli/commands/options.h"
 #include "cli/commands/subcommand.h"
-#include "cli/files.h"
-#include "cli/settings_text.h"
+#include "cli/files/files.h"
+#include "cli/files/settings_text.h"
 
 namespace pw::cli {
 

@@ -11,7 +11,7 @@
 #include "cli/command_line.h"
 #include "cli/commands/options.h"
 #include "cli/io.h"
-#include "cli/link_factory.h"
+#include "cli/link/link_factory.h"
 #include "host/help_text.h"
 
 namespace pw::cli {

@@ -5,7 +5,7 @@
 #include "cli/commands/common.h"
 #include "cli/commands/options.h"
 #include "cli/commands/subcommand.h"
-#include "cli/settings_text.h"
+#include "cli/files/settings_text.h"
 #include "pages/main/main_description.h"
 
 namespace pw::cli {
