@@ -1,6 +1,7 @@
 #include "pages/apn/apn_description.h"
 
 #include "pages/apn/apn_layout.h"
+#include "pages/apn/apn_values.h"
 
 namespace pw::apn {
 namespace fields {
@@ -23,6 +24,7 @@ const PageDescription& Description() {
   static const PageDescription page = [] {
     PageDescription p{page_name::kApn, QStringLiteral("APN设置"), {}, {layout::kFields.begin(), layout::kFields.end()}};
     p.fields = {fields::Name(), fields::Password()};
+    p.exchanges = Exchanges();
     return p;
   }();
   return page;

@@ -1,6 +1,7 @@
 #include "pages/boot/boot_description.h"
 
 #include "pages/boot/boot_layout.h"
+#include "pages/boot/boot_values.h"
 
 namespace pw::boot {
 namespace fields {
@@ -24,6 +25,7 @@ const PageDescription& Description() {
     PageDescription p{
         page_name::kBoot, QStringLiteral("开机信息"), {}, {layout::kFields.begin(), layout::kFields.end()}};
     p.fields = {fields::Message1(), fields::Message2()};
+    p.exchanges = Exchanges();
     return p;
   }();
   return page;

@@ -1,6 +1,7 @@
 #include "pages/dealer/dealer_description.h"
 
 #include "pages/dealer/dealer_layout.h"
+#include "pages/dealer/dealer_values.h"
 
 namespace pw::dealer {
 namespace fields {
@@ -21,9 +22,11 @@ const PageDescription& Description() {
     PageDescription p{
         page_name::kDealer, QStringLiteral("经销商密码"), {}, {layout::kFields.begin(), layout::kFields.end()}};
     p.fields = {fields::NewPassword()};
+    p.exchanges = Exchanges();
     // No read of its own: the main page's read reports the stored password.
     p.reads = false;
     p.backedUp = false;
+    p.changesLogin = true;
     return p;
   }();
   return page;

@@ -1,6 +1,7 @@
 #include "pages/gps/gps_description.h"
 
 #include "pages/gps/gps_layout.h"
+#include "pages/gps/gps_values.h"
 
 namespace pw::gps {
 namespace fields {
@@ -36,6 +37,7 @@ const PageDescription& Description() {
   static const PageDescription page = [] {
     PageDescription p{page_name::kGps, QStringLiteral("GPS设置"), {}, {layout::kFields.begin(), layout::kFields.end()}};
     p.fields = {fields::Address(), fields::Port(), fields::DeviceId(), fields::TerminalId()};
+    p.exchanges = Exchanges();
     // Its read stores the echo-off command in the radio first: not something a
     // backup may do behind the user's back.
     p.readChangesRadio = true;
