@@ -3,9 +3,11 @@
 // becomes the window's values (asked afresh each time, as the window's are),
 // and what a read shows becomes a map again.
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 #include "pages/common/page_exchanges.h"
 #include "pages/common/region_read.h"
@@ -62,5 +64,43 @@ struct HookedPage {
     return x;
   }
 };
+
+// The window's values where they are the login's dealer password and then the
+// fields by these keys, in order.
+template <typename Values, typename... Keys>
+std::function<Values(const PageValues&, const QString&)> LoginThen(const Keys&... keys) {
+  return [=](const PageValues& given, const QString& dealerPassword) {
+    return Values{dealerPassword, given.value(keys)...};
+  };
+}
+
+// What a read shows, field by field: each key and the member of the window's display it shows.
+template <typename Display>
+std::function<PageFound(const Display&)> ShownAs(const QList<std::pair<QString, QString Display::*>>& fields) {
+  return [fields](const Display& shown) {
+    PageFound found;
+    for (const auto& [key, member] : fields) found.values.insert(key, shown.*member);
+    return found;
+  };
+}
+
+// The exchanges of a page whose map checks are its window's value rules alone
+// and whose read needs only the port and the dealer password.
+template <typename Hooks, typename Values, typename Display>
+PageExchanges HookedExchanges(std::function<Values(const PageValues&, const QString&)> values,
+                              std::function<MaybeRefusal(const Values&)> valueRules,
+                              std::function<MaybeRefusal(const QString&, const Values&)> writeRefusal,
+                              typename HookedPage<Hooks, Values, Display>::Exchange write,
+                              typename HookedPage<Hooks, Values, Display>::Exchange read,
+                              std::function<PageFound(const Display&)> found) {
+  HookedPage<Hooks, Values, Display> page;
+  page.values = std::move(values);
+  page.valueRules = std::move(valueRules);
+  page.writeRefusal = std::move(writeRefusal);
+  page.write = std::move(write);
+  page.read = std::move(read);
+  page.found = std::move(found);
+  return page.exchanges();
+}
 
 }  // namespace pw
