@@ -1,16 +1,45 @@
 #include "cli/fields.h"
 
+#include <QMutex>
+#include <deque>
+
 #include "pages/common/page_description.h"
 
 namespace pw::cli {
-
-QList<Page> AllPages() { return {Page::Main, Page::Apn, Page::Boot, Page::Gps, Page::Dealer}; }
-
 namespace {
 
-const PageDescription& Described(Page page) { return PageDescriptions().at(static_cast<int>(page)); }
+// Names outlive the Page values that point at them: a page added to the list
+// keeps its name's bytes here for the rest of the run.
+QMutex namesLock;
+
+const char* KeptName(const QString& name) {
+  static std::deque<QByteArray> names;
+  const QByteArray bytes = name.toUtf8();
+  for (const QByteArray& kept : names)
+    if (kept == bytes) return kept.constData();
+  names.push_back(bytes);
+  return names.back().constData();
+}
+
+const PageDescription& Described(Page page) { return *PageDescriptionNamed(QString::fromUtf8(page.name())); }
 
 }  // namespace
+
+bool operator<(Page a, Page b) {
+  const auto position = [](Page p) {
+    const int at = PagePosition(QString::fromUtf8(p.name()));
+    return at < 0 ? PageDescriptions().size() : at;
+  };
+  const auto pa = position(a), pb = position(b);
+  return pa != pb ? pa < pb : qstrcmp(a.name(), b.name()) < 0;
+}
+
+QList<Page> AllPages() {
+  QMutexLocker lock(&namesLock);
+  QList<Page> out;
+  for (const PageDescription& p : PageDescriptions()) out.append(Page(KeptName(p.name)));
+  return out;
+}
 
 QString PageName(Page page) { return Described(page).name; }
 
@@ -23,13 +52,19 @@ std::optional<Page> PageFromName(const QString& name) {
 }
 
 const QList<Field>& Fields() {
-  static const QList<Field> fields = [] {
-    QList<Field> out;
-    for (Page page : AllPages())
+  // Built again when the list of pages has changed (a test added a page).
+  static QMutex lock;
+  static QList<Field> fields;
+  static QList<Page> builtFor;
+  QMutexLocker locked(&lock);
+  const QList<Page> pages = AllPages();
+  if (pages != builtFor) {
+    fields.clear();
+    for (Page page : pages)
       for (const FieldDescription& f : Described(page).fields)
-        out.append({page, f.key, f.option, f.caption, f.env, f.writtenEmpty});
-    return out;
-  }();
+        fields.append({page, f.key, f.option, f.caption, f.env, f.writtenEmpty});
+    builtFor = pages;
+  }
   return fields;
 }
 

@@ -8,10 +8,38 @@
 #include <QStringList>
 #include <optional>
 
+#include "pages/common/page_exchanges.h"
+
 namespace pw::cli {
 
-// In the order of PageDescriptions(), which is the order a profile is written.
-enum class Page { Main, Apn, Boot, Gps, Dealer };
+// A page by the name of its description. Ordered as PageDescriptions() lists
+// the pages, which is the order a profile is written; a page the list does not
+// hold goes after every page it does.
+class Page {
+ public:
+  static const Page Main;
+  static const Page Apn;
+  static const Page Boot;
+  static const Page Gps;
+  static const Page Dealer;
+
+  // `name` is kept as it is: a literal, or a name AllPages() handed out.
+  constexpr explicit Page(const char* name) : name_(name) {}
+
+  const char* name() const { return name_; }
+  friend bool operator==(Page a, Page b) { return qstrcmp(a.name_, b.name_) == 0; }
+  friend bool operator!=(Page a, Page b) { return !(a == b); }
+  friend bool operator<(Page a, Page b);
+
+ private:
+  const char* name_;
+};
+
+inline constexpr Page Page::Main{"main"};
+inline constexpr Page Page::Apn{"apn"};
+inline constexpr Page Page::Boot{"boot"};
+inline constexpr Page Page::Gps{"gps"};
+inline constexpr Page Page::Dealer{"dealer"};
 
 QList<Page> AllPages();
 QString PageName(Page page);   // "main", "apn", ...
@@ -40,6 +68,6 @@ inline const QString kDealerPasswordEnv = QStringLiteral("POCWRITER_DEALER_PASSW
 inline const QString kDealerPasswordLabel = QStringLiteral("经销商密码");
 
 // The values of one page, by key. A key that is absent was not given.
-using FieldMap = QMap<QString, QString>;
+using FieldMap = PageValues;
 
 }  // namespace pw::cli

@@ -1,24 +1,34 @@
 #include "cli/page_ops.h"
 
-#include <QMap>
+#include "pages/common/page_description.h"
 
 namespace pw::cli {
 namespace {
 
-const QMap<Page, PageOps>& Registry() {
-  static const QMap<Page, PageOps> registry = [] {
-    QMap<Page, PageOps> r;
-    for (const PageOps& ops : {MainPageOps(), ApnPageOps(), BootPageOps(), GpsPageOps(), DealerPageOps()}) r.insert(ops.page, ops);
-    return r;
-  }();
-  return registry;
-}
+const PageDescription* Described(Page page) { return PageDescriptionNamed(QString::fromUtf8(page.name())); }
 
 }  // namespace
 
-const PageOps* OpsFor(Page page) {
-  const auto it = Registry().constFind(page);
-  return it == Registry().constEnd() ? nullptr : &it.value();
+const PageExchanges* OpsFor(Page page) {
+  const PageDescription* p = Described(page);
+  return p ? &p->exchanges : nullptr;
+}
+
+bool KeepsMissingFields(Page page) {
+  const PageDescription* p = Described(page);
+  return p && p->keepsMissingFields();
+}
+
+bool ChangesLogin(Page page) {
+  const PageDescription* p = Described(page);
+  return p && p->changesLogin;
+}
+
+Outcome ReadInto(Page page, const ExchangeContext& c, Profile& into) {
+  return OpsFor(page)->read(c, [&](const PageFound& found) {
+    into.pages[page] = found.values;
+    if (!found.dealerLogin.isEmpty()) into.dealerLogin = found.dealerLogin;
+  });
 }
 
 }  // namespace pw::cli

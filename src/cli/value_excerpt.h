@@ -1,12 +1,10 @@
 #pragma once
-// A value as a refusal quotes it: “value”. A long one (a file pasted where a
-// word belongs) is cut: its first characters, "…", and how long it is, so that
-// the message stays readable and still says what was refused. Pure.
+// The pages' quoting of a refused value, for the command line's own refusals.
 
-#include <QString>
+#include "pages/common/value_excerpt.h"
 
 namespace pw::cli {
 
-QString Quoted(const QString& value);
+using pw::Quoted;
 
 }  // namespace pw::cli

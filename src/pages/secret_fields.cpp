@@ -4,15 +4,12 @@
 
 namespace pw {
 
-const QList<MemoryField>& SecretFields() {
-  static const QList<MemoryField> secrets = [] {
-    QList<MemoryField> out;
-    for (const PageDescription& page : PageDescriptions())
-      for (const MemoryField& f : page.layout)
-        if (f.secret) out.append(f);
-    return out;
-  }();
-  return secrets;
+QList<MemoryField> SecretFields() {
+  QList<MemoryField> out;
+  for (const PageDescription& page : PageDescriptions())
+    for (const MemoryField& f : page.layout)
+      if (f.secret) out.append(f);
+  return out;
 }
 
 }  // namespace pw

@@ -8,6 +8,6 @@
 
 namespace pw {
 
-const QList<MemoryField>& SecretFields();
+QList<MemoryField> SecretFields();
 
 }  // namespace pw

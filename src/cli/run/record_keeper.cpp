@@ -38,10 +38,8 @@ bool GivesAccount(const Profile& values) {
 
 // Only a page whose read leaves the radio as it is is backed up.
 bool BacksUp(const Profile& values) {
-  for (auto page = values.pages.cbegin(); page != values.pages.cend(); ++page) {
-    const PageOps* ops = OpsFor(page.key());
-    if (ops && ops->keepsMissingFields) return true;
-  }
+  for (auto page = values.pages.cbegin(); page != values.pages.cend(); ++page)
+    if (KeepsMissingFields(page.key())) return true;
   return false;
 }
 

@@ -47,8 +47,7 @@ QStringList Missing(Page page, const FieldMap& values) {
 }  // namespace
 
 bool ReadsBeforeWrite(Page page, const FieldMap& values) {
-  const PageOps* ops = OpsFor(page);
-  return ops && ops->keepsMissingFields && !Missing(page, values).isEmpty();
+  return KeepsMissingFields(page) && !Missing(page, values).isEmpty();
 }
 
 QList<Page> PagesToWrite(const Profile& profile) {
@@ -74,7 +73,7 @@ QString CheckValues(const Profile& values, const QString& port, const QString& d
     return refusal->message;
   }
   for (Page page : pages) {
-    const PageOps* ops = OpsFor(page);
+    const PageExchanges* ops = OpsFor(page);
     if (!ops || !ops->write) return titled(page, QStringLiteral("这一页不能写入"));
     const FieldMap& given = values.pages.value(page);
     MaybeRefusal refusal = ops->writeRefusal(port, dealerPassword, given);
@@ -141,7 +140,7 @@ SessionResult Session::run(Page page, Direction direction,
   // The window's message says only that the write failed; the radio may
   // nevertheless hold what was sent.
   if (outcome == Outcome::Unverified)
-    tell(page == Page::Dealer
+    tell(ChangesLogin(page)
              ? QStringLiteral("注意：新的经销商密码可能已经生效，但未经校验；请先用新密码读取确认")
              : QStringLiteral("注意：设置可能已写入对讲机，但未经校验；请读取确认或重新写入"));
   return result;
@@ -185,14 +184,14 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
     FieldMap fields = values.pages.value(page);
     const bool keeps = ReadsBeforeWrite(page, fields);
     // Only a read that leaves the radio as it is makes a backup.
-    const bool backup = record_ && record_->backups() && OpsFor(page)->keepsMissingFields;
+    const bool backup = record_ && record_->backups() && KeepsMissingFields(page);
     record::RecordedExchange x;
     x.page = PageName(page);
     x.direction = Direction::Write;
     x.backup = [&](const record::Note& note) {
       Profile read;
       Outcome outcome = Outcome::Failed;
-      result = run(page, Direction::Read, [&](const ExchangeContext& c) { return OpsFor(page)->read(c, read); },
+      result = run(page, Direction::Read, [&](const ExchangeContext& c) { return ReadInto(page, c, read); },
                    dealerPassword, outcome);
       note(read.pages.value(page));
       return record::Ended{outcome, result.message};
@@ -235,7 +234,7 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
 }
 
 SessionResult Session::keepHeld(Page page, const QString& dealerPassword, const FieldMap& held, FieldMap& fields) {
-  const PageOps* ops = OpsFor(page);
+  const PageExchanges* ops = OpsFor(page);
   SessionResult result;
   result.code = kExitOk;
   FieldMap merged = held;
@@ -262,7 +261,7 @@ QString CheckRead(const QList<Page>& pages, const QString& port, const QString& 
   };
   if (const MaybeRefusal refusal = LoginRefusal(dealerPassword)) return refusal->message;
   for (Page page : pages) {
-    const PageOps* ops = OpsFor(page);
+    const PageExchanges* ops = OpsFor(page);
     if (!ops || !ops->read) return titled(page, QStringLiteral("这一页不能读取"));
     if (const MaybeRefusal refusal = ops->readRefusal(port, dealerPassword)) return titled(page, Described(*refusal));
   }
@@ -285,7 +284,7 @@ SessionResult Session::read(const QList<Page>& pages, const QString& dealerPassw
     x.direction = Direction::Read;
     x.exchange = [&](const record::Note& note) {
       Outcome outcome = Outcome::Failed;
-      result = run(page, Direction::Read, [&](const ExchangeContext& c) { return OpsFor(page)->read(c, into); },
+      result = run(page, Direction::Read, [&](const ExchangeContext& c) { return ReadInto(page, c, into); },
                    dealerPassword, outcome);
       note(into.pages.value(page));
       return record::Ended{outcome, result.message};

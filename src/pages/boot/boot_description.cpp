@@ -1,6 +1,9 @@
 #include "pages/boot/boot_description.h"
 
+#include "pages/boot/boot_exchange.h"
+#include "pages/boot/boot_input.h"
 #include "pages/boot/boot_layout.h"
+#include "pages/common/hooked_exchanges.h"
 
 namespace pw::boot {
 namespace fields {
@@ -21,9 +24,14 @@ const FieldDescription& Message2() {
 
 const PageDescription& Description() {
   static const PageDescription page = [] {
+    const QString& message1 = fields::Message1().key;
+    const QString& message2 = fields::Message2().key;
     PageDescription p{
         page_name::kBoot, QStringLiteral("开机信息"), {}, {layout::kFields.begin(), layout::kFields.end()}};
     p.fields = {fields::Message1(), fields::Message2()};
+    p.exchanges = HookedExchanges<BootHooks, BootValues, BootDisplay>(
+        LoginThen<BootValues>(message1, message2), ValueRulesRefusal, WriteRefusal, WriteBootMessages,
+        ReadBootMessages, ShownAs<BootDisplay>({{message1, &BootDisplay::message1}, {message2, &BootDisplay::message2}}));
     return p;
   }();
   return page;

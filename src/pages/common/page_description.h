@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "pages/common/layout.h"
+#include "pages/common/page_exchanges.h"
 
 namespace pw {
 
@@ -40,6 +41,13 @@ struct PageDescription {
   bool reads = true;
   bool readChangesRadio = false;  // the GPS read stores the echo-off command first
   bool backedUp = true;           // a backup takes it and a restore writes it back
+  bool changesLogin = false;      // it writes the dealer password every page logs in with
+  PageExchanges exchanges;        // how the command line drives it
+
+  // A write that lacks some of the page's fields reads the page first and
+  // keeps what the radio holds in them; a page whose read changes the radio
+  // needs every field.
+  bool keepsMissingFields() const { return reads && !readChangesRadio; }
 
   const FieldDescription* field(const QString& key) const;
 };
@@ -49,5 +57,15 @@ struct PageDescription {
 const QList<PageDescription>& PageDescriptions();
 // Null for a page this program does not know.
 const PageDescription* PageDescriptionNamed(const QString& name);
+// Its place in PageDescriptions(); -1 for a page this program does not know.
+int PagePosition(const QString& name);
+
+// For tests only: adds a page defined by a test to the list, before the page
+// that changes the login, as a real page would be listed. Call it before
+// anything reads the list from another thread; a page already there by that
+// name is replaced.
+void AddPageForTests(const PageDescription& page);
+// For tests only: takes such a page off the list again.
+void RemovePageForTests(const QString& name);
 
 }  // namespace pw

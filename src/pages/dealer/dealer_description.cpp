@@ -1,5 +1,8 @@
 #include "pages/dealer/dealer_description.h"
 
+#include "pages/common/hooked_exchanges.h"
+#include "pages/dealer/dealer_exchange.h"
+#include "pages/dealer/dealer_input.h"
 #include "pages/dealer/dealer_layout.h"
 
 namespace pw::dealer {
@@ -21,9 +24,17 @@ const PageDescription& Description() {
     PageDescription p{
         page_name::kDealer, QStringLiteral("经销商密码"), {}, {layout::kFields.begin(), layout::kFields.end()}};
     p.fields = {fields::NewPassword()};
+    HookedPage<DealerHooks, DealerValues> change;
+    change.values = LoginThen<DealerValues>(fields::NewPassword().key);
+    change.valueRules = ValueRulesRefusal;
+    // The window takes no port check of its own: the command line always names one.
+    change.writeRefusal = [](const QString&, const DealerValues& v) { return ChangeRefusal(v); };
+    change.write = ChangeDealerPassword;
+    p.exchanges = change.exchanges();
     // No read of its own: the main page's read reports the stored password.
     p.reads = false;
     p.backedUp = false;
+    p.changesLogin = true;
     return p;
   }();
   return page;

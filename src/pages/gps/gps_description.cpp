@@ -1,5 +1,8 @@
 #include "pages/gps/gps_description.h"
 
+#include "pages/common/hooked_exchanges.h"
+#include "pages/gps/gps_exchange.h"
+#include "pages/gps/gps_input.h"
 #include "pages/gps/gps_layout.h"
 
 namespace pw::gps {
@@ -34,8 +37,20 @@ const FieldDescription& TerminalId() {
 
 const PageDescription& Description() {
   static const PageDescription page = [] {
+    const QString& address = fields::Address().key;
+    const QString& port = fields::Port().key;
+    const QString& deviceId = fields::DeviceId().key;
+    const QString& terminalId = fields::TerminalId().key;
     PageDescription p{page_name::kGps, QStringLiteral("GPS设置"), {}, {layout::kFields.begin(), layout::kFields.end()}};
     p.fields = {fields::Address(), fields::Port(), fields::DeviceId(), fields::TerminalId()};
+    // The read stores the echo-off command in the radio: a write never reads
+    // first, so it needs every field.
+    p.exchanges = HookedExchanges<GpsHooks, GpsValues, GpsDisplay>(
+        LoginThen<GpsValues>(address, port, deviceId, terminalId), ValueRulesRefusal, WriteRefusal, WriteGps, ReadGps,
+        ShownAs<GpsDisplay>({{address, &GpsDisplay::address},
+                             {port, &GpsDisplay::port},
+                             {deviceId, &GpsDisplay::deviceId},
+                             {terminalId, &GpsDisplay::terminalId}}));
     // Its read stores the echo-off command in the radio first: not something a
     // backup may do behind the user's back.
     p.readChangesRadio = true;

@@ -1,6 +1,7 @@
 #include "pages/main/main_description.h"
 
 #include "pages/main/main_layout.h"
+#include "pages/main/main_values.h"
 
 namespace pw::mainpage {
 namespace fields {
@@ -34,6 +35,7 @@ const PageDescription& Description() {
   static const PageDescription page = [] {
     PageDescription p{page_name::kMain, QStringLiteral("主设置"), {}, {layout::kFields.begin(), layout::kFields.end()}};
     p.fields = {fields::Ip(), fields::Account(), fields::Password(), fields::Switch()};
+    p.exchanges = Exchanges();
     return p;
   }();
   return page;

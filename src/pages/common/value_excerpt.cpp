@@ -1,8 +1,8 @@
-#include "cli/value_excerpt.h"
+#include "pages/common/value_excerpt.h"
 
 #include <QList>
 
-namespace pw::cli {
+namespace pw {
 namespace {
 
 constexpr int kWhole = 32;  // characters quoted whole
@@ -19,4 +19,4 @@ QString Quoted(const QString& value) {
       .arg(chars.size());
 }
 
-}  // namespace pw::cli
+}  // namespace pw
