@@ -21,7 +21,9 @@ inline constexpr MemoryField
     kName    {"APN name",     0x0050, 32,    Encoding::CountedText, false},
     kPassword{"APN password", 0x0070, 16,    Encoding::CountedText, true};
 
-inline constexpr std::array kFields{kName, kPassword};
+// Internal to each file: MinGW's linker took the inline table for two
+// different definitions (writable in one object, read-only in another).
+[[maybe_unused]] constexpr std::array kFields{kName, kPassword};
 inline constexpr ReadRange kRead{kName.address, 64};
 
 }  // namespace pw::apn::layout

@@ -21,7 +21,9 @@ inline constexpr MemoryField
     kMessage1{"boot message 1", 0x0080, 19,    Encoding::CountedText, false},
     kMessage2{"boot message 2", 0x0093, 19,    Encoding::CountedText, false};
 
-inline constexpr std::array kFields{kMessage1, kMessage2};
+// Internal to each file: MinGW's linker took the inline table for two
+// different definitions (writable in one object, read-only in another).
+[[maybe_unused]] constexpr std::array kFields{kMessage1, kMessage2};
 inline constexpr ReadRange kRead = Spanning(kMessage1, kMessage2);
 
 }  // namespace pw::boot::layout

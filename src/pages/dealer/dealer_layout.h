@@ -15,7 +15,9 @@ namespace pw::dealer::layout {
 
 inline constexpr MemoryField kPassword = mainpage::layout::kDealerPassword;
 
-inline constexpr std::array kFields{kPassword};
+// Internal to each file: MinGW's linker took the inline table for two
+// different definitions (writable in one object, read-only in another).
+[[maybe_unused]] constexpr std::array kFields{kPassword};
 inline constexpr ReadRange kRead = Spanning(kPassword, kPassword);
 
 }  // namespace pw::dealer::layout

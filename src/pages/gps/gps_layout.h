@@ -27,7 +27,9 @@ inline constexpr MemoryField
     kTerminalId    {"terminal ID",             0x00B0, 8,     Encoding::PaddedText,   false},
     kEchoOffCommand{"echo-off command",        0x00F0, 5,     Encoding::Command,      false};
 
-inline constexpr std::array kFields{kAddressPort, kDeviceId, kTerminalId, kEchoOffCommand};
+// Internal to each file: MinGW's linker took the inline table for two
+// different definitions (writable in one object, read-only in another).
+[[maybe_unused]] constexpr std::array kFields{kAddressPort, kDeviceId, kTerminalId, kEchoOffCommand};
 inline constexpr ReadRange kRead{kAddressPort.address, 64};
 
 }  // namespace pw::gps::layout

@@ -25,7 +25,9 @@ inline constexpr MemoryField
     kSwitch        {"switch",           0x0040, 1,     Encoding::Byte,        false},
     kDealerPassword{"dealer password",  0x0048, 8,     Encoding::CountedText, true};
 
-inline constexpr std::array kFields{kIp, kAccount, kPassword, kSwitch, kDealerPassword};
+// Internal to each file: MinGW's linker took the inline table for two
+// different definitions (writable in one object, read-only in another).
+[[maybe_unused]] constexpr std::array kFields{kIp, kAccount, kPassword, kSwitch, kDealerPassword};
 inline constexpr ReadRange kRead = Spanning(kIp, kDealerPassword);
 
 }  // namespace pw::mainpage::layout
