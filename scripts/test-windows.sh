@@ -83,9 +83,21 @@ winepath_dirs=("$prefix/qt6-win/bin" "$prefix/icu-win/bin" "$gcc_runtime" /usr/x
 WINEPATH="$(for d in "${winepath_dirs[@]}"; do printf 'Z:%s;' "${d//\//\\}"; done)"
 export WINEPATH
 failed=0
+run_test() { (cd "$work" && timeout 600 wine "$1" --gtest_brief=1 2>&1); }
 for test in "$build_win"/tests/tests_*.exe; do
   echo "-- $(basename "$test")"
-  if ! (cd "$work" && timeout 600 wine "$test" --gtest_brief=1); then
+  status=0
+  out="$(run_test "$test")" || status=$?
+  printf '%s\n' "$out"
+  # Wine now and then ends a program before it has run a single test, without
+  # a word: such a program runs once more, and a second silent end fails.
+  if [ "$status" != 0 ] && ! grep -q '^\[==========\]' <<<"$out"; then
+    echo "-- $(basename "$test") ended (status $status) before running any test; once more"
+    status=0
+    out="$(run_test "$test")" || status=$?
+    printf '%s\n' "$out"
+  fi
+  if [ "$status" != 0 ]; then
     echo "FAILED: $(basename "$test")"
     failed=1
   fi
