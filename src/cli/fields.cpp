@@ -45,6 +45,8 @@ QString PageName(Page page) { return Described(page).name; }
 
 QString PageTitle(Page page) { return Described(page).title; }
 
+bool ReadLeavesRadio(Page page) { return Described(page).readLeavesRadio(); }
+
 std::optional<Page> PageFromName(const QString& name) {
   for (Page page : AllPages())
     if (PageName(page) == name) return page;
@@ -62,7 +64,7 @@ const QList<Field>& Fields() {
     fields.clear();
     for (Page page : pages)
       for (const FieldDescription& f : Described(page).fields)
-        fields.append({page, f.key, f.option, f.caption, f.env, f.writtenEmpty});
+        fields.append({page, f.key, f.option, f.caption, f.env, f.writtenEmpty, f.ownPerRadio});
     builtFor = pages;
   }
   return fields;

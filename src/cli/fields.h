@@ -44,6 +44,9 @@ inline constexpr Page Page::Dealer{"dealer"};
 QList<Page> AllPages();
 QString PageName(Page page);   // "main", "apn", ...
 QString PageTitle(Page page);  // the window's caption
+// Its read leaves the radio as it was (not GPS, whose read stores a command),
+// and it has a read (not the dealer password): `read --all` and `verify` take it.
+bool ReadLeavesRadio(Page page);
 std::optional<Page> PageFromName(const QString& name);
 
 struct Field {
@@ -53,6 +56,7 @@ struct Field {
   QString label;   // as the window labels it
   QString env;     // secrets: the environment variable that may hold it; else empty
   bool mayBeEmpty = false;  // the page writes it empty (an account, a boot message)
+  bool ownPerRadio = false; // every row of a plan must hold its own (an account, a GPS identity)
   bool secret() const { return !env.isEmpty(); }
 };
 

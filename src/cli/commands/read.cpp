@@ -18,9 +18,13 @@ int Read(const CommandLine& cl, Io& io, const LinkFactory& links) {
   Prepared& p = std::get<Prepared>(prepared);
   const QString dealer = ComposeDealerPassword(p.sources, std::nullopt, Profile(), io.defaultDealerPassword());
 
-  // GPS shares its memory with the boot messages, and the windows never show
-  // it: a profile of everything holds the pages a dealer sees.
-  const QList<Page> pages = cl.all ? QList<Page>{Page::Main, Page::Apn, Page::Boot} : QList<Page>{*cl.page};
+  // Everything that can be read without changing the radio: not GPS, whose
+  // read stores the echo-off command first.
+  QList<Page> pages;
+  if (!cl.all) pages.append(*cl.page);
+  else
+    for (Page page : AllPages())
+      if (ReadLeavesRadio(page)) pages.append(page);
   RadioRead read = ReadRadio(cl, io, links, p, pages, dealer);
   if (read.exit) return *read.exit;
   RecordKeeper& keeper = *read.recording.keeper;

@@ -40,8 +40,8 @@ int Verify(const CommandLine& cl, Io& io, const LinkFactory& links) {
   Profile expected = std::get<Profile>(loaded);
   // A GPS read stores the echo-off command in the radio, and the dealer
   // password page has no read: neither is compared, since verify changes nothing.
-  for (Page page : {Page::Gps, Page::Dealer})
-    if (expected.pages.remove(page) > 0)
+  for (Page page : AllPages())
+    if (!ReadLeavesRadio(page) && expected.pages.remove(page) > 0)
       io.err(QStringLiteral("注意：不比较%1（读取它会改写对讲机，或它不能读取）\n").arg(PageTitle(page)));
   if (expected.isEmpty()) return Fail(io, kExitRefused, QStringLiteral("配置文件中没有可以比较的页面"));
   const QList<Page> pages = PagesToWrite(expected);

@@ -2,8 +2,6 @@
 
 #include "cli/files/csv.h"
 #include "cli/value_excerpt.h"
-#include "pages/gps/gps_description.h"
-#include "pages/main/main_description.h"
 
 namespace pw::cli {
 namespace {
@@ -70,12 +68,11 @@ std::variant<QList<PlanRow>, QString> ParsePlan(const QString& csvText) {
 }
 
 QStringList RepeatedIdentities(const QList<int>& rows, const QList<Profile>& values) {
-  const QList<std::pair<Page, QString>> identities = {
-      {Page::Main, mainpage::fields::Account().key},
-      {Page::Gps, gps::fields::DeviceId().key},
-      {Page::Gps, gps::fields::TerminalId().key}};
   QStringList out;
-  for (const auto& [page, key] : identities) {
+  for (const Field& identity : Fields()) {
+    if (!identity.ownPerRadio) continue;
+    const Page page = identity.page;
+    const QString& key = identity.key;
     QMap<QString, int> first;  // value -> the first row holding it
     for (int i = 0; i < values.size(); ++i) {
       const FieldMap fields = values[i].pages.value(page);
@@ -89,7 +86,7 @@ QStringList RepeatedIdentities(const QList<int>& rows, const QList<Profile>& val
       out.append(QStringLiteral("第%1行与第%2行的%3相同（%4）：每台对讲机的%3必须不同")
                      .arg(it.value())
                      .arg(rows[i])
-                     .arg(FieldByKey(page, key)->label, value));
+                     .arg(identity.label, value));
     }
   }
   return out;

@@ -28,6 +28,7 @@ struct FieldDescription {
   MemoryField memory;         // where it lives; its layout row says whether it is a password
   QString env;                // a password: the environment variable that may hold it
   bool writtenEmpty = false;  // the page writes it empty (an account, a boot message)
+  bool ownPerRadio = false;   // every radio of an order holds its own (an account, a GPS identity)
 
   bool secret() const { return memory.secret; }
 };
@@ -47,7 +48,9 @@ struct PageDescription {
   // A write that lacks some of the page's fields reads the page first and
   // keeps what the radio holds in them; a page whose read changes the radio
   // needs every field.
-  bool keepsMissingFields() const { return reads && !readChangesRadio; }
+  bool keepsMissingFields() const { return readLeavesRadio(); }
+  // Its read changes nothing in the radio: `read --all` and `verify` take it.
+  bool readLeavesRadio() const { return reads && !readChangesRadio; }
 
   const FieldDescription* field(const QString& key) const;
 };

@@ -23,13 +23,13 @@ const FieldDescription& Port() {
 
 const FieldDescription& DeviceId() {
   static const FieldDescription f{QStringLiteral("deviceId"), QStringLiteral("终端手机号(设备ID)"),
-                                  QStringLiteral("device-id"), layout::kDeviceId};
+                                  QStringLiteral("device-id"), layout::kDeviceId, {}, false, true};
   return f;
 }
 
 const FieldDescription& TerminalId() {
   static const FieldDescription f{QStringLiteral("terminalId"), QStringLiteral("终端注册(终端ID)"),
-                                  QStringLiteral("terminal-id"), layout::kTerminalId};
+                                  QStringLiteral("terminal-id"), layout::kTerminalId, {}, false, true};
   return f;
 }
 

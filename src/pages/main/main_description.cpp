@@ -13,7 +13,7 @@ const FieldDescription& Ip() {
 
 const FieldDescription& Account() {
   static const FieldDescription f{
-      QStringLiteral("account"), QStringLiteral("账号"), QStringLiteral("account"), layout::kAccount, {}, true};
+      QStringLiteral("account"), QStringLiteral("账号"), QStringLiteral("account"), layout::kAccount, {}, true, true};
   return f;
 }
 
