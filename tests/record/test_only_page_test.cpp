@@ -24,7 +24,9 @@ constexpr int kWaitMs = 300;
 constexpr LoginOptions kLogin{kWaitMs, false, true};
 
 const QString kPage = QStringLiteral("memo");
-const FieldDescription kNoteField{QStringLiteral("note"), QStringLiteral("备注"), QStringLiteral("memo-note"), kNote};
+// Like an account, every radio of an order holds a note of its own.
+const FieldDescription kNoteField{
+    QStringLiteral("note"), QStringLiteral("备注"), QStringLiteral("memo-note"), kNote, {}, false, true};
 const FieldDescription kCodeField{QStringLiteral("code"), QStringLiteral("代码"), QStringLiteral("memo-code"), kCode,
                                   QStringLiteral("POCWRITER_MEMO_CODE")};
 
@@ -158,6 +160,32 @@ TEST_F(TestOnlyPage, APlanColumnForItsFieldWritesEachRowInABatch) {
       << io.stderrText.toStdString();
   EXPECT_EQ(Held(kPort), Padded(kNote, "row1") + Padded(kCode, "c0de"));
   EXPECT_EQ(Held(kOther), Padded(kNote, "row2") + Padded(kCode, "c0de"));
+}
+
+TEST_F(TestOnlyPage, APlanGivingTwoRowsTheSameNoteIsRefusedBeforeAnythingIsSent) {
+  const QString profile = File("base.json", R"({"format": "pocwriter-profile", "version": 1,
+      "memo": {"note": "base", "code": "c0de"}})");
+  const QString plan = File("plan.csv", "memo-note\nsame\nsame\n");
+  EXPECT_EQ(Exec({"batch", plan, "--profile", profile, "--ports", kPort + "," + kOther, "--no-pause"}), kExitRefused);
+  EXPECT_TRUE(io.stderrText.contains(QStringLiteral("备注"))) << io.stderrText.toStdString();
+  EXPECT_TRUE(radios.writes(kPort).isEmpty());
+  EXPECT_TRUE(radios.writes(kOther).isEmpty());
+}
+
+TEST_F(TestOnlyPage, ReadAllAndVerifyTakeItSinceItsReadChangesNothing) {
+  radios[kPort].memory().replace(kRead.address, kRead.count, Padded(kNote, "held") + Padded(kCode, "hush"));
+  ASSERT_EQ(Exec({"read", "--all", "--port", kPort, "--json", "--with-passwords"}), kExitOk)
+      << io.stderrText.toStdString();
+  const auto all = ProfileFromJson(io.stdoutText.toUtf8());
+  ASSERT_TRUE(std::holds_alternative<Profile>(all)) << io.stdoutText.toStdString();
+  File("all.json", io.stdoutText.toUtf8());
+  EXPECT_EQ(std::get<Profile>(all).pages.value(*PageFromName(kPage)), (FieldMap{{"note", "held"}, {"code", "hush"}}));
+
+  EXPECT_EQ(Exec({"verify", "--profile", Path("all.json"), "--port", kPort}), kExitOk) << io.stderrText.toStdString();
+  radios[kPort].memory().replace(kRead.address, kRead.count, Padded(kNote, "moved") + Padded(kCode, "hush"));
+  EXPECT_NE(Exec({"verify", "--profile", Path("all.json"), "--port", kPort}), kExitOk);
+  EXPECT_TRUE(io.stdoutText.contains(QStringLiteral("备注")) || io.stderrText.contains(QStringLiteral("备注")))
+      << io.stdoutText.toStdString() << io.stderrText.toStdString();
 }
 
 TEST_F(TestOnlyPage, TheRecordHoldsItsTextInClearAndItsCodeOnlyAsASecret) {
