@@ -10,7 +10,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev
   libicu-dev libgtest-dev libgmock-dev
-  libqt6sql6-sqlite libqt6sql6-psql postgresql
+  libqt6sql6-sqlite libqt6sql6-psql postgresql openssl
   fonts-wqy-microhei xvfb xauth
   valgrind
 )

@@ -9,7 +9,9 @@ namespace pw::record {
 
 QString Location::describe() const {
   if (engine == Engine::SQLite) return path;
-  return QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
+  QString text = QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
+  if (!sslMode.isEmpty()) text += QStringLiteral("?sslmode=") + sslMode;
+  return text;
 }
 
 Result<Location> ParseLocation(const QString& text) {
@@ -32,8 +34,23 @@ Result<Location> ParseLocation(const QString& text) {
   l.host = url.host();
   const QUrlQuery query(url);
   for (const auto& item : query.queryItems(QUrl::FullyDecoded)) {
-    if (item.first == QLatin1String("host")) l.host = item.second;
-    else return bad(QStringLiteral("不认识的参数“%1”").arg(item.first));
+    if (item.first == QLatin1String("host")) {
+      l.host = item.second;
+    } else if (item.first == QLatin1String("sslmode")) {
+      static const QStringList modes{QStringLiteral("disable"),   QStringLiteral("allow"),
+                                     QStringLiteral("prefer"),    QStringLiteral("require"),
+                                     QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+      if (!modes.contains(item.second))
+        return bad(QStringLiteral("sslmode 只能是 %1").arg(modes.join(QStringLiteral("、"))));
+      l.sslMode = item.second;
+    } else if (item.first == QLatin1String("sslrootcert")) {
+      // Qt's PostgreSQL driver turns every ";" of its options into a blank.
+      if (item.second.isEmpty() || item.second.contains(QLatin1Char(';')))
+        return bad(QStringLiteral("sslrootcert 应为证书文件的路径（不能含有“;”）"));
+      l.sslRootCert = item.second;
+    } else {
+      return bad(QStringLiteral("不认识的参数“%1”").arg(item.first));
+    }
   }
   l.port = url.port(5432);
   l.database = url.path().mid(1);

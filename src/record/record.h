@@ -154,12 +154,17 @@ struct Location {
   QString host;      // a name, an address, or a unix socket's directory
   int port = 5432;
   QString database;
+  QString sslMode;      // libpq's sslmode (verify-full, require, ...); empty: libpq's default
+  QString sslRootCert;  // the certificate of the authority that signed the server's
   QString describe() const;  // for messages; never holds a password
 };
 
 // "postgresql://user@host:port/db" (also postgres://); the host may be given
-// as "?host=/socket/dir". A URL with a password is refused: the password
-// belongs in .pgpass or PGPASSFILE, not on a command line others can read.
+// as "?host=/socket/dir", and libpq's "sslmode" and "sslrootcert" may follow,
+// so that a station can insist on an encrypted connection to the server its
+// shop's certificate names. Any other query item is refused, not ignored. A
+// URL with a password is refused: the password belongs in .pgpass or
+// PGPASSFILE, not on a command line others can read.
 Result<Location> ParseLocation(const QString& url);
 
 // A record as a user names it (--history, POCWRITER_HISTORY_URL, the setting

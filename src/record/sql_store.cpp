@@ -549,7 +549,13 @@ bool ReadAsItStands(const QString& path) {
   return !QFileInfo::exists(SharedMemoryPath(path)) && QFileInfo(WriteAheadLogPath(path)).size() == 0;
 }
 
-QString PostgresOptions(const OpenOptions& options) {
+// A value of libpq's connection string, quoted as libpq reads it.
+QString ConnectionValue(QString value) {
+  value.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+  return QLatin1Char('\'') + value + QLatin1Char('\'');
+}
+
+QString PostgresOptions(const OpenOptions& options, const Location& where) {
   const int seconds = std::max(1, options.timeoutSeconds);
   // Every statement ends on the server within the limit; notices (a table
   // already there) are not sent to a program that would only print them;
@@ -560,12 +566,15 @@ QString PostgresOptions(const OpenOptions& options) {
   if (options.readOnly) server += QStringLiteral(" -c default_transaction_read_only=on");
   // A connection lost without a word (a network gone quiet) is noticed by
   // the keep-alives while idle, and by the user timeout while sending.
-  return QStringLiteral(
-             "connect_timeout=%1;keepalives=1;keepalives_idle=%1;keepalives_interval=1;keepalives_count=3;"
-             "tcp_user_timeout=%2;options='%3'")
-      .arg(seconds)
-      .arg(seconds * 1000)
-      .arg(server);
+  QString text = QStringLiteral(
+                     "connect_timeout=%1;keepalives=1;keepalives_idle=%1;keepalives_interval=1;keepalives_count=3;"
+                     "tcp_user_timeout=%2;options='%3'")
+                     .arg(seconds)
+                     .arg(seconds * 1000)
+                     .arg(server);
+  if (!where.sslMode.isEmpty()) text += QStringLiteral(";sslmode=") + where.sslMode;
+  if (!where.sslRootCert.isEmpty()) text += QStringLiteral(";sslrootcert=") + ConnectionValue(where.sslRootCert);
+  return text;
 }
 
 Done SqlStore::open(const Location& where) {
@@ -589,7 +598,7 @@ Done SqlStore::open(const Location& where) {
     db_.setPort(where.port);
     db_.setUserName(where.user);
     db_.setDatabaseName(where.database);
-    db_.setConnectOptions(PostgresOptions(options_));
+    db_.setConnectOptions(PostgresOptions(options_, where));
   }
   if (!db_.open())
     return StoreError{StoreError::Kind::CannotOpen,

@@ -26,7 +26,10 @@ TEST(LocationTest, PostgresUrls) {
       {"postgresql://dealer@/pocwriter?host=/run/postgresql", true, "dealer", "/run/postgresql", 5432, "pocwriter"},
       {"postgresql://db.shop.lan/pocwriter", false, "", "", 0, ""},          // no user
       {"postgresql://dealer@db.shop.lan/", false, "", "", 0, ""},            // no database
-      {"postgresql://dealer@db.shop.lan/a?sslmode=x", false, "", "", 0, ""},  // unknown parameter
+      {"postgresql://dealer@db.shop.lan/a?sslmode=x", false, "", "", 0, ""},  // no such mode
+      {"postgresql://dealer@db.shop.lan/a?sslrootcert=", false, "", "", 0, ""},
+      {"postgresql://dealer@db.shop.lan/a?sslrootcert=/a;b.crt", false, "", "", 0, ""},
+      {"postgresql://dealer@db.shop.lan/a?application_name=x", false, "", "", 0, ""},  // not ignored
       {"mysql://dealer@db/pocwriter", false, "", "", 0, ""},
       {"/home/dealer/history.sqlite", false, "", "", 0, ""},
   };
@@ -44,6 +47,18 @@ TEST(LocationTest, PostgresUrls) {
     EXPECT_EQ(l.port, c.port) << c.url;
     EXPECT_EQ(l.database, QString::fromUtf8(c.database)) << c.url;
   }
+}
+
+TEST(LocationTest, AStationMayInsistOnAVerifiedEncryptedConnection) {
+  auto r = ParseLocation(QStringLiteral(
+      "postgresql://dealer@db.shop.lan:5433/pocwriter?sslmode=verify-full&sslrootcert=/etc/pocwriter/shop%20ca.crt"));
+  ASSERT_TRUE(std::holds_alternative<Location>(r));
+  const Location& l = std::get<Location>(r);
+  EXPECT_EQ(l.host, QStringLiteral("db.shop.lan"));
+  EXPECT_EQ(l.sslMode, QStringLiteral("verify-full"));
+  EXPECT_EQ(l.sslRootCert, QStringLiteral("/etc/pocwriter/shop ca.crt"));
+  // What messages show says how the station connects.
+  EXPECT_TRUE(l.describe().endsWith(QStringLiteral("?sslmode=verify-full"))) << l.describe().toStdString();
 }
 
 TEST(LocationTest, AUrlWithAPasswordIsRefusedWithoutRepeatingIt) {

@@ -10,7 +10,10 @@
 #include <QStandardPaths>
 #include <QVersionNumber>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +42,40 @@ QString FindBinDir() {
     if (!initdb.isEmpty()) best = QFileInfo(initdb).absolutePath();
   }
   return best;
+}
+
+// A port on 127.0.0.1 nobody listens on now; the server takes it a moment later.
+int FreeTcpPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  ::close(fd);
+  return port;
+}
+
+// A self-signed certificate for "localhost" (and no other name), as a shop
+// would make for its server, and its key.
+bool MakeCertificate(const QString& cert, const QString& key, QString* error) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral("openssl"),
+          {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+           QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+           QStringLiteral("/CN=localhost"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:localhost"),
+           QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    *error = QStringLiteral("openssl failed: %1").arg(QString::fromLocal8Bit(p.readAll()));
+    return false;
+  }
+  QFile::setPermissions(key, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  return true;
 }
 
 bool GiveTo(const QString& path, const QString& owner) {
@@ -111,8 +148,42 @@ bool PgServer::start(QString* error) {
             QStringLiteral("UTF8"), QStringLiteral("--locale=C")},
            error))
     return false;
-  const QString options =
-      QStringLiteral("-c listen_addresses='' -k %1 -p 5432 -c fsync=off -c max_connections=40").arg(socketDir_);
+  // Beside the socket, TCP on 127.0.0.1 with SSL only, as a shop's server
+  // that insists on encryption.
+  const QString key = dir_->filePath(QStringLiteral("server.key"));
+  caFile_ = dir_->filePath(QStringLiteral("server.crt"));
+  otherCaFile_ = dir_->filePath(QStringLiteral("other.crt"));
+  if (!MakeCertificate(caFile_, key, error) ||
+      !MakeCertificate(otherCaFile_, dir_->filePath(QStringLiteral("other.key")), error))
+    return false;
+  if (!owner_.isEmpty() && !GiveTo(key, owner_)) {
+    *error = QStringLiteral("cannot give %1 to %2").arg(key, owner_);
+    return false;
+  }
+  {
+    QFile hba(QDir(dataDir_).filePath(QStringLiteral("pg_hba.conf")));
+    if (!hba.open(QIODevice::ReadOnly)) {
+      *error = QStringLiteral("no pg_hba.conf");
+      return false;
+    }
+    const QByteArray rules = "hostnossl all all all reject\n" + hba.readAll();
+    hba.close();
+    if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) || hba.write(rules) != rules.size()) {
+      *error = QStringLiteral("cannot write pg_hba.conf");
+      return false;
+    }
+  }
+  port_ = FreeTcpPort();
+  if (port_ == 0) {
+    *error = QStringLiteral("no free TCP port");
+    return false;
+  }
+  const QString options = QStringLiteral(
+                              "-c listen_addresses=127.0.0.1 -k %1 -p %2 -c fsync=off -c max_connections=40 "
+                              "-c ssl=on -c ssl_cert_file=%3 -c ssl_key_file=%4")
+                              .arg(socketDir_)
+                              .arg(port_)
+                              .arg(caFile_, key);
   if (!run(QStringLiteral("pg_ctl"),
            {QStringLiteral("-D"), dataDir_, QStringLiteral("-o"), options, QStringLiteral("-l"),
             dir_->filePath(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("start")},
@@ -190,7 +261,7 @@ bool PgServer::dropConnections(const QString& database, QString* error) {
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
     db.setHostName(socketDir_);
-    db.setPort(5432);
+    db.setPort(port_);
     db.setUserName(user());
     db.setDatabaseName(QStringLiteral("postgres"));
     if (!db.open()) {
@@ -209,7 +280,11 @@ bool PgServer::dropConnections(const QString& database, QString* error) {
 }
 
 QString PgServer::url(const QString& database) const {
-  return QStringLiteral("postgresql://%1@/%2?host=%3").arg(user(), database, socketDir_);
+  return QStringLiteral("postgresql://%1@localhost:%2/%3?host=%4").arg(user()).arg(port_).arg(database, socketDir_);
+}
+
+QString PgServer::tcpUrl(const QString& database, const QString& host, const QString& query) const {
+  return QStringLiteral("postgresql://%1@%2:%3/%4?%5").arg(user(), host).arg(port_).arg(database, query);
 }
 
 QString PgServer::createDatabase(QString* error) {
@@ -218,7 +293,7 @@ QString PgServer::createDatabase(QString* error) {
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
     db.setHostName(socketDir_);
-    db.setPort(5432);
+    db.setPort(port_);
     db.setUserName(user());
     db.setDatabaseName(QStringLiteral("postgres"));
     if (!db.open()) {

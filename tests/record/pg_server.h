@@ -1,6 +1,7 @@
 #pragma once
 // A PostgreSQL server of the test's own: a cluster initialised in a temporary
-// folder, listening on a unix socket only (no TCP port), with password
+// folder, listening on a unix socket and on 127.0.0.1 with SSL only (a
+// certificate of its own for "localhost"), with password
 // authentication whose password the clients find through PGPASSFILE, as a
 // shop's stations do. PostgreSQL refuses to run as root, so under root the
 // cluster belongs to `nobody` and its commands run through runuser.
@@ -24,8 +25,16 @@ class PgServer {
   QString user() const { return QStringLiteral("pwtest"); }
   // A new empty database; its URL for ParseLocation.
   QString createDatabase(QString* error);
-  // postgresql://pwtest@/DB?host=SOCKETDIR
+  // postgresql://pwtest@localhost:PORT/DB?host=SOCKETDIR: over the socket.
   QString url(const QString& database) const;
+  // postgresql://pwtest@HOST:PORT/DB?QUERY: over TCP, where only SSL is let in.
+  QString tcpUrl(const QString& database, const QString& host, const QString& query) const;
+  // The server's certificate, which signs itself: the shop's authority.
+  QString caFile() const { return caFile_; }
+  // A certificate of another server's: an authority this server's is not from.
+  QString otherCaFile() const { return otherCaFile_; }
+  // The database createDatabase() made last, by name.
+  QString lastDatabase() const { return QStringLiteral("pw_test_%1").arg(databases_); }
 
   // Stops the server's processes (SIGSTOP) as a hung machine would: the
   // kernel still takes connections and data, nobody answers. Resumed by
@@ -43,7 +52,8 @@ class PgServer {
   bool run(const QString& program, const QStringList& args, QString* error);
 
   std::unique_ptr<QTemporaryDir> dir_;
-  QString binDir_, dataDir_, socketDir_, owner_;
+  QString binDir_, dataDir_, socketDir_, owner_, caFile_, otherCaFile_;
+  int port_ = 0;
   bool started_ = false;
   QList<qint64> frozen_;
   int databases_ = 0;
