@@ -28,6 +28,7 @@ cleanup() {
   WINEPREFIX="$work/prefix" wineserver -k >/dev/null 2>&1 || true
   WINEPREFIX="$work/prefix" wineserver -w >/dev/null 2>&1 || true
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if declare -F pg_stop >/dev/null; then pg_stop; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -75,6 +76,10 @@ case "$version" in "pocwriter-cli "[0-9]*) ;; *) echo "unexpected --version: $ve
 ports="$(wine "$cli" ports | tr -d '\r')"
 echo "$ports"
 grep -qx COM5 <<<"$ports" || { echo "pocwriter-cli ports does not list COM5" >&2; exit 1; }
+
+say "a PostgreSQL server for the record (127.0.0.1, SSL only)"
+# shellcheck source=scripts/windows-test-pg.sh
+source "$root/scripts/windows-test-pg.sh"
 
 say "the core's tests under Wine"
 # The test programs load Qt, ICU and the compiler's runtime from where they were built.
