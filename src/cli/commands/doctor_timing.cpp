@@ -29,6 +29,13 @@ QString CommandName(const QByteArray& bytes) {
   return QStringLiteral("其他");
 }
 
+// Padded to `columns` terminal columns, a Chinese character taking two.
+QString Padded(const QString& text, int columns) {
+  int used = 0;
+  for (QChar c : text) used += c.unicode() < 0x1100 ? 1 : 2;
+  return text + QString(std::max(columns - used, 1), QLatin1Char(' '));
+}
+
 class PrintedMessages : public MessageSink {
  public:
   explicit PrintedMessages(Io& io) : io_(io) {}
@@ -94,17 +101,17 @@ int DoctorTiming(const CommandLine& cl, Io& io, const LinkFactory& links) {
   hooks.show = [](const mainpage::MainDisplay&) {};
   const Outcome outcome = mainpage::ReadMain(*link, messages, cl.port, hooks);
 
-  io.out(QStringLiteral("命令        字节数   首字节（ms）   末字节（ms）   （自命令发完起）\n"));
+  // Counted from the moment the command's last byte left, at 57600 baud.
+  io.out(Padded(QStringLiteral("命令"), 10) + QStringLiteral("字节数  首字节（ms）  末字节（ms）\n"));
   for (const Answered& a : answers) {
     if (a.time.bytes == 0) {
-      io.out(QStringLiteral("%1  没有回答\n").arg(a.command, -8));
+      io.out(Padded(a.command, 10) + QStringLiteral("没有回答\n"));
       continue;
     }
-    io.out(QStringLiteral("%1  %2  %3  %4\n")
-               .arg(a.command, -8)
-               .arg(a.time.bytes, 6)
-               .arg(a.time.firstMs, 13, 'f', 1)
-               .arg(a.time.lastMs, 13, 'f', 1));
+    io.out(Padded(a.command, 10) + QStringLiteral("%1  %2  %3\n")
+                                       .arg(a.time.bytes, 6)
+                                       .arg(a.time.firstMs, 12, 'f', 1)
+                                       .arg(a.time.lastMs, 12, 'f', 1));
   }
   io.out(Verdict(answers, outcome) + QLatin1Char('\n'));
   return Finish(io, p, ExitCodeFor(outcome, Direction::Read));
