@@ -32,12 +32,12 @@ class QuickTimingCli : public ::testing::Test {
     ASSERT_TRUE(dir.isValid());
   }
 
-  Written write(const QString& timing) {
+  Written write(const QString& timing, const QStringList& radioOptions = {}) {
     Written w;
     const QString image = dir.filePath(QStringLiteral("radio-%1.bin").arg(timing));
     QProcess tool;
 #ifdef POCWRITER_RADIO_SIM
-    tool.start(QStringLiteral(POCWRITER_RADIO_SIM), {"--save", image, "--log"});
+    tool.start(QStringLiteral(POCWRITER_RADIO_SIM), QStringList{"--save", image, "--log"} + radioOptions);
 #endif
     if (!tool.waitForStarted(10000)) return w;
     while (!tool.canReadLine())
@@ -47,6 +47,7 @@ class QuickTimingCli : public ::testing::Test {
     if (!password.open(QIODevice::WriteOnly)) return w;
     password.write("pw1\n");
     password.close();
+    password.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -59,7 +60,7 @@ class QuickTimingCli : public ::testing::Test {
     cli.start(QStringLiteral(POCWRITER_CLI),
               {"write", "main", "--port", device, "--ip", "10.0.0.7", "--account", "1001", "--switch", "on",
                "--password-file", password.fileName(),
-               "--no-backup", "--history", dir.filePath(QStringLiteral("history-%1.sqlite").arg(timing)),
+               "--no-backup", "--history", dir.filePath(QStringLiteral("history-%1.sqlite").arg(++runs)),
                "--timing", timing});
 #endif
     cli.closeWriteChannel();
@@ -79,6 +80,7 @@ class QuickTimingCli : public ::testing::Test {
   }
 
   QTemporaryDir dir;
+  int runs = 0;  // each write has a record of its own: the account goes to a new radio each time
 };
 
 TEST_F(QuickTimingCli, WriteMainSendsWhatFixedSendsAndLeavesTheSameBytes) {
@@ -92,6 +94,30 @@ TEST_F(QuickTimingCli, WriteMainSendsWhatFixedSendsAndLeavesTheSameBytes) {
   ASSERT_EQ(fixed.memory.size(), sim::Radio::kMemorySize);
   EXPECT_EQ(quick.memory.toHex(' '), fixed.memory.toHex(' '));
   EXPECT_LT(quick.ms, fixed.ms);
+}
+
+// Over the real serial stack, radios that misbehave: quick ends as fixed
+// does, with the same commands, message and exit code.
+TEST_F(QuickTimingCli, AMisbehavingRadioEndsTheSameWayWithQuickTiming) {
+  const struct {
+    const char* what;
+    QStringList radio;
+    int code;
+  } cases[] = {
+      {"a doubled acknowledgement", {"--double-ack"}, 5},
+      {"every second answer late, inside the waits", {"--late-every", "2", "--late-ms", "150"}, 0},
+      {"every answer 430 ms after its command", {"--delay", "400"}, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Written fixed = write(QStringLiteral("fixed"), c.radio);
+    const Written quick = write(QStringLiteral("quick"), c.radio);
+    EXPECT_EQ(fixed.code, c.code) << fixed.err.toStdString();
+    EXPECT_EQ(quick.code, fixed.code) << quick.err.toStdString();
+    EXPECT_EQ(quick.err, fixed.err);
+    EXPECT_EQ(quick.log, fixed.log);
+    EXPECT_EQ(quick.memory.toHex(' '), fixed.memory.toHex(' '));
+  }
 }
 
 }  // namespace
