@@ -36,6 +36,7 @@ struct CommandLine {
   QString reportPath;   // batch; empty: next to the plan
   bool noPause = false;  // batch: go on with the next rows without waiting
   QString tracePath;
+  QString timing;  // --timing as given; empty: the setting's, else fixed
 
   // The programming record.
   QString historyUrl;       // --history: which record; empty: the environment's, the setting's, the file

@@ -159,7 +159,7 @@ Mistake FillBatch(const host::HelpingParser& p, CommandLine& cl) {
 const Subcommand kBatchCommand{QStringLiteral("batch"),
                                {QStringLiteral("batch 计划.csv --ports 端口1,端口2,... [--profile 文件] [--report 文件]")},
                                &DeclareBatch,
-                               kFieldOptions | kWriteRecordOptions | kHistoryOption | kExchangeOptions,
+                               kFieldOptions | kWriteRecordOptions | kHistoryOption | kExchangeOptions | kTimingOption,
                                &FillBatch,
                                &Batch,
                                Subcommand::kTalksToRadio,
