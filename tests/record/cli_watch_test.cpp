@@ -201,6 +201,34 @@ TEST_F(Watch, AnOrderStoppedHalfWayGoesOnWhereItStoppedWithoutWritingARadioTwice
   EXPECT_EQ(results, (QStringList{"ok", "ok", "ok", "ok"}));
 }
 
+// A row that sets a new dealer password: started again, the station logs in
+// to the radio still on its cable with that password and knows it is done.
+TEST_F(Watch, ARadioGivenANewDealerPasswordIsStillRecognised) {
+  const QString plan = File("plan.csv", "account,password,new-dealer-password\n1001,p1,123456\n1002,p2,654321\n");
+  sim::Radio r1, r2;
+  {
+    Cables cables;
+    qint64 seen = -1;  // A's clock when r1 got its new password
+    cables.onTurn = [&](const QString& port, qint64 now, sim::Radio* attached) {
+      if (port != "A" || attached != &r1 || r1.dealerPassword() != "123456") return;
+      if (seen < 0) seen = now;
+      if (now - seen > 3000) stop::Request(SIGTERM);
+    };
+    cables.plug("A", {&r1, 0});
+    EXPECT_EQ(Run(cables, plan), kExitBatchFailed) << io.stderrText.toStdString();
+    EXPECT_EQ(AccountOf(r1), "1001");
+  }
+  stop::Clear();
+  Cables cables;
+  cables.plug("A", {&r1, 0});
+  cables.plug("B", {&r2, 3000});
+  EXPECT_EQ(Run(cables, plan), kExitOk) << io.stderrText.toStdString();
+  EXPECT_EQ(cables.settingsFrames(&r1), 0) << "written again";
+  EXPECT_TRUE(OnPort("A", "已写入并校验过（账号 1001）")) << io.stderrText.toStdString();
+  EXPECT_EQ(AccountOf(r2), "1002");
+  EXPECT_EQ(r2.dealerPassword(), "654321");
+}
+
 // A radio that fails is reported on its own port and the others go on; what
 // becomes of its row depends on whether anything may have reached it.
 TEST_F(Watch, AFailingRadioStaysOnItsPort) {
