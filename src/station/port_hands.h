@@ -22,6 +22,9 @@ struct Look {
   Answer answer = Answer::Nobody;
   QString account;   // Read: the account it holds (may be empty)
   QString message;   // Refused: what it said
+  // The label printed on the radio (IMEI, serial number), where the program
+  // asks for one as a radio is found; empty: none.
+  QString label;
 };
 
 struct Written {

@@ -24,6 +24,7 @@ struct PortNews {
   int row = 0;
   QString account;
   QString text;
+  QString label;  // the label of the radio the news is about; empty: none given
 };
 
 }  // namespace pw::station

@@ -12,8 +12,10 @@ bool PortRun::stopping() const { return stopping_.load() || stop::Requested() ||
 
 void PortRun::tell(PortNews::What what, int row, const QString& account, const QString& text) {
   // A radio waiting for a row is looked at every second: said once.
-  const PortNews n{port_, what, row, account, text};
-  if (told_ && told_->what == what && told_->row == row && told_->account == account && told_->text == text) return;
+  const PortNews n{port_, what, row, account, text, label_};
+  if (told_ && told_->what == what && told_->row == row && told_->account == account && told_->text == text &&
+      told_->label == label_)
+    return;
   told_ = n;
   if (news_) news_(n);
 }
@@ -29,6 +31,7 @@ void PortRun::run() {
     if (look.answer == Look::Answer::Nobody) {
       if (onCable) {
         onCable.reset();
+        label_.clear();
         tell(PortNews::What::Looking);
       }
     } else if (!stopping() && (!onCable || (look.answer == Look::Answer::Read && !onCable->contains(look.account)))) {
@@ -41,6 +44,7 @@ void PortRun::run() {
 }
 
 std::optional<QStringList> PortRun::serve(const Look& look) {
+  label_ = look.label;
   if (look.answer == Look::Answer::Refused) {
     tell(PortNews::What::Failed, 0, QString(), look.message);
     tell(PortNews::What::WaitingGone);

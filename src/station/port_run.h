@@ -44,6 +44,7 @@ class PortRun {
   const std::atomic<bool>& stopping_;
   PortRunOptions options_;
   std::optional<PortNews> told_;  // the last news told
+  QString label_;                 // of the radio on the cable
 };
 
 }  // namespace pw::station

@@ -35,7 +35,10 @@ class ScriptedHands : public PortHands {
     now += kLookMs;
     const Visit* v = present();
     if (!v) return {};
-    return {Look::Answer::Read, accounts_.value(v->name), {}};
+    Look found;
+    found.answer = Look::Answer::Read;
+    found.account = accounts_.value(v->name);
+    return found;
   }
   Written write(const OrderRow& row, const std::function<void(const QString&)>& step) override {
     step(QStringLiteral("step"));
