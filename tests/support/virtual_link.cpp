@@ -9,7 +9,7 @@ namespace {
 constexpr int kChunkSilenceMs = 100;
 }
 
-VirtualLink::VirtualLink(Radio& radio, QObject* parent) : Link(parent), radio_(radio) {}
+VirtualLink::VirtualLink(Radio& radio, QObject* parent) : Link(parent), radio_(&radio) {}
 
 void VirtualLink::open() {
   if (open_ || !openError_.isEmpty()) {
@@ -26,16 +26,16 @@ void VirtualLink::write(const QByteArray& bytes) {
   events_.append({Event::Write, now_, bytes, 0});
   emit sent(bytes);
   if (!attached_) return;
-  const QByteArray answer = radio_.command(bytes);
-  if (radio_.hungUp() && answer.isEmpty()) {  // the device went away: the link closes itself
+  const QByteArray answer = radio_->command(bytes);
+  if (radio_->hungUp() && answer.isEmpty()) {  // the device went away: the link closes itself
     close();
     emit hungUp();
     return;
   }
   if (answer.isEmpty()) return;
-  const qint64 at = now_ + latency_ + radio_.answerDelayMs(bytes) + kChunkSilenceMs;
+  const qint64 at = now_ + latency_ + radio_->answerDelayMs(bytes) + kChunkSilenceMs;
   // A radio that answers and then hangs up: the line drops as the answer ends.
-  pending_.append({at, answer, radio_.hungUp()});
+  pending_.append({at, answer, radio_->hungUp()});
   std::stable_sort(pending_.begin(), pending_.end(),
                    [](const Pending& a, const Pending& b) { return a.at < b.at; });
 }
@@ -44,7 +44,7 @@ void VirtualLink::close() {
   if (!open_) return;
   open_ = false;
   pending_.clear();  // bytes not yet read are discarded
-  radio_.linkClosed();
+  radio_->linkClosed();
   events_.append({Event::Close, now_, {}, 0});
 }
 

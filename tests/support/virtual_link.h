@@ -49,6 +49,8 @@ class VirtualLink : public Link {
     openHolder_ = std::move(holder);
   }
   void setRadioAttached(bool attached) { attached_ = attached; }   // false: no radio on the cable
+  // Another radio on the cable (one unplugged, the next plugged in).
+  void setRadio(Radio& radio) { radio_ = &radio; }
   // Called once per turn of pumpDelay with the virtual time, after events were processed.
   std::function<void(qint64)> onTurn;
 
@@ -69,7 +71,7 @@ class VirtualLink : public Link {
   };
   void deliverUntil(qint64 t);
 
-  Radio& radio_;
+  Radio* radio_;
   QString name_;
   QString openError_;
   OpenFailure openCause_ = OpenFailure::InUse;
