@@ -175,7 +175,8 @@ Mistake FillBatch(const host::HelpingParser& p, CommandLine& cl) {
 // --port, which the commands for one radio take, is answered with the option
 // batch takes instead.
 const Subcommand kBatchCommand{QStringLiteral("batch"),
-                               {QStringLiteral("batch 计划.csv --ports 端口1,端口2,... [--profile 文件] [--report 文件]")},
+                               {QStringLiteral("batch 计划.csv --ports 端口1,端口2,... [--profile 文件] [--report 文件]"),
+                                QStringLiteral("batch 计划.csv --ports 端口1,端口2,... --watch [--profile 文件] [--report 文件]")},
                                &DeclareBatch,
                                kFieldOptions | kWriteRecordOptions | kHistoryOption | kExchangeOptions | kTimingOption,
                                &FillBatch,
