@@ -78,7 +78,7 @@ TEST_F(TimingChoice, ATraceGivesEachCommandsAnswerTimes) {
   const QString trace = Path("trace.log");
   ASSERT_EQ(Exec({"read", "main", "--port", "P", "--timing", "quick", "--trace", trace}), kExitOk);
   QFile f(trace);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));  // Windows ends its lines with CR LF
   const QString text = QString::fromUtf8(f.readAll());
   // The login's acknowledgement, then its times before the read frame goes out.
   const int login = int(text.indexOf(" P << 06\n"));
@@ -88,6 +88,7 @@ TEST_F(TimingChoice, ATraceGivesEachCommandsAnswerTimes) {
   EXPECT_GT(times, login) << text.toStdString();
   EXPECT_GT(read, times) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("ms 收到末字节\n")));
+  EXPECT_FALSE(text.contains(QStringLiteral("后 -"))) << "no answer comes before its command";
 }
 
 TEST_F(TimingChoice, DoctorWithAPortReadsTheRadioOnceAndJudgesItsAnswers) {

@@ -1,5 +1,7 @@
 #include "cli/link/answer_times.h"
 
+#include <algorithm>
+
 namespace pw::cli {
 
 std::optional<AnswerTime> AnswerTimer::sent(int bytes, qint64 nowNs) {
@@ -25,8 +27,11 @@ std::optional<AnswerTime> AnswerTimer::take() {
   AnswerTime t;
   t.bytes = bytes_;
   if (firstNs_) {
-    t.firstMs = double(*firstNs_ - commandEndNs_) / 1e6;
-    t.lastMs = double(lastNs_ - commandEndNs_) / 1e6;
+    // The command's end is reckoned from the baud rate; a driver that reports
+    // the write late (or a link with no line at all) could make an answer
+    // seem to come before it: a trace never shows a time below zero.
+    t.firstMs = std::max(0.0, double(*firstNs_ - commandEndNs_) / 1e6);
+    t.lastMs = std::max(t.firstMs, double(lastNs_ - commandEndNs_) / 1e6);
   }
   return t;
 }
