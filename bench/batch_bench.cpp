@@ -3,6 +3,7 @@
 // the real serial stack; each radio is a pocwriter-radio-sim process. Every
 // port waits the same fixed waits, so the ratio of wall times shows what the
 // threads lose to each other. Target: batch of 8 / batch of 1 <= 1.15.
+// Then the batch of 8 with --timing quick, and its ratio to the fixed one.
 // Usage: bench_batch [RUNS]
 
 #include <QCoreApplication>
@@ -39,13 +40,14 @@ QString Plan(const QTemporaryDir& dir, int rows) {
 }
 
 // Wall time of one batch in milliseconds, or -1 when a row did not verify.
-double Batch(const QString& plan, const QString& profile, const QStringList& ports, const QString& report) {
+double Batch(const QString& plan, const QString& profile, const QStringList& ports, const QString& report,
+             const QString& timing = QStringLiteral("fixed")) {
   pw::bench::UnrecordedIo io(kDealerPassword);
   const pw::cli::LinkFactory serial = [](const QString&) { return std::make_unique<pw::SerialLink>(); };
   QElapsedTimer wall;
   wall.start();
   const int code = pw::cli::RunCli(
-      {"batch", plan, "--profile", profile, "--ports", ports.join(','), "--no-pause", "--report", report}, io,
+      {"batch", plan, "--profile", profile, "--ports", ports.join(','), "--no-pause", "--report", report, "--timing", timing}, io,
       serial);
   const double ms = wall.nsecsElapsed() / 1e6;
   return code == 0 ? ms : -1;
@@ -91,6 +93,11 @@ int main(int argc, char** argv) {
     ok = ok && one > 0 && eight > 0;
     std::printf("batch of 1: %8.1f ms   batch of %d: %8.1f ms   ratio %.4f (target <= 1.15)%s\n", one, kRadios,
                 eight, one > 0 ? eight / one : 0.0, one > 0 && eight > 0 ? "" : "   (a row did not verify)");
+    std::fflush(stdout);
+    const double quick = Batch(plan8, profile, ports, report, QStringLiteral("quick"));
+    ok = ok && quick > 0;
+    std::printf("batch of %d, quick timing: %8.1f ms   quick / fixed %.4f%s\n", kRadios, quick,
+                eight > 0 ? quick / eight : 0.0, quick > 0 ? "" : "   (a row did not verify)");
     std::fflush(stdout);
   }
 

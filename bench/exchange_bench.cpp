@@ -2,6 +2,9 @@
 // come to the sum of their fixed waits, and how much CPU they burn meanwhile.
 // The radio runs as the pocwriter-radio-sim process, so only the writer's own
 // CPU time is counted. Targets: wall / waits <= 1.02, CPU / wall <= 2%.
+// Then the same with quick timing, against fixed and against the line's own
+// floor: the bytes at 10 bits each at 57600 baud, plus the tool's default
+// answer times. Targets: quick / fixed <= 0.15, quick / floor <= 3.
 // Usage: bench_exchange [RUNS]
 
 #include <QCoreApplication>
@@ -33,6 +36,18 @@ class TimedLink : public SerialLink {
   qint64 waitedMs = 0;
 };
 
+// The tool's default answer times (pocwriter-radio-sim --help).
+constexpr double kAnswerMs = 30;
+constexpr double kWriteAnswerMs = 60;
+
+// The bytes both ways and the radio's answer times: what no timing can beat.
+struct Floor {
+  qint64 bytes = 0;
+  int commands = 0;
+  int writes = 0;
+  double ms() const { return bytes * 10 * 1000.0 / 57600 + commands * kAnswerMs + writes * kWriteAnswerMs; }
+};
+
 class Messages : public MessageSink {
  public:
   void show(const QString& text) override { texts.append(text); }
@@ -45,10 +60,24 @@ qint64 ProcessCpuNs() {
   return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-bool Measure(const char* name, TimedLink& link,
-             const std::function<Outcome(Link&, MessageSink&)>& exchange) {
+struct Measured {
+  bool ok = false;
+  double wallMs = 0;
+  Floor floor;
+};
+
+Measured Measure(const char* name, TimedLink& link,
+                 const std::function<Outcome(Link&, MessageSink&)>& exchange) {
   Messages messages;
   link.waitedMs = 0;
+  Floor floor;
+  QObject counter;
+  QObject::connect(&link, &Link::sent, &counter, [&floor](const QByteArray& bytes) {
+    floor.bytes += bytes.size();
+    ++floor.commands;
+    if (bytes.startsWith('W')) ++floor.writes;
+  });
+  QObject::connect(&link, &Link::received, &counter, [&floor](const QByteArray& bytes) { floor.bytes += bytes.size(); });
   QElapsedTimer wall;
   const qint64 cpuBefore = ProcessCpuNs();
   wall.start();
@@ -64,7 +93,15 @@ bool Measure(const char* name, TimedLink& link,
               name, messages.texts.join(QLatin1Char(' ')).toUtf8().constData(), wallMs,
               static_cast<long long>(link.waitedMs), waitRatio, cpuNs / 1e6, cpuShare);
   std::fflush(stdout);
-  return outcome == Outcome::Ok;
+  return {outcome == Outcome::Ok, wallMs, floor};
+}
+
+void Compare(const char* name, const Measured& fixed, const Measured& quick) {
+  std::printf("%-10s quick %7.1f ms  fixed %7.1f ms  quick/fixed %.3f (target <= 0.15)  "
+              "floor %6.1f ms  quick/floor %.2f (target <= 3)\n",
+              name, quick.wallMs, fixed.wallMs, fixed.wallMs > 0 ? quick.wallMs / fixed.wallMs : 0.0,
+              quick.floor.ms(), quick.floor.ms() > 0 ? quick.wallMs / quick.floor.ms() : 0.0);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -84,13 +121,18 @@ int main(int argc, char** argv) {
 
   TimedLink link;
   bool ok = true;
+  const auto write = [&](Link& l, MessageSink& m) { return mainpage::WriteMain(l, m, device, hooks); };
+  const auto read = [&](Link& l, MessageSink& m) { return mainpage::ReadMain(l, m, device, hooks); };
   for (int run = 0; run < runs; ++run) {
-    ok &= Measure("main write", link, [&](Link& l, MessageSink& m) {
-      return mainpage::WriteMain(l, m, device, hooks);
-    });
-    ok &= Measure("main read", link, [&](Link& l, MessageSink& m) {
-      return mainpage::ReadMain(l, m, device, hooks);
-    });
+    link.setTiming(Timing::Fixed);
+    const Measured fixedWrite = Measure("main write", link, write);
+    const Measured fixedRead = Measure("main read", link, read);
+    link.setTiming(Timing::Quick);
+    const Measured quickWrite = Measure("quick write", link, write);
+    const Measured quickRead = Measure("quick read", link, read);
+    ok &= fixedWrite.ok && fixedRead.ok && quickWrite.ok && quickRead.ok;
+    Compare("main write", fixedWrite, quickWrite);
+    Compare("main read", fixedRead, quickRead);
   }
 
   radio.terminate();

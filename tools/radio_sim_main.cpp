@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -60,6 +61,17 @@ int main(int argc, char** argv) {
       {QStringLiteral("double-ack"), QStringLiteral("以 0x06 0x06 代替 0x06。")},
       {QStringLiteral("echo"), QStringLiteral("回答前先回显命令。")},
       {QStringLiteral("delay"), QStringLiteral("每个回答推迟这么多毫秒。"), QStringLiteral("毫秒")},
+      {QStringLiteral("answer-delay-ms"),
+       QStringLiteral("命令结束到回答开始的时间（默认 30）。"), QStringLiteral("毫秒"), QStringLiteral("30")},
+      {QStringLiteral("write-delay-ms"),
+       QStringLiteral("写入命令多用的时间（存入闪存，默认 60）。"), QStringLiteral("毫秒"), QStringLiteral("60")},
+      {QStringLiteral("jitter-ms"),
+       QStringLiteral("每个回答的时间随机多或少至多这么多（默认 5）。"), QStringLiteral("毫秒"), QStringLiteral("5")},
+      {QStringLiteral("late-every"),
+       QStringLiteral("每这么多个命令中有一个回答来得晚（见 --late-ms）。"), QStringLiteral("命令数")},
+      {QStringLiteral("late-ms"),
+       QStringLiteral("来得晚的回答再推迟这么多毫秒（默认 150，仍在规定的等待之内）。"), QStringLiteral("毫秒"),
+       QStringLiteral("150")},
       {QStringLiteral("read-delta"), QStringLiteral("读回答多（负数为少）这么多字节。"), QStringLiteral("字节数")},
       {QStringLiteral("withhold-write-ack"), QStringLiteral("保存写入但不应答。")},
       {QStringLiteral("hangup-after"), QStringLiteral("处理这么多个命令后挂断并退出。"), QStringLiteral("命令数")},
@@ -118,6 +130,20 @@ int main(int argc, char** argv) {
   if (parser.isSet(QStringLiteral("delay")) &&
       !IntValue(parser, QStringLiteral("delay"), 0, &faults.delayMs))
     return Fail(QStringLiteral("--delay 须为非负整数"));
+  pw::sim::AnswerTimes times;
+  times.seed = QRandomGenerator::system()->generate();
+  if (!IntValue(parser, QStringLiteral("answer-delay-ms"), 0, &times.answerMs))
+    return Fail(QStringLiteral("--answer-delay-ms 须为非负整数"));
+  if (!IntValue(parser, QStringLiteral("write-delay-ms"), 0, &times.afterWriteMs))
+    return Fail(QStringLiteral("--write-delay-ms 须为非负整数"));
+  if (!IntValue(parser, QStringLiteral("jitter-ms"), 0, &times.jitterMs))
+    return Fail(QStringLiteral("--jitter-ms 须为非负整数"));
+  radio.setAnswerTimes(times);
+  if (parser.isSet(QStringLiteral("late-every")) &&
+      !IntValue(parser, QStringLiteral("late-every"), 1, &faults.lateEvery))
+    return Fail(QStringLiteral("--late-every 须为正整数"));
+  if (!IntValue(parser, QStringLiteral("late-ms"), 0, &faults.lateMs))
+    return Fail(QStringLiteral("--late-ms 须为非负整数"));
   if (parser.isSet(QStringLiteral("read-delta")) &&
       !IntValue(parser, QStringLiteral("read-delta"), -255, &faults.readLengthDelta))
     return Fail(QStringLiteral("--read-delta 须为整数"));

@@ -53,6 +53,7 @@ int RunPocwriter(QApplication& app, const std::function<void(QWidget*)>& shown) 
   // The ports are listed once the main window is on screen.
   const auto ports = std::make_unique<host::DeferredPortSource>(host::CreateSystemPortSource(portOptions));
   const QSettings settings{QLatin1String(host::kOrganizationName), QLatin1String(host::kApplicationName)};
+  link.setTiming(host::LinkTiming(settings));
 
   AppServices services;
   services.link = &link;

@@ -6,6 +6,7 @@
 #include "cli/commands/subcommand.h"
 #include "cli/link/holder_naming_link.h"
 #include "cli/link/port_names.h"
+#include "cli/link/timing_choice.h"
 #include "cli/terminal/stop_signals.h"
 
 namespace pw::cli {
@@ -20,11 +21,16 @@ int Run(const QStringList& args, Io& io, const LinkFactory& links) {
   // The record names ports as they were when written; the port need not be attached now.
   if (command && !command->has(Subcommand::kRecordedPort))
     if (const auto wrong = ResolvePortNames(cl, io)) return Fail(io, wrong->code, wrong->message);
-  const LinkFactory named = NamingHolders(links, io.systemPaths());
+  LinkFactory named = NamingHolders(links, io.systemPaths());
   if (!command || !command->has(Subcommand::kTalksToRadio)) stop_signals::Leave();
   if (!command) {
     io.out(cl.helpText);
     return kExitOk;
+  }
+  if (command->groups & kTimingOption) {
+    const auto timing = ChooseTiming(cl, io);
+    if (const auto* refusal = std::get_if<TimingRefusal>(&timing)) return Fail(io, refusal->code, refusal->message);
+    named = WithTiming(std::move(named), std::get<Timing>(timing));
   }
   return command->run(cl, io, named);
 }

@@ -35,7 +35,9 @@ struct CommandLine {
   QString planPath;     // batch
   QString reportPath;   // batch; empty: next to the plan
   bool noPause = false;  // batch: go on with the next rows without waiting
+  bool watch = false;    // batch: each port takes radios as they come, until every row is verified
   QString tracePath;
+  QString timing;  // --timing as given; empty: the setting's, else fixed
 
   // The programming record.
   QString historyUrl;       // --history: which record; empty: the environment's, the setting's, the file

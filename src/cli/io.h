@@ -50,7 +50,7 @@ class Io {
   virtual bool restrictOutputToOwner(QString* error) = 0;
 
   // A setting of the programming record (history/url, history/station,
-  // history/enabled); empty when unset.
+  // history/enabled) or of the link (link/timing); empty when unset.
   virtual QString recordSetting(const QString& key) {
     Q_UNUSED(key);
     return QString();

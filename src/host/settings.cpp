@@ -22,4 +22,8 @@ QString DefaultDealerPassword(const QSettings& user) {
   return FactoryDealerPassword();
 }
 
+Timing LinkTiming(const QSettings& user) {
+  return ParseTiming(user.value(QLatin1String(kLinkTimingKey)).toString()).value_or(Timing::Fixed);
+}
+
 }  // namespace pw::host

@@ -31,6 +31,7 @@ void Comm::open() {
     throw LinkError(OpenFailure::SessionTerminal, DescribeOpenFailure(OpenFailure::SessionTerminal, commName_));
   device_->open(commName_);
   chunks_.discard();
+  lastByte_.invalidate();
 }
 
 bool Comm::write(const QByteArray& bytes) {
@@ -46,7 +47,10 @@ void Comm::close() {
 
 void Comm::readAvailable() {
   // Taken out before the signals: a receiver may close the port or wait.
-  const QList<QByteArray> full = chunks_.add(device_->readAll());
+  const QByteArray bytes = device_->readAll();
+  if (!bytes.isEmpty()) lastByte_.start();
+  const QList<QByteArray> full = chunks_.add(bytes);
+  if (!bytes.isEmpty()) emit bytesArrived(int(bytes.size()));
   if (chunks_.holding())
     silence_.start();
   else
@@ -55,6 +59,11 @@ void Comm::readAvailable() {
     if (!device_->isOpen()) break;  // a receiver closed the port: the rest is discarded
     emit receiveData(chunk);
   }
+}
+
+void Comm::endChunkNow() {
+  silence_.stop();
+  endChunk();
 }
 
 void Comm::endChunk() {

@@ -6,6 +6,7 @@
 // chunks arrive as signals on the owning thread in arrival order.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -42,7 +43,16 @@ class Comm : public QObject {
   // Discards unsent bytes and the unfinished chunk. Closing a closed port does nothing.
   void close();
 
+  // Quick timing looks at bytes before their chunk ends: how many are held
+  // in the unfinished chunk, how long ago the last byte arrived, and ending
+  // the chunk at once (it is handed out as receiveData).
+  int heldBytes() const { return chunks_.held(); }
+  qint64 msSinceLastByte() const { return lastByte_.isValid() ? lastByte_.elapsed() : -1; }
+  void endChunkNow();
+
  signals:
+  // Bytes came off the line; their chunk follows.
+  void bytesArrived(int count);
   // One received chunk of 1..kMaxChunk bytes.
   void receiveData(const QByteArray& chunk);
   // The device went away (cable pulled, the other end hung up); the port is closed.
@@ -55,6 +65,7 @@ class Comm : public QObject {
 
   SerialDevice* device_;  // a child: moves with this object to another thread
   QTimer silence_;
+  QElapsedTimer lastByte_;
   ReplyChunker chunks_;
   QString commName_;
 };

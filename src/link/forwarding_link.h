@@ -24,6 +24,9 @@ class ForwardingLink : public Link {
   QByteArray replyHex() const override { return inner_->replyHex(); }
   void clearReply() override { inner_->clearReply(); }
   void pumpDelay(int ms) override { inner_->pumpDelay(ms); }
+  bool awaitAnswer(int expectedBytes, int quietMs, int deadlineMs) override {
+    return inner_->awaitAnswer(expectedBytes, quietMs, deadlineMs);
+  }
 
  protected:
   Link& inner() const { return *inner_; }

@@ -30,6 +30,13 @@ QByteArray Read(std::uint16_t address, int count) {
   return frame;
 }
 
+int AnswerLength(const QByteArray& frame) {
+  if (frame.size() < 4) return 0;
+  if (frame[0] == 'W') return 1;
+  if (frame[0] == 'R') return 4 + static_cast<unsigned char>(frame[3]);
+  return 0;
+}
+
 bool IsAck(const QByteArray& replyHex) { return replyHex == "06"; }
 
 }  // namespace pw::frames

@@ -20,6 +20,9 @@ inline constexpr char kLoginPrefix[] = "RKMB_DRX";
 
 // Length of ReplyHex for a complete read reply of `count` bytes.
 constexpr int ReadReplyLength(int count) { return 2 * (4 + count); }
+// Bytes the radio answers a frame with when it takes it: 1 (the
+// acknowledgement) for a write, 4 + count for a read; 0 for any other frame.
+int AnswerLength(const QByteArray& frame);
 // True when the reply text is exactly the acknowledgement byte.
 bool IsAck(const QByteArray& replyHex);
 

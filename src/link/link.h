@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "link/timing.h"
+
 namespace pw {
 
 // Why a port would not open. QSerialPort lumps some of these together; the
@@ -75,6 +77,24 @@ class Link : public QObject {
   // one turn of event processing even for ms <= 0.
   virtual void pumpDelay(int ms) = 0;
 
+  // Quick timing's wait: like pumpDelay(deadlineMs), but returns early once at
+  // least max(expectedBytes, 1) bytes have arrived during this wait, the
+  // line has then stayed quiet for `quietMs`, and they came early enough that
+  // the whole wait would have put them in the reply text too. On an early
+  // return the reply text holds every byte received so far; otherwise it holds
+  // what pumpDelay would have left in it. True when it returned early. A link
+  // that cannot see bytes before they reach the reply text waits the whole time.
+  virtual bool awaitAnswer(int expectedBytes, int quietMs, int deadlineMs) {
+    Q_UNUSED(expectedBytes);
+    Q_UNUSED(quietMs);
+    pumpDelay(deadlineMs);
+    return false;
+  }
+
+  // The timing exchanges on this link use (the setting, or the command line's choice).
+  Timing timing() const { return timing_; }
+  void setTiming(Timing timing) { timing_ = timing; }
+
   // One exchange at a time on the one link. Windows watch busyChanged to keep
   // their exchange buttons out of reach while another exchange runs.
   bool isBusy() const { return busy_; }
@@ -96,12 +116,16 @@ class Link : public QObject {
   void received(const QByteArray& chunk);
   // Every write that was actually queued (for traces).
   void sent(const QByteArray& bytes);
+  // Bytes came off the line, before they make up a chunk (for the answer
+  // times a trace shows). Links that cannot tell say nothing.
+  void arrived(int count);
   // The device went away while open (hang-up, read error, the node removed);
   // the link is closed. What arrived before it has been delivered.
   void hungUp();
 
  private:
   bool busy_ = false;
+  Timing timing_ = Timing::Fixed;
 };
 
 // Holds the link for the lifetime of an exchange; releases it on every path.

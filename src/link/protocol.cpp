@@ -23,25 +23,33 @@ void Protocol::wait(int ms) {
   if (gone_) throw DeviceGone();
 }
 
+void Protocol::awaitAnswer(int expectedBytes, int ms) {
+  if (timing_ == Timing::Fixed) return wait(ms);
+  link_.awaitAnswer(expectedBytes, kQuickGuardMs, ms);
+  if (gone_) throw DeviceGone();
+}
+
 bool Protocol::EnterProgrammingMode(const QByteArray& password, const LoginOptions& options) {
   gone_ = false;
   // Once a stop was requested nothing more goes out: the wait in progress
   // has finished, and the next open or frame is refused.
   stop::RefuseIfRequested();
   link_.open();
-  wait(100);
+  wait(timing_ == Timing::Quick ? kQuickOpenSettleMs : 100);
   if (options.echoOff) {
     if (options.clearBeforeEcho) link_.clearReply();
     for (int i = 0; i < 2; ++i) {
       stop::RefuseIfRequested();
       link_.write(frames::EchoOff());
-      wait(600);
+      // Not judged, but waited for: an answer still on its way would land in
+      // the login's reply.
+      awaitAnswer(0, 600);
     }
   }
   link_.clearReply();
   stop::RefuseIfRequested();
   link_.write(frames::Login(password));
-  wait(options.loginWaitMs);
+  awaitAnswer(1, options.loginWaitMs);
   return frames::IsAck(link_.replyHex());
 }
 
@@ -50,7 +58,7 @@ QByteArray Protocol::Exchange(const QByteArray& frame, int waitMs) {
   if (gone_) throw DeviceGone();
   stop::RefuseIfRequested();
   link_.write(frame);
-  wait(waitMs);
+  awaitAnswer(frames::AnswerLength(frame), waitMs);
   return link_.replyHex();
 }
 

@@ -58,10 +58,20 @@ class Protocol {
 
   Link& link() { return link_; }
 
+  // Fixed: every wait takes its whole time. Quick: a wait after a command ends
+  // once its answer has come (Link::awaitAnswer), the whole time staying the
+  // deadline; the wait after opening is kQuickOpenSettleMs.
+  void setTiming(Timing timing) { timing_ = timing; }
+  Timing timing() const { return timing_; }
+
  private:
   void wait(int ms);
+  // The wait after a command whose answer is `expectedBytes` long (0: of no
+  // known length).
+  void awaitAnswer(int expectedBytes, int ms);
 
   Link& link_;
+  Timing timing_ = Timing::Fixed;
   bool gone_ = false;
   QMetaObject::Connection goneWatch_;
 };

@@ -22,6 +22,7 @@ class ReplyChunker {
   // The port closed: what was held is dropped.
   void discard() { held_.clear(); }
   bool holding() const { return !held_.isEmpty(); }
+  int held() const { return int(held_.size()); }
 
  private:
   QByteArray held_;

@@ -25,6 +25,7 @@ class SerialLink : public Link {
   QByteArray replyHex() const override { return replyHex_; }
   void clearReply() override { replyHex_.clear(); }
   void pumpDelay(int ms) override;
+  bool awaitAnswer(int expectedBytes, int quietMs, int deadlineMs) override;
 
  private slots:
   // Appends the chunk's bytes as upper-case hex, in arrival order.

@@ -42,6 +42,8 @@ bool PortRecorder::add(const QString& page, Kind kind, Outcome outcome, const QS
   if (!store) return true;
   const Origin origin{QDateTime::currentDateTimeUtc(), station_, osUser_, port_, device()};
   Entry entry = MakeEntry(origin, page, kind, outcome, message, values);
+  entry.order = order_;
+  entry.orderRow = orderRow_;
   if (auto error = store->append(entry)) {
     access_.failed(error->message);
     return false;

@@ -89,6 +89,12 @@ class PortRecorder {
   // (that write never reached it).
   QList<SettledClaim> settleFromRead(const QString& heldAccount);
 
+  // The entries added from now on are for this order's row (empty, 0: none).
+  void setOrderRow(const QString& order, int row) {
+    order_ = order;
+    orderRow_ = row;
+  }
+
  private:
   const Device& device();
   Claimant claimant();
@@ -101,6 +107,8 @@ class PortRecorder {
   QString claimedAccount_, claimToken_;
   QString replacedAccount_, replacedToken_;  // replacing(): the claim taken over
   bool replacedWasVerified_ = false;
+  QString order_;
+  int orderRow_ = 0;
 };
 
 }  // namespace pw::record

@@ -60,6 +60,10 @@ struct Entry {
   // Secret fields (passwords), kept only so that a restore can write them
   // back; returned only by a query that asks for them.
   Values secrets;
+  // The order (a plan, as the station names it) and its row (from 1) the
+  // exchange was for; empty and 0 outside an order.
+  QString order;
+  int orderRow = 0;
 };
 
 struct Query {
@@ -67,6 +71,7 @@ struct Query {
   QString account;  // empty: any
   QString port;     // empty: any
   QDateTime since;  // invalid: from the first
+  QString order;    // empty: any
   bool withPasswords = false;
   int limit = 0;  // 0: all
 };
@@ -207,6 +212,6 @@ struct OpenOptions {
 Result<std::unique_ptr<Store>> OpenStore(const Location& location, const OpenOptions& options = {});
 
 // The version of the record's tables this program writes.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 }  // namespace pw::record

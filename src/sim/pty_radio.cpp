@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -152,7 +153,9 @@ struct PtyRadio::Impl {
       return;
     }
     if (!deliver || answer.isEmpty()) return;
-    const int delay = radio.faults().delayMs;
+    // The radio's answer time counts from the end of the command, so the
+    // silence that told it the command had ended is part of it.
+    const int delay = std::max(radio.answerDelayMs(bytes) - kCommandSilenceMs, radio.faults().delayMs);
     if (delay > 0) {
       QTimer::singleShot(delay, Qt::PreciseTimer, q, [this, s = session, answer] {
         if (s == session) send(answer);

@@ -2,6 +2,8 @@
 
 #include "link/frames.h"
 
+#include <algorithm>
+
 namespace pw::sim {
 
 Radio::Radio() : memory_(kMemorySize, char(0xFF)) { setDealerPassword("708219"); }
@@ -15,6 +17,19 @@ QByteArray Radio::dealerPassword() const {
   const int count = static_cast<unsigned char>(memory_[kPasswordAddress]);
   if (count < 1 || count > 7) return QByteArray();  // no valid password: nothing unlocks
   return memory_.mid(kPasswordAddress + 1, count);
+}
+
+void Radio::setAnswerTimes(const AnswerTimes& times) {
+  times_ = times;
+  jitter_.seed(times.seed);
+}
+
+int Radio::answerDelayMs(const QByteArray& command) {
+  int ms = times_.answerMs + faults_.delayMs;
+  if (faults_.lateEvery > 0 && commands_ % faults_.lateEvery == 0) ms += faults_.lateMs;
+  if (command.startsWith('W') && command.size() > 4) ms += times_.afterWriteMs;
+  if (times_.jitterMs > 0) ms += int(jitter_.bounded(2 * times_.jitterMs + 1)) - times_.jitterMs;
+  return std::max(ms, 0);
 }
 
 void Radio::linkClosed() { loggedIn_ = false; }

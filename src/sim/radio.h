@@ -5,6 +5,7 @@
 // (the real radio tells commands apart by the silence between them).
 
 #include <QByteArray>
+#include <QRandomGenerator>
 #include <cstdint>
 
 namespace pw::sim {
@@ -28,6 +29,21 @@ struct Faults {
   HangUpAt hangUpAt = HangUpAt::Arrival;
   bool garbage = false;          // answers every command with bytes that mean nothing
   bool alterReadBack = false;    // read replies carry their first data byte changed
+  // Every lateEvery-th answer (0: none) comes lateMs later than the others: a
+  // radio busy now and then, still answering inside the wait.
+  int lateEvery = 0;
+  int lateMs = 0;
+};
+
+// How long the radio takes to answer, from the end of a command to the first
+// byte of its answer (the transports add it). Every real radio takes some time:
+// it must see the silence that ends a command, and a write stores to flash
+// before it is acknowledged.
+struct AnswerTimes {
+  int answerMs = 0;      // after every command
+  int afterWriteMs = 0;  // more after a write frame (the flash store)
+  int jitterMs = 0;      // up to this much more or less, at random
+  quint32 seed = 1;      // the same seed gives the same times
 };
 
 class Radio {
@@ -49,6 +65,12 @@ class Radio {
   QByteArray dealerPassword() const;
 
   Faults& faults() { return faults_; }
+  // Setting them starts the jitter afresh from their seed.
+  void setAnswerTimes(const AnswerTimes& times);
+  const AnswerTimes& answerTimes() const { return times_; }
+  // The time before the answer to `command` starts: its answer time, jitter
+  // and the delay fault. Call it once per command, after command().
+  int answerDelayMs(const QByteArray& command);
   bool loggedIn() const { return loggedIn_; }
   bool hungUp() const { return hungUp_; }
   int commandCount() const { return commands_; }
@@ -59,6 +81,8 @@ class Radio {
 
   QByteArray memory_;
   Faults faults_;
+  AnswerTimes times_;
+  QRandomGenerator jitter_;
   bool echoOn_ = false;
   bool loggedIn_ = false;
   bool hungUp_ = false;

@@ -3,6 +3,7 @@
 #include <map>
 #include "main_window_fixture.h"
 #include "support/hex.h"
+#include "host/settings.h"
 
 namespace pw::test {
 namespace {
@@ -159,6 +160,55 @@ TEST_F(MainExchangeWindowTest, EveryExchangeAndWindowButtonWaitsWhileTheLinkIsBu
   for (const char* b : buttons) {
     EXPECT_FALSE(duringWrite[b]) << b;
     EXPECT_TRUE(w<QPushButton>(b)->isEnabled()) << b;
+  }
+}
+
+}  // namespace
+}  // namespace pw::test
+
+namespace pw::test {
+namespace {
+
+// With link/timing=quick the main window's write and read do what they do
+// with the whole waits (the same commands, messages, gauge steps and fields),
+// only sooner.
+TEST_F(MainExchangeWindowTest, QuickTimingWritesAndReadsAsTheWholeWaitsDo) {
+  radio.setAnswerTimes({30, 60, 5, 11});
+  QList<QByteArray> fixedWrites;
+  qint64 fixedTook = 0;
+  for (const char* timing : {"fixed", "quick"}) {
+    SCOPED_TRACE(timing);
+    settings.setValue(QLatin1String(host::kLinkTimingKey), QLatin1String(timing));
+    link.setTiming(host::LinkTiming(settings));
+    link.clearEvents();
+    const qint64 began = link.now();
+    sink.texts.clear();
+    w<QProgressBar>("Gauge1")->setValue(2);  // each exchange starts it again at 0
+    gauge.clear();
+    FillAddress("192", "168", "1", "1");
+    field("t5")->setText("acct");
+    field("t6")->setText("pw");
+    w<QRadioButton>("RadioButton1")->setChecked(true);
+    w<QPushButton>("Button1")->click();
+    EXPECT_EQ(Spaced(radio.memory().mid(0x10, 12)), "0B 31 39 32 2E 31 36 38 2E 31 2E 31");
+    const QString password = field("Edit1")->text();
+    w<QPushButton>("Button3")->click();
+    w<QRadioButton>("RadioButton2")->setChecked(true);
+    field("Edit1")->setText(password);
+    w<QPushButton>("Button2")->click();
+
+    EXPECT_EQ(sink.texts, (QStringList{msg::kWriteOk, msg::kReadOk}));
+    EXPECT_EQ(gauge, (QList<int>{0, 1, 3, 4, 0, 1, 3, 0}));
+    QStringList fields;
+    for (const char* name : {"t1", "t2", "t3", "t4", "t5", "t6"}) fields << field(name)->text();
+    EXPECT_EQ(fields, (QStringList{"192", "168", "1", "1", "acct", "pw"}));
+    if (fixedWrites.isEmpty()) {
+      fixedWrites = link.writes();
+      fixedTook = link.now() - began;
+    } else {
+      EXPECT_EQ(link.writes(), fixedWrites);
+      EXPECT_LT(link.now() - began, fixedTook);
+    }
   }
 }
 

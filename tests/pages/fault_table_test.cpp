@@ -152,6 +152,22 @@ QList<Fault> CommonFaults() {
       {"write_ack_lost", [](sim::Radio& r, const PageRun&) { r.faults().withholdWriteAck = true; },
        [](const PageRun& p) { return Is(p.direction == Direction::Write ? Outcome::Unverified : Outcome::Ok); }},
       {"no_radio", [](sim::Radio&, const PageRun&) {}, never},  // detached below
+      // A radio busy now and then: every second answer comes late, still
+      // inside every wait; the others come at once.
+      {"every_second_answer_late",
+       [](sim::Radio& r, const PageRun& p) {
+         r.faults().lateEvery = 2;
+         r.faults().lateMs = p.shortestWaitMs - 111;
+       },
+       [](const PageRun&) { return Is(Outcome::Ok); }},
+      // Answer times like a real radio's: tens of milliseconds, more after a
+      // write (the flash store), with jitter.
+      {"answer_times",
+       [](sim::Radio& r, const PageRun&) { r.setAnswerTimes({30, 60, 5, 7}); },
+       [](const PageRun&) { return Is(Outcome::Ok); }},
+      // Every answer starts 430 ms after its command: inside the longest
+      // waits only, so that which step gives up decides the outcome.
+      {"answers_430ms_after_each_command", [](sim::Radio& r, const PageRun&) { r.faults().delayMs = 420; }, never},
   };
 }
 
@@ -277,6 +293,48 @@ TEST_P(FaultTable, EndsAsTheFaultAllows) {
     expectedOutside.replace(r.first, r.size, QByteArray(r.size, '\0'));
   }
   EXPECT_EQ(outside.toHex(), expectedOutside.toHex());
+}
+
+struct CellRun {
+  Outcome outcome;
+  QList<QByteArray> writes;
+  QStringList messages;
+  QByteArray memory;
+  QString shown;
+  qint64 took;
+};
+
+CellRun RunCell(const Cell& c, Timing timing) {
+  sim::Radio radio;
+  Prefill(radio);
+  c.fault.arrange(radio, c.page);
+  sim::VirtualLink link(radio);
+  link.setTiming(timing);
+  if (c.fault.name == "no_radio") link.setRadioAttached(false);
+  test::RecordingSink sink;
+  CellRun r;
+  r.outcome = c.page.run(link, sink, r.shown);
+  r.writes = link.writes();
+  r.messages = sink.texts;
+  r.memory = radio.memory();
+  r.took = link.now();
+  return r;
+}
+
+// Quick timing moves on sooner, never elsewhere: whatever the radio does, it
+// sends the same commands in the same order, ends the same way with the same
+// message, and leaves the radio holding the same bytes (and the window showing
+// the same) as the whole waits, and never takes longer.
+TEST_P(FaultTable, QuickTimingEndsAsFixedDoes) {
+  const Cell& c = GetParam();
+  const CellRun fixed = RunCell(c, Timing::Fixed);
+  const CellRun quick = RunCell(c, Timing::Quick);
+  EXPECT_EQ(quick.outcome, fixed.outcome);
+  EXPECT_EQ(quick.writes, fixed.writes);
+  EXPECT_EQ(quick.messages, fixed.messages);
+  EXPECT_EQ(quick.memory.toHex(), fixed.memory.toHex());
+  EXPECT_EQ(quick.shown, fixed.shown);
+  EXPECT_LE(quick.took, fixed.took);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, FaultTable, ::testing::ValuesIn(Cells()), [](const auto& info) {

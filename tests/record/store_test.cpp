@@ -371,6 +371,51 @@ TEST_P(RecordTest, AnOlderRecordIsUpgradedInPlace) {
   ASSERT_TRUE(sql({QStringLiteral("SELECT 1 FROM pw_schema WHERE version = %1").arg(kSchemaVersion)}));
 }
 
+// Entries keep the order and row they were written for; an older record's
+// entries belong to no order, whether it is only looked at or upgraded.
+TEST_P(RecordTest, EntriesKeepTheirOrderAndRowAndAnOlderRecordsBelongToNone) {
+  if (GetParam() == Location::Engine::SQLite) QDir().mkpath(QFileInfo(location.path).absolutePath());
+  QStringList older = Version2Record(GetParam());
+  older << QStringLiteral("INSERT INTO pw_entries (time, station, os_user, port, usb_vendor, usb_product, "
+                          "serial_number, location, page, kind, outcome, message, account, field_values, secrets) "
+                          "VALUES ('2025-01-01T00:00:00.000Z', 'old', 'u', '/dev/ttyS0', '', '', '', '', 'main', "
+                          "'write', 'verified', '', '777', '{}', '{}')");
+  QString error;
+  ASSERT_TRUE(sql(older, &error)) << error.toStdString();
+  const QString order = QStringLiteral("/home/dealer/orders/客户A.csv");
+  Query ofOrder;
+  ofOrder.order = order;
+  for (bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "looked at" : "upgraded");
+    OpenOptions options;
+    options.readOnly = readOnly;
+    auto opened = OpenStore(location, options);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Store>>(opened))
+        << std::get<StoreError>(opened).message.toStdString();
+    Store& store = *std::get<std::unique_ptr<Store>>(opened);
+    const QList<Entry> all = Found(store, {});
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all[0].order, QString());
+    EXPECT_EQ(all[0].orderRow, 0);
+    EXPECT_TRUE(Found(store, ofOrder).isEmpty());
+  }
+  auto store = open();
+  ASSERT_TRUE(store);
+  Entry first = MakeEntry(QStringLiteral("1001"), QStringLiteral("/dev/ttyUSB0"), kT0);
+  first.order = order;
+  first.orderRow = 1;
+  Entry other = MakeEntry(QStringLiteral("2001"), QStringLiteral("/dev/ttyUSB1"), kT0.addSecs(10));
+  other.order = QStringLiteral("/home/dealer/orders/客户B.csv");
+  other.orderRow = 1;
+  Entry second = MakeEntry(QStringLiteral("1002"), QStringLiteral("/dev/ttyUSB1"), kT0.addSecs(20));
+  second.order = order;
+  second.orderRow = 2;
+  for (Entry* e : {&first, &other, &second}) ASSERT_FALSE(store->append(*e));
+  QList<std::pair<QString, int>> found;
+  for (const Entry& e : Found(*store, ofOrder)) found.append({e.account, e.orderRow});
+  EXPECT_EQ(found, (QList<std::pair<QString, int>>{{"1002", 2}, {"1001", 1}}));
+}
+
 TEST_P(RecordTest, ANewerRecordIsRefusedAndNothingIsWrittenToIt) {
   const bool sqlite = GetParam() == Location::Engine::SQLite;
   if (sqlite) QDir().mkpath(QFileInfo(location.path).absolutePath());

@@ -17,11 +17,11 @@ class VirtualLink : public Link {
   Q_OBJECT
  public:
   struct Event {
-    enum Kind { Open, OpenFailed, Write, Wait, Clear, Close };
+    enum Kind { Open, OpenFailed, Write, Wait, Clear, Close, Await };
     Kind kind;
     qint64 at;       // virtual milliseconds
     QByteArray bytes;  // Write: the bytes sent
-    int ms = 0;        // Wait: the wait asked for
+    int ms = 0;        // Wait, Await: the wait asked for (Await: its deadline)
   };
 
   explicit VirtualLink(Radio& radio, QObject* parent = nullptr);
@@ -35,6 +35,9 @@ class VirtualLink : public Link {
   QByteArray replyHex() const override { return reply_; }
   void clearReply() override;
   void pumpDelay(int ms) override;
+  // Quick timing on the virtual clock: an answer's last byte arrives when its
+  // chunk would end, less the chunk's silence.
+  bool awaitAnswer(int expectedBytes, int quietMs, int deadlineMs) override;
 
   // Test controls.
   void setLatency(int ms) { latency_ = ms; }
@@ -46,6 +49,8 @@ class VirtualLink : public Link {
     openHolder_ = std::move(holder);
   }
   void setRadioAttached(bool attached) { attached_ = attached; }   // false: no radio on the cable
+  // Another radio on the cable (one unplugged, the next plugged in).
+  void setRadio(Radio& radio) { radio_ = &radio; }
   // Called once per turn of pumpDelay with the virtual time, after events were processed.
   std::function<void(qint64)> onTurn;
 
@@ -53,7 +58,7 @@ class VirtualLink : public Link {
   const QList<Event>& events() const { return events_; }
   QList<QByteArray> writes() const;
   QList<int> waits() const;
-  // Sum of all waits asked for, in virtual milliseconds.
+  // Sum of all waits asked for (not quick timing's), in virtual milliseconds.
   qint64 waited() const;
   int opens() const;
   void clearEvents() { events_.clear(); }
@@ -66,7 +71,7 @@ class VirtualLink : public Link {
   };
   void deliverUntil(qint64 t);
 
-  Radio& radio_;
+  Radio* radio_;
   QString name_;
   QString openError_;
   OpenFailure openCause_ = OpenFailure::InUse;

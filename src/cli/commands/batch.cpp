@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "cli/run/batch.h"
+#include "cli/run/watch.h"
 #include "cli/commands/common.h"
 #include "cli/commands/options.h"
 #include "cli/commands/subcommand.h"
@@ -14,6 +15,7 @@
 #include "host/setup_check.h"
 #include "link/stop_request.h"
 #include "record/port_device.h"
+#include "station/order_record.h"
 
 namespace pw::cli {
 namespace {
@@ -107,6 +109,18 @@ int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
   options.recordOptions = use;
   for (const QString& port : cl.ports) options.devices.insert(port, record::DeviceOfPort(port, io.systemPaths()));
   options.rowEnded = [&report](const RowResult& result) { report.rowEnded(result); };
+  if (cl.watch) {
+    const WatchResult watched =
+        RunWatch(jobs, options, WatchOptions{station::OrderId(cl.planPath)}, io, links);
+    report.finish(watched.results, &reportError);
+    int ok = 0;
+    for (const RowResult& r : watched.results)
+      if (r.code == kExitOk && r.finished.isValid()) ++ok;
+    if (stop::Requested()) io.err(Interrupted(QStringLiteral("没有写完的行见报告，再次运行同一命令继续")) + QLatin1Char('\n'));
+    io.err(QStringLiteral("完成：%1 台成功，%2 行未完成。报告：%3\n").arg(ok).arg(watched.results.size() - ok).arg(reportPath));
+    if (!reportError.isEmpty()) return Fail(io, kExitFileError, reportError);
+    return keeper.finish(io, Finish(io, p, watched.allVerified ? kExitOk : kExitBatchFailed));
+  }
   const QList<RowResult> results = RunBatch(jobs, options, io, links);
   report.finish(results, &reportError);
 
@@ -132,6 +146,9 @@ void DeclareBatch(host::HelpingParser& p) {
   p.addOption({QStringLiteral("report"), QStringLiteral("报告CSV（默认：计划文件名加 -report）"),
                QStringLiteral("文件")});
   p.addOption({QStringLiteral("no-pause"), QStringLiteral("一批对讲机写完后不等待换机，直接继续下一批")});
+  p.addOption({QStringLiteral("watch"),
+               QStringLiteral("各串口各自等待对讲机接上，每台写一行，写完等它被取下；直到每行都写入并校验"
+                              "（中断后再次运行同一命令继续）")});
 }
 
 Mistake FillBatch(const host::HelpingParser& p, CommandLine& cl) {
@@ -149,6 +166,7 @@ Mistake FillBatch(const host::HelpingParser& p, CommandLine& cl) {
       return QStringLiteral("串口 %1 出现了两次：每个串口一次只接一台对讲机").arg(cl.ports[i]);
   cl.reportPath = p.value(QStringLiteral("report"));
   cl.noPause = p.isSet(QStringLiteral("no-pause"));
+  cl.watch = p.isSet(QStringLiteral("watch"));
   return std::nullopt;
 }
 
@@ -157,9 +175,10 @@ Mistake FillBatch(const host::HelpingParser& p, CommandLine& cl) {
 // --port, which the commands for one radio take, is answered with the option
 // batch takes instead.
 const Subcommand kBatchCommand{QStringLiteral("batch"),
-                               {QStringLiteral("batch 计划.csv --ports 端口1,端口2,... [--profile 文件] [--report 文件]")},
+                               {QStringLiteral("batch 计划.csv --ports 端口1,端口2,... [--profile 文件] [--report 文件]"),
+                                QStringLiteral("batch 计划.csv --ports 端口1,端口2,... --watch [--profile 文件] [--report 文件]")},
                                &DeclareBatch,
-                               kFieldOptions | kWriteRecordOptions | kHistoryOption | kExchangeOptions,
+                               kFieldOptions | kWriteRecordOptions | kHistoryOption | kExchangeOptions | kTimingOption,
                                &FillBatch,
                                &Batch,
                                Subcommand::kTalksToRadio,

@@ -24,7 +24,7 @@ int Ports(const CommandLine& cl, Io& io);
 // The system's ports and the extra ones, as listed, with their identities.
 QList<host::PortIdentity> KnownPorts(const QStringList& extraPorts, Io& io);
 // What stops cables from working here, and how to fix it.
-int Doctor(const CommandLine& cl, Io& io);
+int Doctor(const CommandLine& cl, Io& io, const LinkFactory& links);
 // One page, or every page a dealer sees, into the terminal, JSON or a profile.
 int Read(const CommandLine& cl, Io& io, const LinkFactory& links);
 // One page from options, or a profile's pages.
@@ -37,5 +37,8 @@ int History(const CommandLine& cl, Io& io);
 int Restore(const CommandLine& cl, Io& io, const LinkFactory& links);
 // The radio compared with a profile; nothing is written.
 int Verify(const CommandLine& cl, Io& io, const LinkFactory& links);
+// With --port: one read with the whole waits, the radio's answer times, and
+// whether quick timing suits it.
+int DoctorTiming(const CommandLine& cl, Io& io, const LinkFactory& links);
 
 }  // namespace pw::cli

@@ -1,6 +1,7 @@
 // pocwriter-cli doctor: what stops programming cables from working on this
 // system, each problem explained with the command that fixes it. Nothing is
-// opened or changed: opening a port would raise DTR and RTS on a radio.
+// opened or changed (opening a port would raise DTR and RTS on a radio),
+// unless --port names a radio whose answer times the dealer asks for.
 #include "cli/commands/commands.h"
 #include "cli/commands/options.h"
 #include "cli/commands/subcommand.h"
@@ -120,7 +121,7 @@ void CheckRecord(const CommandLine& cl, Io& io, Report& report) {
 
 }  // namespace
 
-int Doctor(const CommandLine& cl, Io& io) {
+int Doctor(const CommandLine& cl, Io& io, const LinkFactory& links) {
   Report report(io);
   const host::SystemPaths paths = io.systemPaths();
   const bool modemManagerRuns = host::ProgramRuns(QStringLiteral("ModemManager"), paths);
@@ -168,7 +169,11 @@ int Doctor(const CommandLine& cl, Io& io) {
 
   io.out(report.problems() == 0 ? QStringLiteral("\n没有发现问题。\n")
                                 : QStringLiteral("\n发现 %1 个问题。\n").arg(report.problems()));
-  return report.problems() == 0 ? kExitOk : kExitSetupProblems;
+  const int code = report.problems() == 0 ? kExitOk : kExitSetupProblems;
+  if (cl.port.isEmpty()) return code;
+  io.out(QStringLiteral("\n%1 上对讲机的回答时间\n").arg(cl.port));
+  const int read = DoctorTiming(cl, io, links);
+  return read != kExitOk ? read : code;
 }
 
 namespace {
@@ -179,12 +184,23 @@ void DeclareDoctor(host::HelpingParser& p) {
       "每个问题附有解决的命令。没有问题时退出码为 0，有问题时为 12。"));
   p.addOption({QStringLiteral("extra-port"), QStringLiteral("把这个路径也检查（可重复），例如伪终端"),
                QStringLiteral("路径")});
+  p.addOption({QStringLiteral("port"),
+               QStringLiteral("再以规定的等待读取一次这个串口上的对讲机，列出它每个回答的时间，"
+                              "并判断 quick 等待方式是否适合它（不写入任何内容）"),
+               QStringLiteral("端口")});
+}
+
+Mistake FillDoctor(const host::HelpingParser& p, CommandLine& cl) {
+  if (auto mistake = TakeExtraPorts(p, cl)) return mistake;
+  if (auto mistake = OneSourcePerSecret(cl)) return mistake;
+  cl.port = p.value(QStringLiteral("port"));
+  return std::nullopt;
 }
 
 }  // namespace
 
-const Subcommand kDoctorCommand{QStringLiteral("doctor"), {QStringLiteral("doctor [--extra-port 路径]...")},
-                                &DeclareDoctor, 0, &TakeExtraPorts,
-                                [](const CommandLine& cl, Io& io, const LinkFactory&) { return Doctor(cl, io); }};
+const Subcommand kDoctorCommand{QStringLiteral("doctor"),
+                                {QStringLiteral("doctor [--extra-port 路径]... [--port 端口]")},
+                                &DeclareDoctor, kExchangeOptions, &FillDoctor, &Doctor};
 
 }  // namespace pw::cli

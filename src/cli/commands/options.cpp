@@ -21,6 +21,13 @@ void AddExchangeOptions(host::HelpingParser& p) {
                QStringLiteral("把收发的每个字节以十六进制记入文件（密码已遮盖）"), QStringLiteral("文件")});
 }
 
+void AddTimingOption(host::HelpingParser& p) {
+  p.addOption({QStringLiteral("timing"),
+               QStringLiteral("等待对讲机回答的方式：fixed 每步等满规定时间；quick 回答一到即继续，"
+                              "规定时间仍是上限，一次尝试失败后其余尝试等满；默认取设置 link/timing，否则 fixed"),
+               QStringLiteral("方式")});
+}
+
 void TakeExchangeOptions(const host::HelpingParser& p, CommandLine& cl) {
   cl.tracePath = p.value(QStringLiteral("trace"));
   if (p.isSet(FileOption(kDealerPasswordOption)))
@@ -76,12 +83,14 @@ void AddOptionGroups(host::HelpingParser& p, int groups) {
   if (groups & kWriteRecordOptions) AddWriteRecordOptions(p);
   if (groups & kHistoryOption) AddHistoryOption(p);
   if (groups & kExchangeOptions) AddExchangeOptions(p);
+  if (groups & kTimingOption) AddTimingOption(p);
 }
 
 void TakeOptionGroups(const host::HelpingParser& p, int groups, CommandLine& cl) {
   if (groups & kWriteRecordOptions) TakeWriteRecordOptions(p, cl);
   if (groups & kHistoryOption) TakeHistoryOption(p, cl);
   if (groups & kExchangeOptions) TakeExchangeOptions(p, cl);
+  if (groups & kTimingOption) cl.timing = p.value(QStringLiteral("timing"));
 }
 
 void AddPortOption(host::HelpingParser& p) {

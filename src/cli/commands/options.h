@@ -30,6 +30,8 @@ enum OptionGroup {
   kHistoryOption = 4,
   // The dealer password that logs in, and the trace of the exchange.
   kExchangeOptions = 8,
+  // How the exchanges wait for the radio's answers (--timing).
+  kTimingOption = 16,
 };
 void AddOptionGroups(host::HelpingParser& p, int groups);
 // All but the field options, which can be refused: a subcommand takes those

@@ -77,7 +77,7 @@ Mistake FillRead(const host::HelpingParser& p, CommandLine& cl) {
 const Subcommand kReadCommand{QStringLiteral("read"),
                               {QStringLiteral("read main|apn|boot|gps --port 端口 [--json] [--with-passwords]"),
                                QStringLiteral("read --all --port 端口 [-o 文件] [--with-passwords]")},
-                              &DeclareRead, kHistoryOption | kExchangeOptions, &FillRead, &Read,
+                              &DeclareRead, kHistoryOption | kExchangeOptions | kTimingOption, &FillRead, &Read,
                               Subcommand::kTalksToRadio};
 
 }  // namespace pw::cli

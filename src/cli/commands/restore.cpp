@@ -79,7 +79,7 @@ Mistake FillRestore(const host::HelpingParser& p, CommandLine& cl) {
 }  // namespace
 
 const Subcommand kRestoreCommand{QStringLiteral("restore"), {QStringLiteral("restore 记录号 --port 端口")},
-                                 &DeclareRestore, kWriteRecordOptions | kHistoryOption | kExchangeOptions,
+                                 &DeclareRestore, kWriteRecordOptions | kHistoryOption | kExchangeOptions | kTimingOption,
                                  &FillRestore, &Restore, Subcommand::kTalksToRadio};
 
 }  // namespace pw::cli

@@ -94,7 +94,7 @@ Mistake FillVerify(const host::HelpingParser& p, CommandLine& cl) {
 
 // Reads, like read, but takes a profile to compare with instead of a page.
 const Subcommand kVerifyCommand{QStringLiteral("verify"), {QStringLiteral("verify --profile 文件 --port 端口")},
-                                &DeclareVerify, kHistoryOption | kExchangeOptions, &FillVerify, &Verify,
+                                &DeclareVerify, kHistoryOption | kExchangeOptions | kTimingOption, &FillVerify, &Verify,
                                 Subcommand::kTalksToRadio};
 
 }  // namespace pw::cli

@@ -68,7 +68,7 @@ const Subcommand kWriteCommand{QStringLiteral("write"),
                                {QStringLiteral("write main|dealer|apn|boot|gps --port 端口 [--ip ...] [--account ...] ..."),
                                 QStringLiteral("write --profile 文件 --port 端口")},
                                &DeclareWrite,
-                               kFieldOptions | kWriteRecordOptions | kHistoryOption | kExchangeOptions,
+                               kFieldOptions | kWriteRecordOptions | kHistoryOption | kExchangeOptions | kTimingOption,
                                &FillWrite,
                                &Write,
                                Subcommand::kTalksToRadio};

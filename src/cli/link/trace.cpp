@@ -46,18 +46,29 @@ void TraceStep(TraceFile& file, const QString& port, const ExchangeEvent& event)
   if (!step.isEmpty()) file.line(port, QStringLiteral("-- ") + step);
 }
 
-TraceTap::TraceTap(ObservedLink& link, const QString& port, TraceFile& file) : QObject(&link) {
-  connect(&link, &Link::sent, this, [this, port, &file](const QByteArray& bytes) {
-    file.line(port, QStringLiteral(">> ") + mask_.sent(bytes));
+TraceTap::TraceTap(ObservedLink& link, const QString& port, TraceFile& file)
+    : QObject(&link), port_(port), file_(file) {
+  clock_.start();
+  connect(&link, &Link::sent, this, [this](const QByteArray& bytes) {
+    answered(answers_.sent(int(bytes.size()), clock_.nsecsElapsed()));
+    file_.line(port_, QStringLiteral(">> ") + mask_.sent(bytes));
   });
-  connect(&link, &Link::received, this, [this, port, &file](const QByteArray& bytes) {
-    file.line(port, QStringLiteral("<< ") + mask_.received(bytes));
+  connect(&link, &Link::arrived, this, [this](int count) { answers_.arrived(count, clock_.nsecsElapsed()); });
+  connect(&link, &Link::received, this, [this](const QByteArray& bytes) {
+    file_.line(port_, QStringLiteral("<< ") + mask_.received(bytes));
   });
-  connect(&link, &ObservedLink::opened, this, [port, &file] { file.line(port, QStringLiteral("-- open")); });
-  connect(&link, &ObservedLink::closed, this, [port, &file] { file.line(port, QStringLiteral("-- close")); });
-  connect(&link, &ObservedLink::openFailed, this, [port, &file](const QString& reason) {
-    file.line(port, QStringLiteral("-- open failed: ") + reason);
+  connect(&link, &ObservedLink::opened, this, [this] { file_.line(port_, QStringLiteral("-- open")); });
+  connect(&link, &ObservedLink::closed, this, [this] {
+    answered(answers_.take());
+    file_.line(port_, QStringLiteral("-- close"));
   });
+  connect(&link, &ObservedLink::openFailed, this, [this](const QString& reason) {
+    file_.line(port_, QStringLiteral("-- open failed: ") + reason);
+  });
+}
+
+void TraceTap::answered(const std::optional<AnswerTime>& time) {
+  if (time) file_.line(port_, QStringLiteral("-- ") + AnswerTimeText(*time));
 }
 
 }  // namespace pw::cli

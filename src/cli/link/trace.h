@@ -3,11 +3,13 @@
 // from each radio, one line per chunk, passwords masked. Every port of a batch
 // writes into the one file, each line naming its port.
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 
+#include "cli/link/answer_times.h"
 #include "cli/link/trace_mask.h"
 #include "pages/common/exchange_events.h"
 
@@ -35,13 +37,21 @@ class TraceFile {
 // A step of an exchange as a line of its own, between the bytes it explains.
 void TraceStep(TraceFile& file, const QString& port, const ExchangeEvent& event);
 
-// Follows one link for the trace; lives on the link's thread.
+// Follows one link for the trace; lives on the link's thread. After each
+// command's answer (before the next command, or the close) a line gives the
+// answer's times.
 class TraceTap : public QObject {
  public:
   TraceTap(ObservedLink& link, const QString& port, TraceFile& file);
 
  private:
+  void answered(const std::optional<AnswerTime>& time);
+
   TraceMask mask_;
+  QString port_;
+  TraceFile& file_;
+  QElapsedTimer clock_;
+  AnswerTimer answers_;
 };
 
 }  // namespace pw::cli

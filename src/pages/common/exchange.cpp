@@ -183,6 +183,9 @@ Outcome RunExchange(const ExchangeTarget& target, const ExchangeShape& shape,
   return RunAttempts(
       target.link, target.messages, shape.attempts,
       [&](int n) {
+        // Only the first attempt is quick: one that failed, for whatever
+        // reason, may have met a radio that needs the whole waits.
+        protocol.setTiming(n == 1 ? target.link.timing() : Timing::Fixed);
         AttemptRun run(target, shape.direction, protocol, state, n, n == shape.attempts);
         return attempt(run);
       },

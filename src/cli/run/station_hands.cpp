@@ -1,0 +1,97 @@
+#include "cli/run/station_hands.h"
+
+#include <QDateTime>
+
+#include "cli/link/trace.h"
+#include "cli/page_ops.h"
+#include "cli/run/session.h"
+#include "cli/terminal/progress.h"
+#include "pages/main/main_description.h"
+
+namespace pw::cli {
+namespace {
+
+class LastMessage : public MessageSink {
+ public:
+  void show(const QString& text) override { last = text; }
+  QString last;
+};
+
+}  // namespace
+
+StationHands::StationHands(Setup setup) : s_(std::move(setup)) {
+  if (s_.record && s_.record->keeping()) {
+    store_ = s_.record->openForThread();
+    record_ = std::make_unique<PortRecord>(*s_.record, store_.get(), s_.port, s_.device, s_.recordOptions);
+  }
+}
+
+StationHands::~StationHands() = default;
+
+ObservedLink& StationHands::link() {
+  if (!link_) {
+    link_ = std::make_unique<ObservedLink>(s_.links(s_.port));
+    if (s_.trace) new TraceTap(*link_, s_.port, *s_.trace);
+  }
+  return *link_;
+}
+
+station::Look StationHands::look(const QStringList& passwords) {
+  station::Look found;
+  bool heard = false;
+  const QMetaObject::Connection c = QObject::connect(&link(), &Link::received, [&heard] { heard = true; });
+  for (const QString& password : passwords) {
+    LastMessage sink;
+    Profile read;
+    // Looks are not entries: a cable with no radio would fill the record
+    // with one failed read a second.
+    const Outcome outcome = ReadInto(Page::Main, ExchangeContext{link(), sink, s_.port, password, {}}, read);
+    if (outcome == Outcome::Ok) {
+      found.answer = station::Look::Answer::Read;
+      found.account = read.pages.value(Page::Main).value(mainpage::fields::Account().key);
+      break;
+    }
+    if (!heard) break;  // nobody there: the other passwords would find nobody either
+    found.answer = station::Look::Answer::Refused;
+    found.message = sink.last;
+  }
+  QObject::disconnect(c);
+  return found;
+}
+
+station::Written StationHands::write(const station::OrderRow& row,
+                                     const std::function<void(const QString&)>& step) {
+  const BatchJob job = s_.jobs.value(row.number);
+  SessionEvents events;
+  events.pageStarted = [&](Page p) { step(PageTitle(p)); };
+  events.step = [&](Page p, const ExchangeEvent& event) {
+    if (s_.trace) TraceStep(*s_.trace, s_.port, event);
+    const QString text = StepText(event);
+    if (!text.isEmpty()) step(PageTitle(p) + QLatin1Char(' ') + text);
+  };
+  Session session(link(), s_.port, events);
+  session.setRecord(record_.get());
+  if (record_) record_->recorder()->setOrderRow(s_.order, row.number);
+  // Every row was checked before the station began.
+  const SessionResult result = session.write(job.values, job.dealerPassword, Session::Checked::Already);
+  if (record_) record_->recorder()->setOrderRow(QString(), 0);
+
+  if (s_.rowEnded)
+    s_.rowEnded(RowResult{job.row, s_.port, result.code, result.message, QDateTime::currentDateTime(),
+                          Overlay(job.values, result.written)});
+  station::Written written;
+  written.message = result.message;
+  if (result.code == kExitOk)
+    written.end = station::RowEnd::Verified;
+  // A row with a page verified and a later one failed is in the radio in
+  // part: held like an unverified one, never handed to a second radio.
+  else if (result.code == kExitUnverified || !result.written.pages.isEmpty())
+    written.end = station::RowEnd::Unverified;
+  else
+    written.end = station::RowEnd::NothingWritten;
+  return written;
+}
+
+void StationHands::wait(int ms) { link().pumpDelay(ms); }
+
+}  // namespace pw::cli

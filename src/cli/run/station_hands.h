@@ -1,0 +1,51 @@
+#pragma once
+// The command line's hands on one port of the station: the look for a radio
+// is a read of its main page (open, echo-off, login, read: nothing an
+// exchange would not send, and never a write), and a row is written by the
+// same Session a batch row is, with its backup, claim and entries kept under
+// the order's row.
+
+#include <QMap>
+#include <functional>
+#include <memory>
+
+#include "cli/link/link_factory.h"
+#include "cli/link/observed_link.h"
+#include "cli/run/batch.h"
+#include "cli/run/record_keeper.h"
+#include "station/port_hands.h"
+
+namespace pw::cli {
+
+class StationHands : public station::PortHands {
+ public:
+  struct Setup {
+    QString port;
+    LinkFactory links;
+    TraceFile* trace = nullptr;
+    RecordKeeper* record = nullptr;  // null or keeping nothing: nothing recorded
+    record::Device device;
+    PortRecord::Options recordOptions;
+    QString order;                   // as the record names it
+    QMap<int, BatchJob> jobs;        // by row number
+    // Called on the port's thread as each row ends; must pass it on.
+    std::function<void(const RowResult&)> rowEnded;
+  };
+
+  explicit StationHands(Setup setup);
+  ~StationHands() override;
+
+  station::Look look(const QStringList& passwords) override;
+  station::Written write(const station::OrderRow& row, const std::function<void(const QString&)>& step) override;
+  void wait(int ms) override;
+
+ private:
+  ObservedLink& link();
+
+  Setup s_;
+  std::unique_ptr<ObservedLink> link_;
+  std::unique_ptr<record::Store> store_;
+  std::unique_ptr<PortRecord> record_;
+};
+
+}  // namespace pw::cli

@@ -1,0 +1,183 @@
+#include "cli/run/watch.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+#include "cli/fields.h"
+#include "cli/run/session.h"
+#include "cli/run/station_hands.h"
+#include "cli/terminal/progress.h"
+#include "cli/terminal/stop_signals.h"
+#include "pages/dealer/dealer_description.h"
+#include "pages/main/main_description.h"
+#include "station/order_record.h"
+#include "station/station.h"
+
+namespace pw::cli {
+namespace {
+
+station::OrderRow RowOf(const BatchJob& job) {
+  station::OrderRow row;
+  row.number = job.row;
+  row.account = job.values.pages.value(Page::Main).value(mainpage::fields::Account().key);
+  row.login = job.dealerPassword;
+  row.newLogin = job.values.pages.value(Page::Dealer).value(dealer::fields::NewPassword().key);
+  return row;
+}
+
+// What earlier runs of this order left, from the record; the report's line
+// of each row it settled.
+void TakeFromRecord(const QList<BatchJob>& jobs, const BatchOptions& options, const QString& order,
+                    station::Order& into, QList<RowResult>& results) {
+  if (!options.record || !options.record->keeping()) return;
+  record::Query query;
+  query.order = order;
+  auto found = options.record->store()->find(query);
+  if (auto* e = std::get_if<record::StoreError>(&found)) {
+    options.record->failed(e->message);
+    return;
+  }
+  const QList<record::Entry> entries = std::get<QList<record::Entry>>(found);
+  QMap<int, QStringList> pagesOfRow;
+  for (const BatchJob& job : jobs)
+    for (Page page : PagesToWrite(job.values)) pagesOfRow[job.row].append(PageName(page));
+  const QMap<int, station::RowState> states = station::RowStatesFromRecord(entries, pagesOfRow);
+  for (int i = 0; i < jobs.size(); ++i) {
+    const auto state = states.constFind(jobs[i].row);
+    if (state == states.cend()) continue;
+    into.setState(jobs[i].row, *state);
+    QDateTime when;  // the row's newest entry (entries come newest first)
+    QString port;
+    for (const record::Entry& e : entries)
+      if (e.orderRow == jobs[i].row) {
+        when = e.time.toLocalTime();
+        port = e.port;
+        break;
+      }
+    results[i] = *state == station::RowState::Verified
+                     ? RowResult{jobs[i].row, port, kExitOk, QStringLiteral("此前已写入并校验（见编程记录）"), when,
+                                 jobs[i].values}
+                     : RowResult{jobs[i].row, port, kExitUnverified,
+                                 QStringLiteral("此前写入后没有校验，留待处理：请用 pocwriter-cli verify 确认那台对讲机"),
+                                 when, jobs[i].values};
+  }
+}
+
+QString RowText(int row) { return QStringLiteral("第%1行  ").arg(row); }
+
+// A port's line for its news; empty: the line stays as it is.
+QString LineOf(const station::PortNews& n) {
+  using W = station::PortNews::What;
+  switch (n.what) {
+    case W::Looking: return QStringLiteral("等待对讲机");
+    case W::Writing:
+      return RowText(n.row) + QStringLiteral("写入中") + (n.text.isEmpty() ? QString() : QStringLiteral("  ") + n.text);
+    case W::Verified:
+      return RowText(n.row) + (n.account.isEmpty() ? QStringLiteral("成功：") + n.text
+                                                   : QStringLiteral("成功：账号 %1").arg(n.account));
+    case W::AlreadyDone:
+      return RowText(n.row) + QStringLiteral("已写入并校验过（账号 %1），没有再写入；请换下一台").arg(n.account);
+    case W::HoldsRow:
+      return RowText(n.row) +
+             QStringLiteral("这台对讲机已有账号 %1（这一行没有校验或正在另一串口写入），没有写入；请换下一台").arg(n.account);
+    case W::Failed: return (n.row ? RowText(n.row) : QString()) + QStringLiteral("失败：") + n.text;
+    case W::Unverified: return RowText(n.row) + QStringLiteral("失败：") + n.text;
+    case W::NoRowLeft: return QStringLiteral("没有可分配的行：等待其他串口的结果");
+    case W::WaitingGone: return QString();  // the result stays shown until the radio is taken away
+    case W::Stopped: return QString();
+  }
+  return QString();
+}
+
+}  // namespace
+
+WatchResult RunWatch(const QList<BatchJob>& jobs, const BatchOptions& options, const WatchOptions& watch, Io& io,
+                     const LinkFactory& links) {
+  WatchResult out;
+  for (const BatchJob& job : jobs) out.results.append({job.row, QString(), kExitOk, QString(), QDateTime(), job.values});
+  QList<station::OrderRow> rows;
+  QMap<int, BatchJob> byRow;
+  QMap<int, int> indexOfRow;
+  for (int i = 0; i < jobs.size(); ++i) {
+    rows.append(RowOf(jobs[i]));
+    byRow.insert(jobs[i].row, jobs[i]);
+    indexOfRow.insert(jobs[i].row, i);
+  }
+  station::Order order(rows);
+  TakeFromRecord(jobs, options, watch.order, order, out.results);
+
+  QStringList lines = options.ports;
+  lines.append(QStringLiteral("合计"));
+  ProgressBoard board(io, lines);
+  const int total = int(options.ports.size());
+  QElapsedTimer clock;
+  clock.start();
+  int verifiedHere = 0;
+  QString shownCounts;
+  // Redrawn when a count changes: a plain log gets a line per change, not
+  // one per step.
+  const auto showTotal = [&] {
+    const station::OrderCounts c = order.counts();
+    const QString counts = QStringLiteral("完成 %1，剩余 %2，失败 %3，待确认 %4")
+                               .arg(c.verified)
+                               .arg(c.left())
+                               .arg(c.failed)
+                               .arg(c.held);
+    if (counts == shownCounts) return;
+    shownCounts = counts;
+    const double hours = clock.elapsed() / 3600000.0;
+    const int perHour = hours > 0 && verifiedHere > 0 ? int(verifiedHere / hours + 0.5) : 0;
+    board.update(total, counts + QStringLiteral("，每小时 %1 台").arg(perHour), true);
+  };
+
+  QObject home;  // rows' results arrive here, on the calling thread
+  const station::HandsFactory hands = [&](const QString& port) -> std::unique_ptr<station::PortHands> {
+    stop_signals::KeepFromThisThread();
+    StationHands::Setup s;
+    s.port = port;
+    s.links = links;
+    s.trace = options.trace;
+    s.record = options.record;
+    s.device = options.devices.value(port);
+    s.recordOptions = options.recordOptions;
+    s.order = watch.order;
+    s.jobs = byRow;
+    s.rowEnded = [&home, &out, &options, &indexOfRow](const RowResult& r) {
+      QMetaObject::invokeMethod(
+          &home,
+          [&out, &options, &indexOfRow, r] {
+            out.results[indexOfRow.value(r.row)] = r;
+            if (options.rowEnded) options.rowEnded(r);
+          },
+          Qt::QueuedConnection);
+    };
+    return std::make_unique<StationHands>(s);
+  };
+
+  station::PortRunOptions portOptions;
+  portOptions.lookIntervalMs = watch.lookIntervalMs;
+  showTotal();
+  {
+    station::Station st(options.ports, order, hands, portOptions);
+    QEventLoop loop;
+    QObject::connect(&st, &station::Station::news, &home, [&](const station::PortNews& n) {
+      if (n.what == station::PortNews::What::Verified) ++verifiedHere;
+      const QString line = LineOf(n);
+      if (!line.isEmpty())
+        board.update(n.port, line, n.what != station::PortNews::What::Writing || n.text.isEmpty());
+      showTotal();
+    });
+    QObject::connect(&st, &station::Station::finished, &loop, &QEventLoop::quit);
+    st.start();
+    loop.exec();
+  }
+  // The news and results still queued.
+  QCoreApplication::sendPostedEvents(&home);
+  showTotal();
+  board.close();
+  out.allVerified = order.allVerified();
+  return out;
+}
+
+}  // namespace pw::cli

@@ -1,0 +1,51 @@
+#pragma once
+// What a program gives the station to work one port with: its exchanges,
+// with their record and messages. Made and used on the port's own thread.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "station/order.h"
+
+namespace pw::station {
+
+// What a look for a radio found. It sends only what a read sends (open,
+// echo-off, login, the read), never a write.
+struct Look {
+  enum class Answer {
+    Nobody,   // no byte came back: no radio, or one switched off
+    Refused,  // a radio answered and took none of the dealer passwords, or its read failed
+    Read,     // a radio logged in and its main page was read
+  };
+  Answer answer = Answer::Nobody;
+  QString account;   // Read: the account it holds (may be empty)
+  QString message;   // Refused: what it said
+  // The label printed on the radio (IMEI, serial number), where the program
+  // asks for one as a radio is found; empty: none.
+  QString label;
+};
+
+struct Written {
+  RowEnd end = RowEnd::NothingWritten;
+  QString message;  // the last message shown, for the port's line
+};
+
+class PortHands {
+ public:
+  virtual ~PortHands() = default;
+  // Tries the dealer passwords in turn until one logs in.
+  virtual Look look(const QStringList& passwords) = 0;
+  // Writes the row to the radio just found: its backup read first when
+  // backups are kept, the account claimed, the pages written and verified.
+  // `step` hears each step as a line shows it.
+  virtual Written write(const OrderRow& row, const std::function<void(const QString& step)>& step) = 0;
+  // Waits while events keep being processed (virtual time in tests).
+  virtual void wait(int ms) = 0;
+};
+
+// Called on the port's thread.
+using HandsFactory = std::function<std::unique_ptr<PortHands>(const QString& port)>;
+
+}  // namespace pw::station

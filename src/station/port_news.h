@@ -1,0 +1,32 @@
+#pragma once
+// What a port tells whoever shows it (a window's tile, a progress line).
+
+#include <QMetaType>
+#include <QString>
+
+namespace pw::station {
+
+struct PortNews {
+  enum class What {
+    Looking,      // no radio known on the port: looking once a second
+    Writing,      // `row` goes to the radio found; `text`: the step, may be empty
+    Verified,     // `row` verified; `account` its account
+    AlreadyDone,  // the radio holds `row` (`account`) already: not written
+    HoldsRow,     // the radio holds `row` (`account`), held or being written elsewhere: not written
+    Failed,       // `text` says why; the row (if any) went back to the order
+    Unverified,   // `row` written and not verified: held for the dealer
+    NoRowLeft,    // a radio answered and no row is left for it
+    WaitingGone,  // the radio is done with: waiting until it is unplugged
+    Stopped,      // the port looks for no more radios
+  };
+  int port = 0;  // index in the station's ports
+  What what = What::Looking;
+  int row = 0;
+  QString account;
+  QString text;
+  QString label;  // the label of the radio the news is about; empty: none given
+};
+
+}  // namespace pw::station
+
+Q_DECLARE_METATYPE(pw::station::PortNews)

@@ -1,0 +1,89 @@
+#include "station/port_run.h"
+
+#include "link/stop_request.h"
+
+namespace pw::station {
+
+PortRun::PortRun(int port, Order& order, PortHands& hands, std::function<void(const PortNews&)> news,
+                 const std::atomic<bool>& stopping, PortRunOptions options)
+    : port_(port), order_(order), hands_(hands), news_(std::move(news)), stopping_(stopping), options_(options) {}
+
+bool PortRun::stopping() const { return stopping_.load() || stop::Requested() || order_.settled(); }
+
+void PortRun::tell(PortNews::What what, int row, const QString& account, const QString& text) {
+  // A radio waiting for a row is looked at every second: said once.
+  const PortNews n{port_, what, row, account, text, label_};
+  if (told_ && told_->what == what && told_->row == row && told_->account == account && told_->text == text &&
+      told_->label == label_)
+    return;
+  told_ = n;
+  if (news_) news_(n);
+}
+
+void PortRun::run() {
+  // The radio already served (or refused) is left alone until it has gone:
+  // the accounts it may hold. A look finding another account found another
+  // radio (one swapped faster than a look saw the cable empty).
+  std::optional<QStringList> onCable;
+  tell(PortNews::What::Looking);
+  while (!stopping()) {
+    const Look look = hands_.look(order_.logins());
+    if (look.answer == Look::Answer::Nobody) {
+      if (onCable) {
+        onCable.reset();
+        label_.clear();
+        tell(PortNews::What::Looking);
+      }
+    } else if (!stopping() && (!onCable || (look.answer == Look::Answer::Read && !onCable->contains(look.account)))) {
+      onCable = serve(look);
+    }
+    if (stopping()) break;
+    hands_.wait(options_.lookIntervalMs);
+  }
+  tell(PortNews::What::Stopped);
+}
+
+std::optional<QStringList> PortRun::serve(const Look& look) {
+  label_ = look.label;
+  if (look.answer == Look::Answer::Refused) {
+    tell(PortNews::What::Failed, 0, QString(), look.message);
+    tell(PortNews::What::WaitingGone);
+    return QStringList();  // any radio that logs in is another one
+  }
+  if (const auto known = order_.recognise(look.account)) {
+    const auto& [row, state] = *known;
+    if (state == RowState::Verified)
+      tell(PortNews::What::AlreadyDone, row.number, row.account);
+    else  // held, or being written on another port: never a second row
+      tell(PortNews::What::HoldsRow, row.number, row.account);
+    tell(PortNews::What::WaitingGone);
+    return QStringList{look.account};
+  }
+  const std::optional<OrderRow> row = order_.take();
+  if (!row) {
+    // Looked at again: a row that fails on another port comes back for it.
+    tell(PortNews::What::NoRowLeft);
+    return std::nullopt;
+  }
+  tell(PortNews::What::Writing, row->number, row->account);
+  const Written written = hands_.write(*row, [&](const QString& step) {
+    tell(PortNews::What::Writing, row->number, row->account, step);
+  });
+  order_.ended(row->number, written.end);
+  switch (written.end) {
+    case RowEnd::Verified: tell(PortNews::What::Verified, row->number, row->account, written.message); break;
+    case RowEnd::NothingWritten: tell(PortNews::What::Failed, row->number, row->account, written.message); break;
+    case RowEnd::Unverified: tell(PortNews::What::Unverified, row->number, row->account, written.message); break;
+  }
+  tell(PortNews::What::WaitingGone);
+  // Verified: it holds its row's account, not the one before. Otherwise
+  // either may be there.
+  switch (written.end) {
+    case RowEnd::Verified: return QStringList{row->account};
+    case RowEnd::NothingWritten: return QStringList{look.account};
+    case RowEnd::Unverified: break;
+  }
+  return QStringList{look.account, row->account};
+}
+
+}  // namespace pw::station

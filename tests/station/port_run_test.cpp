@@ -1,0 +1,161 @@
+// One port's loop on a scripted clock: radios arrive on the cable and leave
+// again; the port looks about once a second, writes only a radio that
+// answered, never writes one twice, and leaves a done radio alone.
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <atomic>
+
+#include "station/port_run.h"
+
+namespace pw::station {
+namespace {
+
+constexpr qint64 kLookMs = 300;   // what a look costs on the clock
+constexpr qint64 kWriteMs = 2000;
+
+// A radio on the cable from `from` until `until` (ms), holding `account` when
+// it first arrives; a radio named again is the same radio, with what it got.
+struct Visit {
+  QString name;
+  qint64 from;
+  qint64 until;
+  QString account = {};
+};
+
+class ScriptedHands : public PortHands {
+ public:
+  ScriptedHands(QList<Visit> visits, qint64 end, std::atomic<bool>& stop) : visits_(visits), end_(end), stop_(stop) {
+    for (const Visit& v : visits_)
+      if (!accounts_.contains(v.name)) accounts_.insert(v.name, v.account);
+  }
+
+  Look look(const QStringList&) override {
+    looks.append(now);
+    now += kLookMs;
+    const Visit* v = present();
+    if (!v) return {};
+    Look found;
+    found.answer = Look::Answer::Read;
+    found.account = accounts_.value(v->name);
+    return found;
+  }
+  Written write(const OrderRow& row, const std::function<void(const QString&)>& step) override {
+    step(QStringLiteral("step"));
+    Visit* v = present();
+    writes.append({now, v ? v->name : QString()});
+    now += kWriteMs;
+    if (v && end != RowEnd::NothingWritten) accounts_[v->name] = row.account;
+    return {v ? end : RowEnd::NothingWritten, {}};
+  }
+  void wait(int ms) override {
+    now += ms;
+    if (now >= end_) stop_ = true;
+  }
+
+  qint64 now = 0;
+  QList<qint64> looks;
+  QList<std::pair<qint64, QString>> writes;  // when, to which radio
+  RowEnd end = RowEnd::Verified;
+
+ private:
+  Visit* present() {
+    for (Visit& v : visits_)
+      if (v.from <= now && now < v.until) return &v;
+    return nullptr;
+  }
+  QList<Visit> visits_;
+  QMap<QString, QString> accounts_;  // what each radio holds
+  qint64 end_;
+  std::atomic<bool>& stop_;
+};
+
+QList<OrderRow> Rows(int n) {
+  QList<OrderRow> rows;
+  for (int i = 1; i <= n; ++i) rows.append({i, QStringLiteral("100%1").arg(i), QStringLiteral("708219"), QString()});
+  return rows;
+}
+
+struct Ran {
+  QList<std::pair<qint64, QString>> writes;
+  QList<qint64> looks;
+  QList<PortNews::What> news;
+};
+
+Ran RunPort(Order& order, const QList<Visit>& visits, qint64 end = 120000, RowEnd outcome = RowEnd::Verified) {
+  std::atomic<bool> stop{false};
+  ScriptedHands hands(visits, end, stop);
+  hands.end = outcome;
+  Ran ran;
+  PortRun(0, order, hands, [&](const PortNews& n) { ran.news.append(n.what); }, stop).run();
+  ran.writes = hands.writes;
+  ran.looks = hands.looks;
+  return ran;
+}
+
+TEST(PortRun, EachRadioThatArrivesIsWrittenOnceAndOnlyWhileItIsThere) {
+  const struct {
+    const char* what;
+    QList<Visit> visits;
+    int rows;
+    QList<QString> writtenTo;
+  } cases[] = {
+      {"two radios one after the other", {{"r1", 5000, 20000}, {"r2", 30000, 60000}}, 2, {"r1", "r2"}},
+      // The order is settled once both are verified: the port returns.
+      {"a radio left on its cable is not written again", {{"r1", 0, 1000000}}, 2, {"r1"}},
+      {"a radio unplugged and plugged in again is recognised",
+       {{"r1", 0, 10000}, {"r1", 15000, 30000}, {"r2", 40000, 60000}}, 2, {"r1", "r2"}},
+      {"no radio at all", {}, 1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Order order(Rows(c.rows));
+    const Ran ran = RunPort(order, c.visits);
+    QList<QString> to;
+    for (const auto& w : ran.writes) {
+      to.append(w.second);
+      EXPECT_FALSE(w.second.isEmpty()) << "written at " << w.first << " with no radio on the cable";
+    }
+    EXPECT_EQ(to, c.writtenTo);
+  }
+}
+
+TEST(PortRun, LooksComeAboutOnceASecondAndARadioIsWrittenWithinALookOfArriving) {
+  Order order(Rows(1));
+  const Ran ran = RunPort(order, {{"r1", 7200, 100000}});
+  ASSERT_EQ(ran.writes.size(), 1);
+  for (int i = 1; i < ran.looks.size(); ++i) EXPECT_GE(ran.looks[i] - ran.looks[i - 1], 1000) << i;
+  EXPECT_LE(ran.writes[0].first - 7200, 1000 + 2 * kLookMs);
+}
+
+TEST(PortRun, ARadioThatHoldsARowOfTheOrderIsNotGivenAnother) {
+  const struct {
+    RowState state;
+    PortNews::What told;
+  } cases[] = {
+      {RowState::Verified, PortNews::What::AlreadyDone},
+      {RowState::Held, PortNews::What::HoldsRow},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.state));
+    Order order(Rows(2));
+    order.setState(1, c.state);
+    const Ran ran = RunPort(order, {{"r1", 0, 1000000, "1001"}}, 20000);
+    EXPECT_TRUE(ran.writes.isEmpty());
+    EXPECT_TRUE(ran.news.contains(c.told));
+    EXPECT_EQ(order.state(2), RowState::Open);
+  }
+}
+
+TEST(PortRun, AWriteThatReachedNothingGivesItsRowToTheNextRadio) {
+  Order order(Rows(1));
+  const Ran ran = RunPort(order, {{"r1", 0, 5000}}, 20000, RowEnd::NothingWritten);
+  EXPECT_EQ(order.state(1), RowState::Open);
+  EXPECT_EQ(order.counts().failed, 1);
+  EXPECT_TRUE(ran.news.contains(PortNews::What::Failed));
+  // The radio that failed is not tried again while it stays: only once it has gone.
+  EXPECT_EQ(ran.writes.size(), 1);
+}
+
+}  // namespace
+}  // namespace pw::station
