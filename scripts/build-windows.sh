@@ -89,12 +89,14 @@ while [ "${#queue[@]}" -gt 0 ]; do
   file="${queue[0]}"
   queue=("${queue[@]:1}")
   for dll in $(imports "$file"); do
-    [ -e "$stage/$dll" ] && continue
+    # Import names keep the case their linker gave them (qsqlpsql.dll imports
+    # "LIBPQ.dll"); Windows finds a DLL whatever its case, so this check does too.
+    [ -n "$(find "$stage" -maxdepth 1 -iname "$dll" -print -quit)" ] && continue
     for dir in "${dll_dirs[@]}"; do
       found="$(find "$dir" -maxdepth 1 -iname "$dll" -print -quit 2>/dev/null)"
       if [ -n "$found" ]; then
-        cp "$found" "$stage/$dll"
-        queue+=("$stage/$dll")
+        cp "$found" "$stage/"
+        queue+=("$stage/$(basename "$found")")
         break
       fi
     done
