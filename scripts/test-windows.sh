@@ -84,7 +84,7 @@ source "$root/scripts/windows-test-pg.sh"
 say "the core's tests under Wine"
 # The test programs load Qt, ICU and the compiler's runtime from where they were built.
 gcc_runtime="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
-winepath_dirs=("$prefix/qt6-win/bin" "$prefix/icu-win/bin" "$gcc_runtime" /usr/x86_64-w64-mingw32/lib)
+winepath_dirs=("$prefix/qt6-win/bin" "$prefix/icu-win/bin" "$prefix/pq-win/bin" "$gcc_runtime" /usr/x86_64-w64-mingw32/lib)
 WINEPATH="$(for d in "${winepath_dirs[@]}"; do printf 'Z:%s;' "${d//\//\\}"; done)"
 export WINEPATH
 failed=0
