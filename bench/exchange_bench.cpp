@@ -63,11 +63,13 @@ qint64 ProcessCpuNs() {
 struct Measured {
   bool ok = false;
   double wallMs = 0;
+  double cpuMs = 0;
   Floor floor;
 };
 
 Measured Measure(const char* name, TimedLink& link,
                  const std::function<Outcome(Link&, MessageSink&)>& exchange) {
+  const bool fixed = link.timing() == Timing::Fixed;
   Messages messages;
   link.waitedMs = 0;
   Floor floor;
@@ -88,19 +90,26 @@ Measured Measure(const char* name, TimedLink& link,
   const double wallMs = wallNs / 1e6;
   const double waitRatio = link.waitedMs > 0 ? wallMs / double(link.waitedMs) : 0.0;
   const double cpuShare = wallNs > 0 ? 100.0 * double(cpuNs) / double(wallNs) : 0.0;
-  std::printf("%-10s %-12s wall %8.1f ms  waits %5lld ms  wall/waits %.4f (target <= 1.02)  "
-              "CPU %6.1f ms = %5.2f%% of wall (target <= 2%%)\n",
-              name, messages.texts.join(QLatin1Char(' ')).toUtf8().constData(), wallMs,
-              static_cast<long long>(link.waitedMs), waitRatio, cpuNs / 1e6, cpuShare);
+  const QByteArray said = messages.texts.join(QLatin1Char(' ')).toUtf8();
+  // The whole waits' targets hold for fixed timing; quick timing is held to
+  // the fixed exchange and the line's floor (Compare).
+  if (fixed)
+    std::printf("%-10s %-12s wall %8.1f ms  waits %5lld ms  wall/waits %.4f (target <= 1.02)  "
+                "CPU %6.1f ms = %5.2f%% of wall (target <= 2%%)\n",
+                name, said.constData(), wallMs, static_cast<long long>(link.waitedMs), waitRatio, cpuNs / 1e6,
+                cpuShare);
+  else
+    std::printf("%-10s %-12s wall %8.1f ms  CPU %6.1f ms\n", name, said.constData(), wallMs, cpuNs / 1e6);
   std::fflush(stdout);
-  return {outcome == Outcome::Ok, wallMs, floor};
+  return {outcome == Outcome::Ok, wallMs, cpuNs / 1e6, floor};
 }
 
 void Compare(const char* name, const Measured& fixed, const Measured& quick) {
   std::printf("%-10s quick %7.1f ms  fixed %7.1f ms  quick/fixed %.3f (target <= 0.15)  "
-              "floor %6.1f ms  quick/floor %.2f (target <= 3)\n",
+              "floor %6.1f ms  quick/floor %.2f (target <= 3)  CPU quick/fixed %.2f\n",
               name, quick.wallMs, fixed.wallMs, fixed.wallMs > 0 ? quick.wallMs / fixed.wallMs : 0.0,
-              quick.floor.ms(), quick.floor.ms() > 0 ? quick.wallMs / quick.floor.ms() : 0.0);
+              quick.floor.ms(), quick.floor.ms() > 0 ? quick.wallMs / quick.floor.ms() : 0.0,
+              fixed.cpuMs > 0 ? quick.cpuMs / fixed.cpuMs : 0.0);
   std::fflush(stdout);
 }
 
