@@ -169,7 +169,7 @@ void DeclareHistory(host::HelpingParser& p) {
                QStringLiteral("标签")});
   p.addOption({QStringLiteral("order"),
                QStringLiteral("列出这个计划文件（batch --watch 写过的订单）给客户的清单：每台对讲机一行，"
-                              "含行号、标签、账号、IP、串口、工位、时间和结果"),
+                              "含行号、标签、账号、IP、串口、工位、时间和结果；加 --with-passwords 时列出计划文件中的密码"),
                QStringLiteral("计划.csv")});
   p.addOption({QStringLiteral("port"), QStringLiteral("只列出这个串口的记录"), QStringLiteral("端口")});
   p.addOption({QStringLiteral("since"), QStringLiteral("只列出这一天（含）以后的记录，如 2026-03-01"),
