@@ -12,7 +12,13 @@
 #include "pages/dealer/dealer_description.h"
 #include "pages/main/main_description.h"
 #include "station/order_record.h"
+#include "station/radio_label.h"
 #include "station/station.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace pw::cli {
 namespace {
@@ -71,6 +77,9 @@ QString LineOf(const station::PortNews& n) {
   using W = station::PortNews::What;
   switch (n.what) {
     case W::Looking: return QStringLiteral("等待对讲机");
+    case W::WaitingLabel:
+      return n.place == 1 ? QStringLiteral("等待扫码：下一个扫到的标签给这台对讲机")
+                          : QStringLiteral("等待扫码：前面还有 %1 台对讲机等待标签").arg(n.place - 1);
     case W::Writing:
       return RowText(n.row) + QStringLiteral("写入中") + (n.text.isEmpty() ? QString() : QStringLiteral("  ") + n.text);
     case W::Verified:
@@ -157,6 +166,24 @@ WatchResult RunWatch(const QList<BatchJob>& jobs, const BatchOptions& options, c
 
   station::PortRunOptions portOptions;
   portOptions.lookIntervalMs = watch.lookIntervalMs;
+  // Labels are read only as radios wait for them, so that a line scanned
+  // ahead stays in the input until its radio is found.
+  // Shared with the reader, which may outlive this run blocked on a terminal.
+  const auto labels = std::make_shared<station::LabelDesk>();
+  const auto readerDone = std::make_shared<std::atomic<bool>>(false);
+  std::thread reader;
+  if (watch.scan) {
+    portOptions.labels = labels.get();
+    reader = std::thread([labels, readerDone, &io] {
+      while (labels->waitForAsker()) {
+        const std::optional<QString> line = io.readLine(QString());
+        if (!line) break;
+        labels->give(station::LabelFromLine(*line));
+      }
+      labels->close();
+      *readerDone = true;
+    });
+  }
   showTotal();
   {
     station::Station st(options.ports, order, hands, portOptions);
@@ -171,6 +198,16 @@ WatchResult RunWatch(const QList<BatchJob>& jobs, const BatchOptions& options, c
     QObject::connect(&st, &station::Station::finished, &loop, &QEventLoop::quit);
     st.start();
     loop.exec();
+  }
+  labels->close();
+  if (reader.joinable()) {
+    // A reader blocked on a terminal's input would hold the program open: it
+    // is left behind once it has had a moment to see the desk closed.
+    QElapsedTimer waited;
+    waited.start();
+    while (!*readerDone && !waited.hasExpired(500)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (*readerDone) reader.join();
+    else reader.detach();
   }
   // The news and results still queued.
   QCoreApplication::sendPostedEvents(&home);
