@@ -14,11 +14,13 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "windows/enter_key.h"
 #include "windows/fonts.h"
 #include "windows/placement.h"
 
@@ -66,6 +68,8 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   setSizeGripEnabled(true);
 
   auto* top = new QVBoxLayout(this);
+  // Never smaller than what it shows: tiles are not squeezed over the results.
+  top->setSizeConstraint(QLayout::SetMinimumSize);
 
   // The order.
   auto* orderBox = new QGroupBox(QStringLiteral("订单"), this);
@@ -101,6 +105,8 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   portList_ = new QListWidget(portsBox);
   portList_->setAccessibleName(QStringLiteral("使用的串口"));
   portList_->setToolTip(QStringLiteral("勾选要使用的串口；每个串口接一根写码线"));
+  // A few rows show; more scroll, so the tiles keep the room.
+  portList_->setMaximumHeight(6 * QFontMetrics(font()).lineSpacing() + 8);
   portsLayout->addWidget(portList_);
 
   auto* head = new QHBoxLayout;
@@ -152,7 +158,10 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   lastResults_ = new QListWidget(lastBox);
   lastResults_->setAccessibleName(QStringLiteral("最近结果"));
   lastResults_->setFocusPolicy(Qt::TabFocus);
-  lastResults_->setMinimumHeight(QFontMetrics(font()).height() * station::StationBoard::kLastResults / 2 + 12);
+  lastResults_->setWordWrap(true);
+  lastResults_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  lastResults_->setMinimumHeight(3 * QFontMetrics(font()).lineSpacing() + 8);
+  lastResults_->setMaximumHeight(station::StationBoard::kLastResults * QFontMetrics(font()).lineSpacing() + 8);
   lastLayout->addWidget(lastResults_);
   foot->addLayout(left, 1);
   foot->addWidget(lastBox, 2);
@@ -188,8 +197,8 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
 
   setRunning(false);
-  resize(900, 620);
-  KeepOnScreen(this);
+  resize(960, 720);
+  PressButtonsOnEnter(this);
 }
 
 StationWindow::~StationWindow() {
@@ -203,6 +212,8 @@ void StationWindow::setPlan(const QString& plan, const QString& profile) {
   planEdit_->setText(QDir::toNativeSeparators(plan));
   profileEdit_->setText(profile.isEmpty() ? QString() : QDir::toNativeSeparators(profile));
   if (isVisible()) showCounts();
+  // The order is there: Space or Enter starts it.
+  if (!running()) startButton_->setFocus();
 }
 
 QStringList StationWindow::chosenPorts() const {
@@ -232,9 +243,21 @@ void StationWindow::fillPorts() {
 }
 
 void StationWindow::showEvent(QShowEvent* event) {
-  if (!event->spontaneous() && !running()) {
-    fillPorts();
-    showCounts();
+  if (!event->spontaneous()) {
+    if (!running()) {
+      fillPorts();
+      showCounts();
+    }
+    // Laid out rather than drawn to a size: at any screen scale it is kept
+    // inside the screen by being made smaller, as far as its layout lets it,
+    // and moved the least.
+    if (QScreen* screen = this->screen()) {
+      const QRect area = screen->availableGeometry();
+      if (!area.isEmpty()) {
+        resize(size().boundedTo(area.size()).expandedTo(minimumSizeHint()));
+        move(MoveInside(QRect(pos(), frameGeometry().size().expandedTo(size())), area));
+      }
+    }
   }
   QDialog::showEvent(event);
 }
@@ -242,37 +265,34 @@ void StationWindow::showEvent(QShowEvent* event) {
 QString StationWindow::countsText() const { return counts_->text(); }
 
 void StationWindow::showCounts() {
-  if (running()) {
-    const station::OrderCounts c = prepared_->order().counts();
-    counts_->setText(QStringLiteral("共 %1 行：完成 %2，剩余 %3，失败 %4，待确认 %5")
-                         .arg(c.rows)
-                         .arg(c.verified)
-                         .arg(c.left())
-                         .arg(c.failed)
-                         .arg(c.held));
-    return;
-  }
   const QString plan = planEdit_->text().trimmed();
-  if (plan.isEmpty()) {
-    counts_->setText(QStringLiteral("请选择计划文件"));
-    return;
-  }
-  // What the record says of the order before it starts.
-  station::OrderRequest request{QDir::fromNativeSeparators(plan), QDir::fromNativeSeparators(profileEdit_->text().trimmed()),
-                                dealerPassword_ ? dealerPassword_() : QString(), chosenPorts(),
-                                quick_->isChecked() ? Timing::Quick : Timing::Fixed};
-  QString error;
-  std::unique_ptr<station::PreparedOrder> prepared = orders_ ? orders_(request, &error) : nullptr;
-  if (!prepared) {
-    counts_->setText(error);
-    return;
+  std::unique_ptr<station::PreparedOrder> looked;
+  station::PreparedOrder* prepared = prepared_.get();
+  if (!running()) {
+    if (plan.isEmpty()) {
+      counts_->setText(QStringLiteral("请选择计划文件"));
+      return;
+    }
+    // What the record says of the order before it starts.
+    station::OrderRequest request{QDir::fromNativeSeparators(plan),
+                                  QDir::fromNativeSeparators(profileEdit_->text().trimmed()),
+                                  dealerPassword_ ? dealerPassword_() : QString(), chosenPorts(),
+                                  quick_->isChecked() ? Timing::Quick : Timing::Fixed};
+    QString error;
+    looked = orders_ ? orders_(request, &error) : nullptr;
+    if (!looked) {
+      counts_->setText(error);
+      return;
+    }
+    prepared = looked.get();
   }
   const station::OrderCounts c = prepared->order().counts();
-  counts_->setText(QStringLiteral("%1：共 %2 行，完成 %3，剩余 %4，待确认 %5")
+  counts_->setText(QStringLiteral("%1：共 %2 行，完成 %3，剩余 %4，失败 %5，待确认 %6")
                        .arg(QFileInfo(plan).fileName())
                        .arg(c.rows)
                        .arg(c.verified)
                        .arg(c.left())
+                       .arg(c.failed)
                        .arg(c.held));
 }
 
@@ -283,23 +303,30 @@ void StationWindow::makeTiles(int count) {
   const int columns = count <= 4 ? 2 : count <= 9 ? 3 : 4;
   for (int i = 0; i < count; ++i) {
     auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("tile"));
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(2);
     TileWidgets t{frame, new QLabel(frame), new QLabel(frame), new QLabel(frame), new QLabel(frame)};
     t.port->setFont(SongFont(14));
     t.state->setFont(SongFont(count > 9 ? 22 : 30));
     t.state->setAlignment(Qt::AlignCenter);
     t.detail->setWordWrap(true);
     t.detail->setFont(SongFont(15));
-    t.detail->setAlignment(Qt::AlignCenter);
     t.hint->setAlignment(Qt::AlignCenter);
     for (QLabel* l : {t.port, t.state, t.detail, t.hint}) layout->addWidget(l);
     layout->addStretch(1);
-    frame->setMinimumHeight(QFontMetrics(t.state->font()).height() + 3 * QFontMetrics(t.detail->font()).height() + 24);
+    // Room for a message of two lines, so that tiles keep their height as their states change.
+    t.detail->setMinimumHeight(2 * QFontMetrics(t.detail->font()).lineSpacing());
+    t.detail->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     tileGrid_->addWidget(frame, i / columns, i % columns);
     tiles_.append(t);
   }
+  // More ports than the window has room for: it grows rather than squeeze the tiles over the results.
+  layout()->activate();
+  resize(size().expandedTo(minimumSizeHint()));
   showBoard();
 }
 
@@ -310,7 +337,7 @@ void StationWindow::showBoard() {
     const station::Tile tile = board_ && i < board_->tiles().size() ? board_->tiles().at(i) : station::Tile{};
     const QString state = board_ ? tile.state : QStringLiteral("未开始");
     const Colours c = ColoursOf(tile.tone);
-    w.frame->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 6px; } QLabel { color: %2; }")
+    w.frame->setStyleSheet(QStringLiteral("QFrame#tile { background: %1; border-radius: 6px; } QLabel { color: %2; background: transparent; }")
                                .arg(QLatin1String(c.background), QLatin1String(c.text)));
     w.port->setText(ports.value(i));
     w.state->setText(state);
