@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -192,6 +193,7 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   });
   connect(planEdit_, &QLineEdit::editingFinished, this, &StationWindow::showCounts);
   connect(profileEdit_, &QLineEdit::editingFinished, this, &StationWindow::showCounts);
+  connect(portList_, &QListWidget::itemChanged, this, &StationWindow::portsChosen);
   connect(startButton_, &QPushButton::clicked, this, &StationWindow::start);
   connect(stopButton_, &QPushButton::clicked, this, &StationWindow::stop);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
@@ -229,6 +231,7 @@ void StationWindow::fillPorts() {
   QStringList unticked;
   for (int i = 0; i < portList_->count(); ++i)
     if (portList_->item(i)->checkState() != Qt::Checked) unticked.append(portList_->item(i)->data(Qt::UserRole).toString());
+  const QSignalBlocker quiet(portList_);
   portList_->clear();
   for (const StationPort& port : ports) {
     auto* item = new QListWidgetItem(port.identity.isEmpty() ? port.name
@@ -239,7 +242,14 @@ void StationWindow::fillPorts() {
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(unticked.contains(port.name) ? Qt::Unchecked : Qt::Checked);
   }
-  if (!running()) makeTiles(int(chosenPorts().size()));
+  portsChosen();
+}
+
+void StationWindow::portsChosen() {
+  if (running()) return;
+  // The last run's tiles stay shown while they are the ports chosen.
+  if (board_ && board_->ports() != chosenPorts()) board_.reset();
+  makeTiles(int(chosenPorts().size()));
 }
 
 void StationWindow::showEvent(QShowEvent* event) {

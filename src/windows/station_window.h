@@ -77,6 +77,8 @@ class StationWindow : public QDialog {
 
  private:
   void fillPorts();
+  // One tile for each port ticked, while no order runs.
+  void portsChosen();
   void showCounts();
   void showBoard();
   void setRunning(bool running);
@@ -97,11 +99,12 @@ class StationWindow : public QDialog {
   QPushButton* profileButton_;
   QLabel* counts_;
   QListWidget* portList_;
-  QHBoxLayout* optionsRow_;  // the order's options: quick timing, and room for more
+  // The order's options (quick timing; a label scanner's box would go here).
+  QHBoxLayout* optionsRow_;
   QCheckBox* quick_;
   QPushButton* startButton_;
   QPushButton* stopButton_;
-  QHBoxLayout* buttonsRow_;
+  QHBoxLayout* buttonsRow_;  // 开始, 停止, room for what acts on the order's results, 关闭
   QPushButton* closeButton_;
   QGridLayout* tileGrid_;
   struct TileWidgets {
