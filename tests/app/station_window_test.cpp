@@ -47,6 +47,7 @@ class StationWindowTest : public ::testing::Test {
   // The orders as the program runs them, on these cables and this record.
   station::OrderSource Orders(Cables& cables) {
     return [this, &cables](const station::OrderRequest& request, QString* error) {
+      timing = request.timing;
       cli::RecordPlace place;
       place.sources.defaultPath = temp.path;
       place.station = QStringLiteral("工位1");
@@ -93,6 +94,7 @@ class StationWindowTest : public ::testing::Test {
   RecordingSink sink;
   QString plan, profile;
   std::atomic<qint64> clock{1'700'000'000'000};
+  Timing timing = Timing::Fixed;  // of the last order asked for
 };
 
 TEST_F(StationWindowTest, RadiosArrivingAtDifferentTimesGetOneRowEachAndTheirTilesSaySo) {
@@ -110,8 +112,11 @@ TEST_F(StationWindowTest, RadiosArrivingAtDifferentTimesGetOneRowEachAndTheirTil
   EXPECT_EQ(w->chosenPorts(), (QStringList{"A", "B", "C"}));
   EXPECT_TRUE(w->countsText().contains(QStringLiteral("共 3 行，完成 0，剩余 3"))) << w->countsText().toStdString();
 
+  // Quick timing for this order only: its links are made with it.
+  w->findChild<QCheckBox*>()->setChecked(true);
   ButtonOf(*w, "开始")->click();
   ASSERT_TRUE(w->running());
+  EXPECT_EQ(timing, Timing::Quick);
   EXPECT_FALSE(ButtonOf(*w, "开始")->isEnabled());
   EXPECT_FALSE(list->isEnabled()) << "the ports cannot change under a running order";
   clock += 3'600'000;  // an hour of the bench's time
@@ -216,6 +221,7 @@ TEST_F(StationWindowTest, ClosingWhileARadioIsWrittenAsksAndLetsTheWriteFinish) 
 TEST_F(MainWindowTest, CtrlBAndBatchAtStartOpenTheOrderWindow) {
   ports.identities = {{"COM3", "CH340 A50285BI"}};
   AppServices services = Services();
+  services.timing = Timing::Quick;  // the setting link/timing
   const AppWindows windows = CreateWindows(services);
   form.reset();
   TForm1* main = windows.Form1.get();
@@ -237,6 +243,7 @@ TEST_F(MainWindowTest, CtrlBAndBatchAtStartOpenTheOrderWindow) {
   ASSERT_EQ(list->count(), 2);
   EXPECT_EQ(list->item(0)->text(), QStringLiteral("COM3  （CH340 A50285BI）"));
   EXPECT_EQ(list->item(1)->text(), QStringLiteral("COM4"));
+  EXPECT_TRUE(station->findChild<QCheckBox*>()->isChecked()) << "quick timing does not start as the setting says";
   station->close();
 
   const QString plan = dir.filePath("order.csv");
@@ -246,6 +253,12 @@ TEST_F(MainWindowTest, CtrlBAndBatchAtStartOpenTheOrderWindow) {
   EXPECT_EQ(app::OpenStartOrder(*main, options), station);
   EXPECT_TRUE(station->isVisible());
   EXPECT_EQ(station->findChild<QLineEdit*>()->text(), QDir::toNativeSeparators(plan));
+  // With the order given, Space or Enter starts it.
+  QApplication::setActiveWindow(station);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(station));
+  auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->text(), QStringLiteral("开始"));
   EXPECT_EQ(app::OpenStartOrder(*main, app::ParseStartOptions({"pocwriter"})), nullptr);
 }
 
