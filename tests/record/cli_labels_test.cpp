@@ -13,10 +13,14 @@
 #include "cli_record_fixture.h"
 #include "record/pg_server.h"
 #include "record/record_fixture.h"
-#include "watch_cables.h"
+#include "support/plugged_cables.h"
 
 namespace pw::cli::test {
 namespace {
+
+using sim::AccountOf;
+using sim::Cables;
+using sim::kForever;
 
 using Engine = record::Location::Engine;
 

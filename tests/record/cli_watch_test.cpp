@@ -11,12 +11,16 @@
 
 #include "cli/files/csv.h"
 #include "cli_record_fixture.h"
-#include "watch_cables.h"
 #include "link/messages.h"
 #include "link/stop_request.h"
+#include "support/plugged_cables.h"
 
 namespace pw::cli::test {
 namespace {
+
+using sim::AccountOf;
+using sim::Cables;
+using sim::kForever;
 
 class Watch : public RecordCli {
  protected:

@@ -1,20 +1,23 @@
 #pragma once
-// Cables for batch --watch on simulated radios: which radio each port
-// reaches as its own virtual clock goes on, and every frame each radio (or
-// nobody) got.
+// Cables on which simulated radios are plugged in and taken away again as
+// each port's virtual clock goes on: which radio a port reaches at a time,
+// and every frame each radio (or nobody) got. For the station's tests, from
+// the command line and from the window alike.
 
 #include <QMap>
 #include <QMutex>
+#include <QString>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
 
-#include "cli_record_fixture.h"
+#include "sim/radio.h"
+#include "support/virtual_link.h"
 
-namespace pw::cli::test {
+namespace pw::sim {
 
-constexpr qint64 kForever = std::numeric_limits<qint64>::max();
+inline constexpr qint64 kForever = std::numeric_limits<qint64>::max();
 
 // A radio on a cable from `from` until `until` (virtual ms of the port's
 // clock), and only once `when` holds, if given.
@@ -33,7 +36,7 @@ class Cables {
   // Called on the port's thread at each turn of its clock.
   std::function<void(const QString& port, qint64 now, sim::Radio* attached)> onTurn;
 
-  LinkFactory factory() {
+  std::function<std::unique_ptr<Link>(const QString& port)> factory() {
     return [this](const QString& port) -> std::unique_ptr<Link> {
       sim::Radio* nobody = nullptr;
       {
@@ -67,7 +70,10 @@ class Cables {
   // The settings frames a radio got (nullptr: sent where no radio was).
   int settingsFrames(sim::Radio* radio) {
     QMutexLocker lock(&mutex_);
-    return WriteFrames(frames_.value(radio));
+    int n = 0;
+    for (const QByteArray& frame : frames_.value(radio))
+      if (frame.startsWith('W')) ++n;
+    return n;
   }
 
  private:
@@ -84,4 +90,4 @@ inline QString AccountOf(const sim::Radio& radio) {
   return n == 0xFF ? QString() : QString::fromLatin1(radio.memory().mid(0x21, n));
 }
 
-}  // namespace pw::cli::test
+}  // namespace pw::sim
