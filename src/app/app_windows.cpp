@@ -6,6 +6,7 @@
 #include "windows/dealer_window.h"
 #include "windows/gps_window.h"
 #include "windows/history_window.h"
+#include "windows/station_window.h"
 
 namespace pw {
 
@@ -38,6 +39,17 @@ AppWindows CreateWindows(const AppServices& services,
         if (history->isVisible()) history->reload();
       });
     return history;
+  });
+  form1->setStationWindow([services, form1]() -> QWidget* {
+    auto* window = new StationWindow(services.orders, services.messages, form1);
+    window->setPorts([form1] {
+      QList<StationPort> ports;
+      for (const auto& [name, identity] : form1->portsWithIdentity()) ports.append({name, identity});
+      return ports;
+    });
+    window->setDealerPassword([form1] { return form1->pageContext().dealerPassword(); });
+    window->setDefaultTiming(services.timing);
+    return window;
   });
   return w;
 }

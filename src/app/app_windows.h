@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/tform1.h"
+#include "station/order_source.h"
 #include "windows/window_record.h"
 
 class QSettings;
@@ -28,6 +29,8 @@ struct AppServices {
   QString programDir;  // the company name window writes beside the program
   WindowRecord* record = nullptr;  // where exchanges are recorded; may be null
   StoreOpener history;             // the record the history window reads; may be empty
+  station::OrderSource orders;     // the orders the window "批量编程" runs; may be empty
+  Timing timing = Timing::Fixed;   // the setting link/timing: where its quick timing box starts
 };
 
 // The other windows are children of Form1 and end with it.
@@ -42,7 +45,8 @@ struct AppWindows {
 
 // Creates the windows in the order TForm1, TForm2, TForm3, TForm4, TForm5,
 // TForm6; none is shown. `created`, when given, sees each one as it is made.
-// The history window is made at the first Ctrl+H in TForm1.
+// The history window is made at the first Ctrl+H in TForm1, the window
+// "批量编程" at the first Ctrl+B.
 AppWindows CreateWindows(const AppServices& services,
                          const std::function<void(QWidget*)>& created = {});
 

@@ -19,6 +19,10 @@
 #include "app/translations.h"
 #include "link/serial_link.h"
 #include "sim/pty_radio.h"
+#include "cli/run/plan_order.h"
+#include "record/location_choice.h"
+#include "record/os_user.h"
+#include "app/start_order.h"
 
 namespace pw::app {
 
@@ -65,10 +69,25 @@ int RunPocwriter(QApplication& app, const std::function<void(QWidget*)>& shown) 
   const std::unique_ptr<WindowRecord> record = WindowRecord::FromSettings(settings, messages);
   services.record = record.get();
   services.history = HistoryOpenerFromSettings(settings);
+  // The window "批量编程" keeps the record the command line's batch keeps,
+  // where the settings name it; each port gets a serial link of its own.
+  services.orders = [&settings](const station::OrderRequest& request, QString* error) {
+    cli::RecordPlace place;
+    place.sources = record::SourcesFrom(settings);
+    place.timeout = settings.value(QLatin1String(record::kTimeoutSetting)).toString();
+    place.station = settings.value(QLatin1String(record::kStationSetting)).toString();
+    place.osUser = record::OsUserName();
+    return cli::PrepareOrder(request, place, [](const QString&) { return std::make_unique<SerialLink>(); }, error);
+  };
+  services.timing = host::LinkTiming(settings);
   const AppWindows windows = CreateWindows(services);
 
   ShowApplicationTitle(*windows.Form1);
-  AfterFirstPaint(windows.Form1.get(), [&ports] { ports->release(); });
+  AfterFirstPaint(windows.Form1.get(), [&ports, &windows, &options] {
+    ports->release();
+    // After the port list is filled: the window offers the main window's ports.
+    OpenStartOrder(*windows.Form1, options);
+  });
   windows.Form1->show();
   if (shown) shown(windows.Form1.get());
   return app.exec();

@@ -13,12 +13,23 @@ const QCommandLineOption kDemo(
     QStringLiteral("demo"),
     QStringLiteral("启动内置的模拟对讲机，并把它的串口列在第一位，无需连接对讲机即可试用。"));
 
+const QCommandLineOption kBatch(
+    QStringLiteral("batch"),
+    QStringLiteral("启动后打开“批量编程”窗口，载入计划文件 <计划.csv>（每行一台对讲机）。"),
+    QStringLiteral("计划.csv"));
+const QCommandLineOption kProfile(
+    QStringLiteral("profile"),
+    QStringLiteral("与 --batch 一起使用：各行共用的配置文件。"),
+    QStringLiteral("文件"));
+
 void Describe(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral("公网对讲写码软件"));
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addOption(kExtraPort);
   parser.addOption(kDemo);
+  parser.addOption(kBatch);
+  parser.addOption(kProfile);
 }
 
 }  // namespace
@@ -31,6 +42,8 @@ StartOptions ParseStartOptions(const QStringList& arguments) {
   StartOptions options;
   options.extraPorts = parser.values(kExtraPort);
   options.demo = parser.isSet(kDemo);
+  options.batchPlan = parser.value(kBatch);
+  options.batchProfile = parser.value(kProfile);
   return options;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The command line: extra serial devices to list (pseudo-terminals are never
-// enumerated) and a built-in simulated radio for trying the program out.
+// enumerated), a built-in simulated radio for trying the program out, and an
+// order to open in the window "批量编程".
 
 #include <QStringList>
 
@@ -9,6 +10,8 @@ namespace pw::app {
 struct StartOptions {
   QStringList extraPorts;  // --extra-port PATH, repeatable
   bool demo = false;       // --demo
+  QString batchPlan;       // --batch PLAN: the window "批量编程" opens with this plan
+  QString batchProfile;    // --profile FILE: the order's shared profile
 };
 
 // Exits the program for --help, --version and unknown options, as command lines do.

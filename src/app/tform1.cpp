@@ -88,6 +88,8 @@ TForm1::TForm1(Link* link, MessageSink* messages, host::PortSource* ports,
   // The programming record has no control of its own: the window's layout stays as drawn.
   auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
   connect(history, &QShortcut::activated, this, &TForm1::ShowHistory);
+  auto* station = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), this);
+  connect(station, &QShortcut::activated, this, &TForm1::ShowStation);
   for (QRadioButton* radio : {ui->RadioButton1, ui->RadioButton2})
     connect(radio, &QRadioButton::toggled, this, &TForm1::SwitchTabStop);
   SwitchTabStop();
@@ -279,6 +281,23 @@ void TForm1::ShowHistory() {
   history_->show();
   history_->raise();
   history_->activateWindow();
+}
+
+QWidget* TForm1::ShowStation() {
+  if (!station_ && makeStation_) station_ = makeStation_();
+  if (!station_) return nullptr;
+  // Not modal: the order runs on its own ports while this window stays usable.
+  station_->show();
+  station_->raise();
+  station_->activateWindow();
+  return station_;
+}
+
+QList<QPair<QString, QString>> TForm1::portsWithIdentity() const {
+  QList<QPair<QString, QString>> ports;
+  for (int i = 0; i < ui->ComboBox1->count(); ++i)
+    ports.append({ui->ComboBox1->itemText(i), ui->ComboBox1->itemData(i, Qt::ToolTipRole).toString()});
+  return ports;
 }
 
 void TForm1::CheckBox1Click() {

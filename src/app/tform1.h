@@ -42,6 +42,13 @@ class TForm1 : public QWidget {
   // path to the first paint.
   void setHistoryWindow(std::function<QWidget*()> make) { makeHistory_ = std::move(make); }
   QWidget* historyWindow() const { return history_; }
+  // Makes the window Ctrl+B shows ("批量编程"), at its first showing.
+  void setStationWindow(std::function<QWidget*()> make) { makeStation_ = std::move(make); }
+  QWidget* stationWindow() const { return station_; }
+
+  // The port list as it stands: each port with what the system says of its
+  // adapter (the entry's tooltip).
+  QList<QPair<QString, QString>> portsWithIdentity() const;
 
   // What the settings windows are given of this one.
   PageContext pageContext() const;
@@ -55,6 +62,8 @@ class TForm1 : public QWidget {
   void Button6Click();
   void Button7Click();
   void ShowHistory();
+  // Shows the window "批量编程" beside this one; made at the first call.
+  QWidget* ShowStation();
   void CheckBox1Click();
   void GetChange(quint32 eventCode);
 
@@ -80,6 +89,8 @@ class TForm1 : public QWidget {
   WindowRecord* record_ = nullptr;
   std::function<QWidget*()> makeHistory_;
   QWidget* history_ = nullptr;
+  std::function<QWidget*()> makeStation_;
+  QWidget* station_ = nullptr;
 };
 
 }  // namespace pw

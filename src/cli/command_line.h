@@ -36,6 +36,7 @@ struct CommandLine {
   QString reportPath;   // batch; empty: next to the plan
   bool noPause = false;  // batch: go on with the next rows without waiting
   bool watch = false;    // batch: each port takes radios as they come, until every row is verified
+  bool scan = false;     // batch --watch: each radio found waits for its label on standard input
   QString tracePath;
   QString timing;  // --timing as given; empty: the setting's, else fixed
 
@@ -44,6 +45,8 @@ struct CommandLine {
   bool noBackup = false;    // write, batch, restore: no read before writing
   bool allowReuse = false;  // write, batch, restore: an account another radio has is given all the same
   QString account;          // history: --account
+  QString label;            // history: --label
+  QString orderPlan;        // history: --order, the plan whose customer's list is wanted
   QDate since;              // history
   QDate purgeBefore;        // history
   bool csv = false;         // history

@@ -32,19 +32,36 @@ QString Time(const Entry& e) { return e.time.toUTC().toString(Qt::ISODateWithMs)
 
 }  // namespace
 
-QByteArray EntriesCsv(const QList<Entry>& entries) {
-  QString text = QStringLiteral("id,time,station,user,port,vendor,product,serial,location,page,kind,outcome,"
-                                "account,values,passwords,message\r\n");
-  for (const Entry& e : entries) {
-    const QStringList cells{QString::number(e.id), Time(e), e.station, e.osUser, e.port, e.device.vendorId,
-                            e.device.productId, e.device.serialNumber, e.device.location, e.page,
-                            KindWord(e.kind), OutcomeWord(e.outcome), e.account, Pairs(e.values),
-                            Pairs(e.secrets), e.message};
+QByteArray CsvDocument(const QStringList& header, const QList<QStringList>& rows) {
+  QString text = header.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+  for (const QStringList& cells : rows) {
     QStringList line;
     for (const QString& c : cells) line << Cell(c);
     text += line.join(QLatin1Char(',')) + QStringLiteral("\r\n");
   }
   return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QString PairsText(const Values& values) { return Pairs(values); }
+
+QString ExportTime(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
+
+QByteArray EntriesCsv(const QList<Entry>& entries) {
+  // The label comes last, and only when a radio listed has one: the files
+  // of records without labels stay as they were, column for column.
+  bool labels = false;
+  for (const Entry& e : entries) labels = labels || !e.label.isEmpty();
+  QStringList header{"id", "time", "station", "user", "port", "vendor", "product", "serial", "location",
+                     "page", "kind", "outcome", "account", "values", "passwords", "message"};
+  if (labels) header << QStringLiteral("label");
+  QList<QStringList> rows;
+  for (const Entry& e : entries) {
+    rows.append({QString::number(e.id), Time(e), e.station, e.osUser, e.port, e.device.vendorId,
+                 e.device.productId, e.device.serialNumber, e.device.location, e.page, KindWord(e.kind),
+                 OutcomeWord(e.outcome), e.account, Pairs(e.values), Pairs(e.secrets), e.message});
+    if (labels) rows.last() << e.label;
+  }
+  return CsvDocument(header, rows);
 }
 
 QByteArray EntriesJson(const QList<Entry>& entries) {
@@ -65,6 +82,7 @@ QByteArray EntriesJson(const QList<Entry>& entries) {
                   {QStringLiteral("account"), e.account},
                   {QStringLiteral("values"), Object(e.values)},
                   {QStringLiteral("message"), e.message}};
+    if (!e.label.isEmpty()) o.insert(QStringLiteral("label"), e.label);
     if (!e.secrets.isEmpty()) o.insert(QStringLiteral("passwords"), Object(e.secrets));
     array.append(o);
   }
@@ -76,6 +94,7 @@ QString EntryLine(const Entry& e) {
                     e.osUser.isEmpty() ? e.station : e.station + QLatin1Char('/') + e.osUser, e.port, e.page,
                     KindWord(e.kind), OutcomeWord(e.outcome)};
   if (!e.account.isEmpty()) parts << QStringLiteral("账号=%1").arg(e.account);
+  if (!e.label.isEmpty()) parts << QStringLiteral("标签=%1").arg(e.label);
   QString line = parts.join(QLatin1Char(' '));
   const QString values = Pairs(e.values);
   if (!values.isEmpty()) line += QStringLiteral("  ") + values;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 
 #include "record/record.h"
 
@@ -20,5 +21,12 @@ QByteArray EntriesJson(const QList<Entry>& entries);
 
 // One line per entry for a terminal.
 QString EntryLine(const Entry& entry);
+
+// The pieces the writers above are made of, for other lists of the record:
+// a CSV document as EntriesCsv writes one (its cells quoted, formulas
+// defused), values as "key=value; ...", a time as the exports write it.
+QByteArray CsvDocument(const QStringList& header, const QList<QStringList>& rows);
+QString PairsText(const Values& values);
+QString ExportTime(const QDateTime& time);
 
 }  // namespace pw::record

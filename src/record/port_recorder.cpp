@@ -44,6 +44,7 @@ bool PortRecorder::add(const QString& page, Kind kind, Outcome outcome, const QS
   Entry entry = MakeEntry(origin, page, kind, outcome, message, values);
   entry.order = order_;
   entry.orderRow = orderRow_;
+  entry.label = label_;
   if (auto error = store->append(entry)) {
     access_.failed(error->message);
     return false;

@@ -94,6 +94,8 @@ class PortRecorder {
     order_ = order;
     orderRow_ = row;
   }
+  // The entries added from now on are of the radio with this label (empty: none).
+  void setLabel(const QString& label) { label_ = label; }
 
  private:
   const Device& device();
@@ -109,6 +111,7 @@ class PortRecorder {
   bool replacedWasVerified_ = false;
   QString order_;
   int orderRow_ = 0;
+  QString label_;
 };
 
 }  // namespace pw::record

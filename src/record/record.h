@@ -64,6 +64,9 @@ struct Entry {
   // exchange was for; empty and 0 outside an order.
   QString order;
   int orderRow = 0;
+  // The label printed on the radio (its IMEI or serial number) as it was
+  // scanned when the radio was found; empty: none was asked for.
+  QString label;
 };
 
 struct Query {
@@ -72,6 +75,7 @@ struct Query {
   QString port;     // empty: any
   QDateTime since;  // invalid: from the first
   QString order;    // empty: any
+  QString label;    // empty: any
   bool withPasswords = false;
   int limit = 0;  // 0: all
 };
@@ -212,6 +216,6 @@ struct OpenOptions {
 Result<std::unique_ptr<Store>> OpenStore(const Location& location, const OpenOptions& options = {});
 
 // The version of the record's tables this program writes.
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 
 }  // namespace pw::record

@@ -42,6 +42,12 @@ void Order::ended(int number, RowEnd end) {
   }
 }
 
+void Order::putBack(int number) {
+  QMutexLocker lock(&mutex_);
+  const int i = indexOf(number);
+  if (i >= 0 && states_[i] == RowState::InProgress) states_[i] = RowState::Open;
+}
+
 std::optional<std::pair<OrderRow, RowState>> Order::recognise(const QString& heldAccount) const {
   if (heldAccount.isEmpty()) return std::nullopt;
   QMutexLocker lock(&mutex_);

@@ -44,6 +44,9 @@ class Order {
   // The first row neither verified, held nor in progress, now in progress.
   std::optional<OrderRow> take();
   void ended(int number, RowEnd end);
+  // A row taken and not written (its radio was stopped before): open again,
+  // no failed write counted.
+  void putBack(int number);
 
   // The row whose account the radio holds, when that row is verified, held
   // or being written: such a radio is never given another row. A radio

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "station/order.h"
 
@@ -41,6 +42,16 @@ class PortHands {
   // backups are kept, the account claimed, the pages written and verified.
   // `step` hears each step as a line shows it.
   virtual Written write(const OrderRow& row, const std::function<void(const QString& step)>& step) = 0;
+  // Why the radio labelled `label` may not have `account` (the record shows
+  // the label with another one); nullopt: it may. Hands that keep no record
+  // know of no label.
+  virtual std::optional<QString> refuseLabel(const QString& label, const QString& account) {
+    Q_UNUSED(label);
+    Q_UNUSED(account);
+    return std::nullopt;
+  }
+  // The entries the next write adds are of the radio with this label (empty: none).
+  virtual void useLabel(const QString& label) { Q_UNUSED(label); }
   // Waits while events keep being processed (virtual time in tests).
   virtual void wait(int ms) = 0;
 };

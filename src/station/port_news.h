@@ -9,6 +9,7 @@ namespace pw::station {
 struct PortNews {
   enum class What {
     Looking,      // no radio known on the port: looking once a second
+    WaitingLabel, // a radio was found and waits for its label to be scanned; `place` in the queue
     Writing,      // `row` goes to the radio found; `text`: the step, may be empty
     Verified,     // `row` verified; `account` its account
     AlreadyDone,  // the radio holds `row` (`account`) already: not written
@@ -25,6 +26,7 @@ struct PortNews {
   QString account;
   QString text;
   QString label;  // the label of the radio the news is about; empty: none given
+  int place = 0;  // WaitingLabel: 1 when the next label scanned goes to this port's radio
 };
 
 }  // namespace pw::station

@@ -1,6 +1,7 @@
 #include "station/port_run.h"
 
 #include "link/stop_request.h"
+#include "station/radio_label.h"
 
 namespace pw::station {
 
@@ -10,11 +11,11 @@ PortRun::PortRun(int port, Order& order, PortHands& hands, std::function<void(co
 
 bool PortRun::stopping() const { return stopping_.load() || stop::Requested() || order_.settled(); }
 
-void PortRun::tell(PortNews::What what, int row, const QString& account, const QString& text) {
+void PortRun::tell(PortNews::What what, int row, const QString& account, const QString& text, int place) {
   // A radio waiting for a row is looked at every second: said once.
-  const PortNews n{port_, what, row, account, text, label_};
+  const PortNews n{port_, what, row, account, text, label_, place};
   if (told_ && told_->what == what && told_->row == row && told_->account == account && told_->text == text &&
-      told_->label == label_)
+      told_->label == label_ && told_->place == place)
     return;
   told_ = n;
   if (news_) news_(n);
@@ -29,9 +30,10 @@ void PortRun::run() {
   while (!stopping()) {
     const Look look = hands_.look(order_.logins());
     if (look.answer == Look::Answer::Nobody) {
+      // The label scanned was that radio's, whether or not it got a row.
+      label_.clear();
       if (onCable) {
         onCable.reset();
-        label_.clear();
         tell(PortNews::What::Looking);
       }
     } else if (!stopping() && (!onCable || (look.answer == Look::Answer::Read && !onCable->contains(look.account)))) {
@@ -40,18 +42,62 @@ void PortRun::run() {
     if (stopping()) break;
     hands_.wait(options_.lookIntervalMs);
   }
+  if (options_.labels) options_.labels->leave(port_);
   tell(PortNews::What::Stopped);
 }
 
+bool PortRun::awaitLabel() {
+  LabelDesk* desk = options_.labels;
+  if (!desk || !label_.isEmpty()) return true;
+  for (;;) {
+    if (const auto label = desk->take(port_)) {
+      label_ = *label;
+      return true;
+    }
+    if (stopping()) {
+      desk->leave(port_);
+      return false;
+    }
+    if (desk->closed()) {
+      desk->leave(port_);
+      tell(PortNews::What::Failed, 0, QString(), QStringLiteral("没有扫到这台对讲机的标签（扫码输入已结束），没有写入"));
+      return false;
+    }
+    tell(PortNews::What::WaitingLabel, 0, QString(), QString(), desk->place(port_));
+    hands_.wait(options_.labelPollMs);
+  }
+}
+
+std::optional<QString> PortRun::labelRefusal(const QString& account) {
+  if (label_.isEmpty()) return std::nullopt;
+  if (const auto refused = hands_.refuseLabel(label_, account)) return refused;
+  if (options_.labels)
+    if (const auto other = options_.labels->bind(label_, account))
+      return QStringLiteral("标签 %1 刚刚已扫给另一台对讲机（账号 %2），没有写入：请核对标签").arg(label_, *other);
+  return std::nullopt;
+}
+
 std::optional<QStringList> PortRun::serve(const Look& look) {
-  label_ = look.label;
+  if (!look.label.isEmpty()) label_ = look.label;
   if (look.answer == Look::Answer::Refused) {
     tell(PortNews::What::Failed, 0, QString(), look.message);
     tell(PortNews::What::WaitingGone);
     return QStringList();  // any radio that logs in is another one
   }
+  // A radio is not given a row, nor reported done, before its label is known.
+  if (!awaitLabel()) {
+    if (stopping()) return std::nullopt;
+    tell(PortNews::What::WaitingGone);
+    return QStringList{look.account};
+  }
   if (const auto known = order_.recognise(look.account)) {
     const auto& [row, state] = *known;
+    // The sticker and the radio disagree: the customer's list would be wrong.
+    if (const auto refused = labelRefusal(row.account)) {
+      tell(PortNews::What::Failed, row.number, row.account, *refused);
+      tell(PortNews::What::WaitingGone);
+      return QStringList{look.account};
+    }
     if (state == RowState::Verified)
       tell(PortNews::What::AlreadyDone, row.number, row.account);
     else  // held, or being written on another port: never a second row
@@ -65,11 +111,21 @@ std::optional<QStringList> PortRun::serve(const Look& look) {
     tell(PortNews::What::NoRowLeft);
     return std::nullopt;
   }
+  if (const auto refused = labelRefusal(row->account)) {
+    order_.putBack(row->number);
+    tell(PortNews::What::Failed, row->number, row->account, *refused);
+    tell(PortNews::What::WaitingGone);
+    return QStringList{look.account};
+  }
+  hands_.useLabel(label_);
   tell(PortNews::What::Writing, row->number, row->account);
   const Written written = hands_.write(*row, [&](const QString& step) {
     tell(PortNews::What::Writing, row->number, row->account, step);
   });
   order_.ended(row->number, written.end);
+  // Nothing reached the radio: its label is not that account's.
+  if (written.end == RowEnd::NothingWritten && options_.labels && !label_.isEmpty())
+    options_.labels->forget(label_, row->account);
   switch (written.end) {
     case RowEnd::Verified: tell(PortNews::What::Verified, row->number, row->account, written.message); break;
     case RowEnd::NothingWritten: tell(PortNews::What::Failed, row->number, row->account, written.message); break;

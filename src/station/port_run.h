@@ -16,8 +16,14 @@
 
 namespace pw::station {
 
+class LabelDesk;
+
 struct PortRunOptions {
   int lookIntervalMs = 1000;
+  // Each radio found waits for its label from here; null: no labels asked for.
+  LabelDesk* labels = nullptr;
+  // How often a radio waiting for its label looks whether it came.
+  int labelPollMs = 100;
 };
 
 class PortRun {
@@ -31,7 +37,14 @@ class PortRun {
 
  private:
   bool stopping() const;
-  void tell(PortNews::What what, int row = 0, const QString& account = QString(), const QString& text = QString());
+  void tell(PortNews::What what, int row = 0, const QString& account = QString(), const QString& text = QString(),
+            int place = 0);
+  // Waits for the label of the radio just found (when labels are asked for);
+  // false when the port stops first or no label will come (told why).
+  bool awaitLabel();
+  // The label's refusal of `account` for the radio (the record's, or this
+  // run's); nullopt: it may have it, and the label is now bound to it.
+  std::optional<QString> labelRefusal(const QString& account);
   // A radio newly found: its row, or why it gets none. The accounts it may
   // hold from now on, while it is left alone until it has gone; none: it is
   // looked at again (no row was free for it yet).

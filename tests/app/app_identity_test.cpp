@@ -52,6 +52,8 @@ TEST(StartOptionsWithoutWindows, TextAnswersNeedNoDisplay) {
       {{"pocwriter", "--demo", "--version"}, true},
       {{"pocwriter", "--no-such-option"}, true},
       {{"pocwriter", "--extra-port"}, true},  // missing value
+      {{"pocwriter", "--batch", "order.csv", "--profile", "p.json", "--extra-port", "/dev/pts/3"}, false},
+      {{"pocwriter", "--batch"}, true},  // missing value
   };
   for (const auto& c : cases)
     EXPECT_EQ(app::AnsweredWithoutWindows(c.args), c.answered) << c.args.join(' ').toStdString();

@@ -417,6 +417,58 @@ TEST_P(RecordTest, EntriesKeepTheirOrderAndRowAndAnOlderRecordsBelongToNone) {
   EXPECT_EQ(found, (QList<std::pair<QString, int>>{{"1002", 2}, {"1001", 1}}));
 }
 
+// A record of version 4 (entries with their order, no label), as the program
+// before wrote it: looked at, its entries carry no label and no label finds
+// any; upgraded, they keep everything else, and new entries keep their label,
+// which is only ever a value of the statements (a label that reads as SQL
+// stays a label).
+TEST_P(RecordTest, AVersion4RecordIsUpgradedAndEntriesKeepTheirLabel) {
+  if (GetParam() == Location::Engine::SQLite) QDir().mkpath(QFileInfo(location.path).absolutePath());
+  QStringList older = Version2Record(GetParam());
+  older.replace(1, QStringLiteral("INSERT INTO pw_schema (version) VALUES (4)"));
+  older << QStringLiteral("ALTER TABLE pw_claims ADD COLUMN state TEXT NOT NULL DEFAULT 'verified'")
+        << QStringLiteral("ALTER TABLE pw_claims ADD COLUMN pid BIGINT NOT NULL DEFAULT 0")
+        << QStringLiteral("ALTER TABLE pw_entries ADD COLUMN order_id TEXT NOT NULL DEFAULT ''")
+        << QStringLiteral("ALTER TABLE pw_entries ADD COLUMN order_row INTEGER NOT NULL DEFAULT 0")
+        << QStringLiteral("INSERT INTO pw_entries (time, station, os_user, port, usb_vendor, usb_product, "
+                          "serial_number, location, page, kind, outcome, message, account, field_values, secrets, "
+                          "order_id, order_row) VALUES ('2025-01-01T00:00:00.000Z', 'old', 'u', '/dev/ttyS0', '', "
+                          "'', '', '', 'main', 'write', 'verified', '', '777', '{}', '{}', '/orders/a.csv', 3)");
+  QString error;
+  ASSERT_TRUE(sql(older, &error)) << error.toStdString();
+  const QString label = QStringLiteral("IMEI 86'0; DROP TABLE pw_entries; -- \"7\",8 ?");
+  Query ofLabel;
+  ofLabel.label = label;
+  for (bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "looked at" : "upgraded");
+    OpenOptions options;
+    options.readOnly = readOnly;
+    auto opened = OpenStore(location, options);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Store>>(opened))
+        << std::get<StoreError>(opened).message.toStdString();
+    Store& store = *std::get<std::unique_ptr<Store>>(opened);
+    const QList<Entry> all = Found(store, {});
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all[0].label, QString());
+    EXPECT_EQ(all[0].order, QStringLiteral("/orders/a.csv"));
+    EXPECT_EQ(all[0].orderRow, 3);
+    EXPECT_TRUE(Found(store, ofLabel).isEmpty());
+  }
+  ASSERT_TRUE(sql({QStringLiteral("SELECT 1 FROM pw_schema WHERE version = %1").arg(kSchemaVersion)}));
+  auto store = open();
+  ASSERT_TRUE(store);
+  Entry labelled = MakeEntry(QStringLiteral("1001"), QStringLiteral("/dev/ttyUSB0"), kT0);
+  labelled.label = label;
+  Entry other = MakeEntry(QStringLiteral("1002"), QStringLiteral("/dev/ttyUSB1"), kT0.addSecs(10));
+  other.label = QStringLiteral("IMEI 861");
+  for (Entry* e : {&labelled, &other}) ASSERT_FALSE(store->append(*e));
+  const QList<Entry> found = Found(*store, ofLabel);
+  ASSERT_EQ(found.size(), 1);
+  EXPECT_EQ(found[0].account, QStringLiteral("1001"));
+  EXPECT_EQ(found[0].label, label);
+  EXPECT_EQ(Found(*store, {}).size(), 3);
+}
+
 TEST_P(RecordTest, ANewerRecordIsRefusedAndNothingIsWrittenToIt) {
   const bool sqlite = GetParam() == Location::Engine::SQLite;
   if (sqlite) QDir().mkpath(QFileInfo(location.path).absolutePath());

@@ -111,7 +111,7 @@ int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
   options.rowEnded = [&report](const RowResult& result) { report.rowEnded(result); };
   if (cl.watch) {
     const WatchResult watched =
-        RunWatch(jobs, options, WatchOptions{station::OrderId(cl.planPath)}, io, links);
+        RunWatch(jobs, options, WatchOptions{station::OrderId(cl.planPath), cl.scan}, io, links);
     report.finish(watched.results, &reportError);
     int ok = 0;
     for (const RowResult& r : watched.results)
@@ -149,6 +149,9 @@ void DeclareBatch(host::HelpingParser& p) {
   p.addOption({QStringLiteral("watch"),
                QStringLiteral("各串口各自等待对讲机接上，每台写一行，写完等它被取下；直到每行都写入并校验"
                               "（中断后再次运行同一命令继续）")});
+  p.addOption({QStringLiteral("scan"),
+               QStringLiteral("与 --watch 一起使用：每台接上的对讲机先等待扫码，从标准输入每行读一个标签"
+                              "（对讲机上印的IMEI或序列号），按对讲机被发现的先后分给各串口；标签记入编程记录")});
 }
 
 Mistake FillBatch(const host::HelpingParser& p, CommandLine& cl) {
@@ -167,6 +170,8 @@ Mistake FillBatch(const host::HelpingParser& p, CommandLine& cl) {
   cl.reportPath = p.value(QStringLiteral("report"));
   cl.noPause = p.isSet(QStringLiteral("no-pause"));
   cl.watch = p.isSet(QStringLiteral("watch"));
+  cl.scan = p.isSet(QStringLiteral("scan"));
+  if (cl.scan && !cl.watch) return QStringLiteral("--scan 只能与 --watch 一起使用");
   return std::nullopt;
 }
 
@@ -176,7 +181,7 @@ Mistake FillBatch(const host::HelpingParser& p, CommandLine& cl) {
 // batch takes instead.
 const Subcommand kBatchCommand{QStringLiteral("batch"),
                                {QStringLiteral("batch 计划.csv --ports 端口1,端口2,... [--profile 文件] [--report 文件]"),
-                                QStringLiteral("batch 计划.csv --ports 端口1,端口2,... --watch [--profile 文件] [--report 文件]")},
+                                QStringLiteral("batch 计划.csv --ports 端口1,端口2,... --watch [--scan] [--profile 文件] [--report 文件]")},
                                &DeclareBatch,
                                kFieldOptions | kWriteRecordOptions | kHistoryOption | kExchangeOptions | kTimingOption,
                                &FillBatch,

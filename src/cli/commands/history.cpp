@@ -4,10 +4,17 @@
 #include "cli/commands/common.h"
 #include "cli/commands/options.h"
 #include "cli/commands/subcommand.h"
+#include <QSet>
+
+#include "cli/fields.h"
+#include "cli/files/csv.h"
+#include "cli/files/files.h"
+#include "cli/files/plan.h"
 #include "cli/files/settings_text.h"
 #include "cli/value_excerpt.h"
 #include "record/export.h"
 #include "record/process_running.h"
+#include "station/customer_list.h"
 
 namespace pw::cli {
 namespace {
@@ -42,6 +49,45 @@ std::variant<QList<record::Claim>, record::StoreError> Pending(record::Store& st
   return out;
 }
 
+// The passwords each row of the plan gives (the record keeps none it
+// wrote); a message when the plan cannot be read.
+std::variant<QMap<int, record::Values>, QString> PlanPasswords(const QString& planPath) {
+  QByteArray bytes;
+  QString error;
+  if (!LoadFile(planPath, QStringLiteral("计划文件"), &bytes, &error)) return error;
+  auto plan = ParsePlan(DecodeCsvText(bytes));
+  if (auto* message = std::get_if<QString>(&plan)) return QStringLiteral("计划文件 %1：%2").arg(planPath, *message);
+  QMap<int, record::Values> out;
+  for (const PlanRow& row : std::get<QList<PlanRow>>(plan))
+    for (auto page = row.values.pages.cbegin(); page != row.values.pages.cend(); ++page)
+      for (auto field = page.value().cbegin(); field != page.value().cend(); ++field) {
+        const Field* f = FieldByKey(page.key(), field.key());
+        if (f && f->secret() && !out[row.number].contains(field.key())) out[row.number].insert(field.key(), field.value());
+      }
+  return out;
+}
+
+// history --order: the customer's list of that plan's order.
+int ListOrder(const CommandLine& cl, Io& io, record::Store& store) {
+  QMap<int, record::Values> passwords;
+  if (cl.withPasswords) {
+    auto read = PlanPasswords(cl.orderPlan);
+    if (auto* message = std::get_if<QString>(&read)) return Fail(io, kExitFileError, *message);
+    passwords = std::get<QMap<int, record::Values>>(read);
+  }
+  auto listed = station::CustomerListOf(store, cl.orderPlan, passwords);
+  if (auto* e = std::get_if<record::StoreError>(&listed)) return Fail(io, kExitNotRecorded, e->message);
+  const QList<station::ListLine>& lines = std::get<QList<station::ListLine>>(listed);
+  QString error;
+  if (cl.withPasswords && !io.restrictOutputToOwner(&error)) return Fail(io, kExitFileError, error);
+  if (cl.json) io.out(QString::fromUtf8(station::CustomerListJson(lines)));
+  else if (cl.csv) io.out(QString::fromUtf8(station::CustomerListCsv(lines)));
+  else
+    for (const station::ListLine& l : lines) io.out(PrintableText(station::CustomerListLine(l)) + QLatin1Char('\n'));
+  if (lines.isEmpty()) io.err(QStringLiteral("编程记录中没有这个计划写入的对讲机：%1\n").arg(cl.orderPlan));
+  return kExitOk;
+}
+
 }  // namespace
 
 int History(const CommandLine& cl, Io& io) {
@@ -63,8 +109,11 @@ int History(const CommandLine& cl, Io& io) {
     return kExitOk;
   }
 
+  if (!cl.orderPlan.isEmpty()) return ListOrder(cl, io, *keeper.store());
+
   record::Query query;
   query.account = cl.account;
+  query.label = cl.label;
   query.port = cl.port;
   if (cl.since.isValid()) query.since = cl.since.startOfDay();
   query.withPasswords = cl.withPasswords;
@@ -87,7 +136,13 @@ int History(const CommandLine& cl, Io& io) {
 
   auto pending = Pending(*keeper.store(), query);
   if (auto* e = std::get_if<record::StoreError>(&pending)) return Fail(io, kExitNotRecorded, e->message);
-  const QList<record::Claim>& claims = std::get<QList<record::Claim>>(pending);
+  QList<record::Claim> claims = std::get<QList<record::Claim>>(pending);
+  // Claims know no label: those of the accounts the labelled radio had.
+  if (!query.label.isEmpty()) {
+    QSet<QString> accounts;
+    for (const record::Entry& e : entries) accounts.insert(e.account);
+    claims.removeIf([&](const record::Claim& c) { return !accounts.contains(c.account); });
+  }
   if (claims.isEmpty()) return kExitOk;
   io.out(QStringLiteral("\n没有校验的写入（这些账号可能已写入所列的对讲机，也可能没有；在那台对讲机上用 pocwriter-cli verify "
                         "确认；确认以前，这些账号不能写入别的对讲机）：\n"));
@@ -110,6 +165,12 @@ void DeclareHistory(host::HelpingParser& p) {
       "没有校验的写入列在最后：那台对讲机可能已写入其账号，也可能没有；\n"
       "在那台对讲机上用 verify 确认。"));
   p.addOption({QStringLiteral("account"), QStringLiteral("只列出这个账号的记录"), QStringLiteral("账号")});
+  p.addOption({QStringLiteral("label"), QStringLiteral("只列出贴有这个标签（扫码得到的IMEI或序列号）的对讲机的记录"),
+               QStringLiteral("标签")});
+  p.addOption({QStringLiteral("order"),
+               QStringLiteral("列出这个计划文件（batch --watch 写过的订单）给客户的清单：每台对讲机一行，"
+                              "含行号、标签、账号、IP、串口、工位、时间和结果；加 --with-passwords 时列出计划文件中的密码"),
+               QStringLiteral("计划.csv")});
   p.addOption({QStringLiteral("port"), QStringLiteral("只列出这个串口的记录"), QStringLiteral("端口")});
   p.addOption({QStringLiteral("since"), QStringLiteral("只列出这一天（含）以后的记录，如 2026-03-01"),
                QStringLiteral("日期")});
@@ -124,6 +185,8 @@ Mistake FillHistory(const host::HelpingParser& p, CommandLine& cl) {
   if (auto mistake = NoArguments(p)) return mistake;
   auto value = [&](const char* name) { return p.value(QLatin1String(name)); };
   cl.account = value("account");
+  cl.label = value("label");
+  cl.orderPlan = value("order");
   cl.port = value("port");
   cl.json = p.isSet(QStringLiteral("json"));
   cl.csv = p.isSet(QStringLiteral("csv"));
@@ -137,9 +200,12 @@ Mistake FillHistory(const host::HelpingParser& p, CommandLine& cl) {
           .arg(QLatin1String(option), Quoted(value(option)));
     (qstrcmp(option, "since") == 0 ? cl.since : cl.purgeBefore) = *date;
   }
-  if (cl.purgeBefore.isValid() &&
-      (cl.since.isValid() || !cl.account.isEmpty() || !cl.port.isEmpty() || cl.json || cl.csv || cl.withPasswords))
+  if (cl.purgeBefore.isValid() && (cl.since.isValid() || !cl.account.isEmpty() || !cl.port.isEmpty() || cl.json ||
+                                   cl.csv || cl.withPasswords || !cl.label.isEmpty() || !cl.orderPlan.isEmpty()))
     return QStringLiteral("--purge-before 不能与列出记录的选项一起使用");
+  // The list is of the whole order: narrowing it would drop radios the customer got.
+  if (!cl.orderPlan.isEmpty() && (cl.since.isValid() || !cl.account.isEmpty() || !cl.port.isEmpty() || !cl.label.isEmpty()))
+    return QStringLiteral("--order 列出整个订单，不能与 --account、--port、--since、--label 一起使用");
   return std::nullopt;
 }
 
@@ -147,7 +213,8 @@ Mistake FillHistory(const host::HelpingParser& p, CommandLine& cl) {
 
 const Subcommand kHistoryCommand{
     QStringLiteral("history"),
-    {QStringLiteral("history [--account 账号] [--port 端口] [--since 日期] [--json|--csv] [--with-passwords]"),
+    {QStringLiteral("history [--account 账号] [--label 标签] [--port 端口] [--since 日期] [--json|--csv] [--with-passwords]"),
+     QStringLiteral("history --order 计划.csv [--json|--csv] [--with-passwords]"),
      QStringLiteral("history --purge-before 日期")},
     &DeclareHistory,
     kHistoryOption,

@@ -57,9 +57,21 @@ record::LocationSources RecordSources(const CommandLine& cl, Io& io) {
 
 std::variant<std::unique_ptr<RecordKeeper>, RecordRefusal> RecordKeeper::Choose(const CommandLine& cl, Io& io,
                                                                                 Purpose purpose) {
+  RecordPlace place;
+  place.sources = RecordSources(cl, io);
+  place.timeout = io.recordSetting(QLatin1String(record::kTimeoutSetting));
+  place.station = io.recordSetting(QLatin1String(record::kStationSetting));
+  place.osUser = io.environment(QStringLiteral("USER"));
+  if (place.osUser.isEmpty()) place.osUser = io.environment(QStringLiteral("USERNAME"));
+  if (place.osUser.isEmpty()) place.osUser = record::OsUserName();
+  return Choose(place, purpose);
+}
+
+std::variant<std::unique_ptr<RecordKeeper>, RecordRefusal> RecordKeeper::Choose(const RecordPlace& place,
+                                                                                Purpose purpose) {
   auto keeper = std::make_unique<RecordKeeper>();
   const record::LocationChoice choice = record::ChooseLocation(
-      RecordSources(cl, io), purpose == Purpose::Keep ? record::RecordPurpose::Keep : record::RecordPurpose::Consult);
+      place.sources, purpose == Purpose::Keep ? record::RecordPurpose::Keep : record::RecordPurpose::Consult);
   if (choice.turnedOff) return keeper;
   if (choice.error) {
     // A wrong --history is the command line's fault; a wrong setting or environment, a refused value.
@@ -70,7 +82,7 @@ std::variant<std::unique_ptr<RecordKeeper>, RecordRefusal> RecordKeeper::Choose(
     if (purpose != Purpose::Keep) keeper->failed(QStringLiteral("没有编程记录：请用 --history 指定"));
     return keeper;  // nowhere to keep one (tests)
   }
-  const QString timeout = io.recordSetting(QLatin1String(record::kTimeoutSetting));
+  const QString& timeout = place.timeout;
   const std::optional<int> seconds = record::TimeoutSeconds(timeout);
   if (!seconds)
     return RecordRefusal{kExitRefused, QStringLiteral("设置 %1 的值%2不对：应是 1 到 %3 的整数（秒）")
@@ -80,10 +92,8 @@ std::variant<std::unique_ptr<RecordKeeper>, RecordRefusal> RecordKeeper::Choose(
   keeper->location_ = *choice.location;
   keeper->options_.timeoutSeconds = *seconds;
   keeper->options_.readOnly = purpose == Purpose::Look;
-  keeper->station_ = record::StationName(io.recordSetting(QLatin1String(record::kStationSetting)));
-  keeper->osUser_ = io.environment(QStringLiteral("USER"));
-  if (keeper->osUser_.isEmpty()) keeper->osUser_ = io.environment(QStringLiteral("USERNAME"));
-  if (keeper->osUser_.isEmpty()) keeper->osUser_ = record::OsUserName();
+  keeper->station_ = record::StationName(place.station);
+  keeper->osUser_ = place.osUser;
 
   auto opened = record::OpenStore(*keeper->location_, keeper->options_);
   if (auto* e = std::get_if<record::StoreError>(&opened)) {

@@ -34,6 +34,14 @@ struct RecordRefusal {
 // the settings, the user's file.
 record::LocationSources RecordSources(const CommandLine& cl, Io& io);
 
+// Where a record is looked for, with the settings it is opened with.
+struct RecordPlace {
+  record::LocationSources sources;
+  QString timeout;  // the setting history/timeoutSeconds
+  QString station;  // the setting history/station
+  QString osUser;
+};
+
 class RecordKeeper {
  public:
   // The record the command keeps. A refusal (a URL with a password, a URL
@@ -47,6 +55,8 @@ class RecordKeeper {
   // setting says. Look: consulted and never written (history): opened read-only.
   enum class Purpose { Keep, Consult, Look };
   static std::variant<std::unique_ptr<RecordKeeper>, RecordRefusal> Choose(const CommandLine& cl, Io& io,
+                                                                           Purpose purpose = Purpose::Keep);
+  static std::variant<std::unique_ptr<RecordKeeper>, RecordRefusal> Choose(const RecordPlace& place,
                                                                            Purpose purpose = Purpose::Keep);
   // A keeper that keeps nothing and says nothing (recording turned off).
   RecordKeeper() = default;

@@ -7,6 +7,7 @@
 #include "cli/run/session.h"
 #include "cli/terminal/progress.h"
 #include "pages/main/main_description.h"
+#include "station/radio_label.h"
 
 namespace pw::cli {
 namespace {
@@ -71,10 +72,16 @@ station::Written StationHands::write(const station::OrderRow& row,
   };
   Session session(link(), s_.port, events);
   session.setRecord(record_.get());
-  if (record_) record_->recorder()->setOrderRow(s_.order, row.number);
+  if (record_) {
+    record_->recorder()->setOrderRow(s_.order, row.number);
+    record_->recorder()->setLabel(label_);
+  }
   // Every row was checked before the station began.
   const SessionResult result = session.write(job.values, job.dealerPassword, Session::Checked::Already);
-  if (record_) record_->recorder()->setOrderRow(QString(), 0);
+  if (record_) {
+    record_->recorder()->setOrderRow(QString(), 0);
+    record_->recorder()->setLabel(QString());
+  }
 
   if (s_.rowEnded)
     s_.rowEnded(RowResult{job.row, s_.port, result.code, result.message, QDateTime::currentDateTime(),
@@ -93,5 +100,14 @@ station::Written StationHands::write(const station::OrderRow& row,
 }
 
 void StationHands::wait(int ms) { link().pumpDelay(ms); }
+
+std::optional<QString> StationHands::refuseLabel(const QString& label, const QString& account) {
+  if (!store_) return std::nullopt;
+  auto refused = station::LabelRefusal(*store_, label, account);
+  // A label that cannot be looked up could be another radio's: not written.
+  if (auto* e = std::get_if<record::StoreError>(&refused))
+    return QStringLiteral("无法在编程记录中核对标签 %1，没有写入（%2）").arg(label, e->message);
+  return std::get<std::optional<QString>>(refused);
+}
 
 }  // namespace pw::cli

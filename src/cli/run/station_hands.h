@@ -38,6 +38,8 @@ class StationHands : public station::PortHands {
   station::Look look(const QStringList& passwords) override;
   station::Written write(const station::OrderRow& row, const std::function<void(const QString&)>& step) override;
   void wait(int ms) override;
+  std::optional<QString> refuseLabel(const QString& label, const QString& account) override;
+  void useLabel(const QString& label) override { label_ = label; }
 
  private:
   ObservedLink& link();
@@ -46,6 +48,7 @@ class StationHands : public station::PortHands {
   std::unique_ptr<ObservedLink> link_;
   std::unique_ptr<record::Store> store_;
   std::unique_ptr<PortRecord> record_;
+  QString label_;  // of the radio the next write is for
 };
 
 }  // namespace pw::cli

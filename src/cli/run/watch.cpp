@@ -6,63 +6,22 @@
 
 #include "cli/fields.h"
 #include "cli/run/session.h"
-#include "cli/run/station_hands.h"
+#include "cli/run/order_station.h"
 #include "cli/terminal/progress.h"
 #include "cli/terminal/stop_signals.h"
 #include "pages/dealer/dealer_description.h"
 #include "pages/main/main_description.h"
 #include "station/order_record.h"
+#include "station/radio_label.h"
 #include "station/station.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace pw::cli {
 namespace {
-
-station::OrderRow RowOf(const BatchJob& job) {
-  station::OrderRow row;
-  row.number = job.row;
-  row.account = job.values.pages.value(Page::Main).value(mainpage::fields::Account().key);
-  row.login = job.dealerPassword;
-  row.newLogin = job.values.pages.value(Page::Dealer).value(dealer::fields::NewPassword().key);
-  return row;
-}
-
-// What earlier runs of this order left, from the record; the report's line
-// of each row it settled.
-void TakeFromRecord(const QList<BatchJob>& jobs, const BatchOptions& options, const QString& order,
-                    station::Order& into, QList<RowResult>& results) {
-  if (!options.record || !options.record->keeping()) return;
-  record::Query query;
-  query.order = order;
-  auto found = options.record->store()->find(query);
-  if (auto* e = std::get_if<record::StoreError>(&found)) {
-    options.record->failed(e->message);
-    return;
-  }
-  const QList<record::Entry> entries = std::get<QList<record::Entry>>(found);
-  QMap<int, QStringList> pagesOfRow;
-  for (const BatchJob& job : jobs)
-    for (Page page : PagesToWrite(job.values)) pagesOfRow[job.row].append(PageName(page));
-  const QMap<int, station::RowState> states = station::RowStatesFromRecord(entries, pagesOfRow);
-  for (int i = 0; i < jobs.size(); ++i) {
-    const auto state = states.constFind(jobs[i].row);
-    if (state == states.cend()) continue;
-    into.setState(jobs[i].row, *state);
-    QDateTime when;  // the row's newest entry (entries come newest first)
-    QString port;
-    for (const record::Entry& e : entries)
-      if (e.orderRow == jobs[i].row) {
-        when = e.time.toLocalTime();
-        port = e.port;
-        break;
-      }
-    results[i] = *state == station::RowState::Verified
-                     ? RowResult{jobs[i].row, port, kExitOk, QStringLiteral("此前已写入并校验（见编程记录）"), when,
-                                 jobs[i].values}
-                     : RowResult{jobs[i].row, port, kExitUnverified,
-                                 QStringLiteral("此前写入后没有校验，留待处理：请用 pocwriter-cli verify 确认那台对讲机"),
-                                 when, jobs[i].values};
-  }
-}
 
 QString RowText(int row) { return QStringLiteral("第%1行  ").arg(row); }
 
@@ -71,6 +30,9 @@ QString LineOf(const station::PortNews& n) {
   using W = station::PortNews::What;
   switch (n.what) {
     case W::Looking: return QStringLiteral("等待对讲机");
+    case W::WaitingLabel:
+      return n.place == 1 ? QStringLiteral("等待扫码：下一个扫到的标签给这台对讲机")
+                          : QStringLiteral("等待扫码：前面还有 %1 台对讲机等待标签").arg(n.place - 1);
     case W::Writing:
       return RowText(n.row) + QStringLiteral("写入中") + (n.text.isEmpty() ? QString() : QStringLiteral("  ") + n.text);
     case W::Verified:
@@ -132,31 +94,41 @@ WatchResult RunWatch(const QList<BatchJob>& jobs, const BatchOptions& options, c
   };
 
   QObject home;  // rows' results arrive here, on the calling thread
-  const station::HandsFactory hands = [&](const QString& port) -> std::unique_ptr<station::PortHands> {
+  const station::HandsFactory made =
+      HandsOf(byRow, options, watch.order, links, [&home, &out, &options, &indexOfRow](const RowResult& r) {
+        QMetaObject::invokeMethod(
+            &home,
+            [&out, &options, &indexOfRow, r] {
+              out.results[indexOfRow.value(r.row)] = r;
+              if (options.rowEnded) options.rowEnded(r);
+            },
+            Qt::QueuedConnection);
+      });
+  const station::HandsFactory hands = [&made](const QString& port) {
     stop_signals::KeepFromThisThread();
-    StationHands::Setup s;
-    s.port = port;
-    s.links = links;
-    s.trace = options.trace;
-    s.record = options.record;
-    s.device = options.devices.value(port);
-    s.recordOptions = options.recordOptions;
-    s.order = watch.order;
-    s.jobs = byRow;
-    s.rowEnded = [&home, &out, &options, &indexOfRow](const RowResult& r) {
-      QMetaObject::invokeMethod(
-          &home,
-          [&out, &options, &indexOfRow, r] {
-            out.results[indexOfRow.value(r.row)] = r;
-            if (options.rowEnded) options.rowEnded(r);
-          },
-          Qt::QueuedConnection);
-    };
-    return std::make_unique<StationHands>(s);
+    return made(port);
   };
 
   station::PortRunOptions portOptions;
   portOptions.lookIntervalMs = watch.lookIntervalMs;
+  // Labels are read only as radios wait for them, so that a line scanned
+  // ahead stays in the input until its radio is found.
+  // Shared with the reader, which may outlive this run blocked on a terminal.
+  const auto labels = std::make_shared<station::LabelDesk>();
+  const auto readerDone = std::make_shared<std::atomic<bool>>(false);
+  std::thread reader;
+  if (watch.scan) {
+    portOptions.labels = labels.get();
+    reader = std::thread([labels, readerDone, &io] {
+      while (labels->waitForAsker()) {
+        const std::optional<QString> line = io.readLine(QString());
+        if (!line) break;
+        labels->give(station::LabelFromLine(*line));
+      }
+      labels->close();
+      *readerDone = true;
+    });
+  }
   showTotal();
   {
     station::Station st(options.ports, order, hands, portOptions);
@@ -171,6 +143,16 @@ WatchResult RunWatch(const QList<BatchJob>& jobs, const BatchOptions& options, c
     QObject::connect(&st, &station::Station::finished, &loop, &QEventLoop::quit);
     st.start();
     loop.exec();
+  }
+  labels->close();
+  if (reader.joinable()) {
+    // A reader blocked on a terminal's input would hold the program open: it
+    // is left behind once it has had a moment to see the desk closed.
+    QElapsedTimer waited;
+    waited.start();
+    while (!*readerDone && !waited.hasExpired(500)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (*readerDone) reader.join();
+    else reader.detach();
   }
   // The news and results still queued.
   QCoreApplication::sendPostedEvents(&home);

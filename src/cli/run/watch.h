@@ -15,6 +15,8 @@ namespace pw::cli {
 
 struct WatchOptions {
   QString order;  // as the record names it (station::OrderId)
+  // Each radio found waits for its label, one a line on standard input.
+  bool scan = false;
   int lookIntervalMs = 1000;
 };
 

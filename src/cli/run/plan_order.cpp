@@ -1,0 +1,107 @@
+#include "cli/run/plan_order.h"
+
+#include "cli/commands/common.h"
+#include "cli/files/csv.h"
+#include "cli/files/files.h"
+#include "cli/files/plan.h"
+#include "cli/files/sources.h"
+#include "cli/link/timing_choice.h"
+#include "cli/run/order_station.h"
+#include "cli/run/session.h"
+#include "record/port_device.h"
+#include "station/order_record.h"
+
+namespace pw::cli {
+namespace {
+
+class PlanOrder : public station::PreparedOrder {
+ public:
+  PlanOrder(QList<BatchJob> jobs, std::unique_ptr<RecordKeeper> keeper, const station::OrderRequest& request,
+            const LinkFactory& links)
+      : jobs_(std::move(jobs)), keeper_(std::move(keeper)) {
+    QList<station::OrderRow> rows;
+    QMap<int, BatchJob> byRow;
+    for (const BatchJob& job : jobs_) {
+      rows.append(RowOf(job));
+      byRow.insert(job.row, job);
+    }
+    order_ = std::make_unique<station::Order>(rows);
+    options_.ports = request.ports;
+    options_.record = keeper_.get();
+    options_.recordOptions = RecordUse{};  // backups kept, accounts claimed: as batch takes them by default
+    for (const QString& port : request.ports) options_.devices.insert(port, record::DeviceOfPort(port));
+    const QString id = station::OrderId(request.plan);
+    QList<RowResult> results;
+    for (const BatchJob& job : jobs_) results.append({job.row, QString(), kExitOk, QString(), QDateTime(), job.values});
+    TakeFromRecord(jobs_, options_, id, *order_, results);
+    hands_ = HandsOf(byRow, options_, id, WithTiming(links, request.timing), {});
+  }
+
+  station::Order& order() override { return *order_; }
+  station::HandsFactory hands() override { return hands_; }
+  QString recordFailure() const override { return keeper_->failure(); }
+
+ private:
+  QList<BatchJob> jobs_;
+  std::unique_ptr<RecordKeeper> keeper_;
+  BatchOptions options_;
+  std::unique_ptr<station::Order> order_;
+  station::HandsFactory hands_;
+};
+
+}  // namespace
+
+std::unique_ptr<station::PreparedOrder> PrepareOrder(const station::OrderRequest& request, const RecordPlace& record,
+                                                     const LinkFactory& links, QString* error) {
+  const auto fail = [error](const QString& why) -> std::unique_ptr<station::PreparedOrder> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  QByteArray planBytes;
+  QString loadError;
+  if (!LoadFile(request.plan, QStringLiteral("计划文件"), &planBytes, &loadError)) return fail(loadError);
+  auto plan = ParsePlan(DecodeCsvText(planBytes));
+  if (auto* message = std::get_if<QString>(&plan))
+    return fail(QStringLiteral("计划文件 %1：%2").arg(request.plan, *message));
+  Profile profile;
+  if (!request.profile.isEmpty()) {
+    auto loaded = LoadProfile(request.profile);
+    if (auto* e = std::get_if<SourceError>(&loaded)) return fail(e->message);
+    profile = std::get<Profile>(loaded);
+  }
+
+  // Every row is checked before the first radio is touched, as batch does.
+  const Sources none;
+  const QString firstPort = request.ports.value(0);
+  QList<BatchJob> jobs;
+  QList<int> numbers;
+  QList<Profile> written;
+  QStringList refusals;
+  for (const PlanRow& row : std::get<QList<PlanRow>>(plan)) {
+    BatchJob job{row.number, ComposeValues(profile, none, row.values, std::nullopt),
+                 ComposeDealerPassword(none, row.dealerPassword, profile, request.dealerPassword)};
+    QStringList fields;
+    const QString refusal = CheckValues(job.values, firstPort, job.dealerPassword, &fields);
+    if (!refusal.isEmpty()) {
+      QString where = QStringLiteral("第%1行（文件第%2行").arg(row.number).arg(row.line);
+      const QString column = fields.isEmpty() ? QString() : PlanColumn(row, fields.first());
+      if (!column.isEmpty()) where += QStringLiteral("，列 %1").arg(column);
+      refusals.append(QStringLiteral("%1）：%2").arg(where, refusal));
+    }
+    numbers.append(row.number);
+    written.append(job.values);
+    jobs.append(job);
+  }
+  refusals += RepeatedIdentities(numbers, written);
+  if (!refusals.isEmpty()) return fail(refusals.join(QLatin1Char('\n')));
+
+  auto chosen = RecordKeeper::Choose(record);
+  if (auto* r = std::get_if<RecordRefusal>(&chosen)) return fail(r->message);
+  auto keeper = std::move(std::get<std::unique_ptr<RecordKeeper>>(chosen));
+  if (keeper->outOfReach())
+    if (const auto refused = RefusalWithoutRecord(keeper->failure(), written, RecordUse{}))
+      return fail(refused->message);
+  return std::make_unique<PlanOrder>(std::move(jobs), std::move(keeper), request, links);
+}
+
+}  // namespace pw::cli

@@ -1,0 +1,99 @@
+#include "station/station_board.h"
+
+
+namespace pw::station {
+namespace {
+
+QString RowText(int row) { return row ? QStringLiteral("第%1行").arg(row) : QString(); }
+
+QString Joined(const QString& a, const QString& b) {
+  if (a.isEmpty()) return b;
+  if (b.isEmpty()) return a;
+  return a + QStringLiteral("  ") + b;
+}
+
+Tile Waiting() { return {Tile::Tone::Waiting, QStringLiteral("等待对讲机"), QString(), QString()}; }
+
+}  // namespace
+
+StationBoard::StationBoard(const QStringList& ports, std::function<qint64()> now)
+    : ports_(ports), now_(std::move(now)) {
+  for (int i = 0; i < ports_.size(); ++i) tiles_.append({Tile::Tone::Idle, QStringLiteral("未开始"), QString(), QString()});
+}
+
+void StationBoard::started() {
+  for (Tile& t : tiles_) t = Waiting();
+  startedAt_ = now_();
+  verified_ = 0;
+}
+
+void StationBoard::stopped() {
+  // A result stays shown; a port that was only looking says it looks no more.
+  for (Tile& t : tiles_)
+    if (t.tone == Tile::Tone::Waiting || t.tone == Tile::Tone::Busy) t = {Tile::Tone::Idle, QStringLiteral("已停止"), QString(), QString()};
+}
+
+void StationBoard::take(const PortNews& n) {
+  if (n.port < 0 || n.port >= tiles_.size()) return;
+  Tile& t = tiles_[n.port];
+  using W = PortNews::What;
+  switch (n.what) {
+    case W::Looking: t = Waiting(); break;
+    case W::Writing: t = {Tile::Tone::Busy, QStringLiteral("写入中"), Joined(RowText(n.row), n.text), QString()}; break;
+    case W::Verified:
+      ++verified_;
+      t = {Tile::Tone::Good, QStringLiteral("成功"),
+           Joined(RowText(n.row), n.account.isEmpty() ? n.text : QStringLiteral("账号 %1").arg(n.account)),
+           QStringLiteral("请换下一台")};
+      remember(n, QStringLiteral("成功：账号 %1").arg(n.account));
+      break;
+    case W::AlreadyDone:
+      t = {Tile::Tone::Good, QStringLiteral("已写过"),
+           Joined(RowText(n.row), QStringLiteral("账号 %1，已校验，没有再写入").arg(n.account)),
+           QStringLiteral("请换下一台")};
+      remember(n, QStringLiteral("已写过：账号 %1").arg(n.account));
+      break;
+    case W::HoldsRow:
+      t = {Tile::Tone::Warning, QStringLiteral("没有写入"),
+           Joined(RowText(n.row), QStringLiteral("这台对讲机已有账号 %1（没有校验或正在另一串口写入）").arg(n.account)),
+           QStringLiteral("请换下一台")};
+      remember(n, QStringLiteral("没有写入：已有账号 %1").arg(n.account));
+      break;
+    case W::Failed:
+      t = {Tile::Tone::Bad, QStringLiteral("失败"), Joined(RowText(n.row), n.text), QStringLiteral("这一行会交给下一台")};
+      if (!n.row) t.hint.clear();
+      remember(n, QStringLiteral("失败：") + n.text);
+      break;
+    case W::Unverified:
+      t = {Tile::Tone::Bad, QStringLiteral("失败"), Joined(RowText(n.row), n.text),
+           QStringLiteral("这一行留待处理：请确认这台对讲机")};
+      remember(n, QStringLiteral("没有校验：") + n.text);
+      break;
+    case W::NoRowLeft:
+      t = {Tile::Tone::Waiting, QStringLiteral("没有可分配的行"), QStringLiteral("等待其他串口的结果"), QString()};
+      break;
+    case W::WaitingLabel:
+      t = {Tile::Tone::Busy, QStringLiteral("等待扫码"),
+           n.place <= 1 ? QStringLiteral("下一个扫到的标签给这台对讲机")
+                        : QStringLiteral("前面还有 %1 台对讲机等待标签").arg(n.place - 1),
+           QString()};
+      break;
+    case W::WaitingGone: break;  // the result stays shown until the radio is taken away
+    case W::Stopped:
+      if (t.tone == Tile::Tone::Waiting || t.tone == Tile::Tone::Busy) t = {Tile::Tone::Idle, QStringLiteral("已停止"), QString(), QString()};
+      break;
+  }
+}
+
+int StationBoard::perHour() const {
+  const double hours = (now_() - startedAt_) / 3600000.0;
+  return hours > 0 && verified_ > 0 ? int(verified_ / hours + 0.5) : 0;
+}
+
+void StationBoard::remember(const PortNews& n, const QString& what) {
+  const QString time = QDateTime::fromMSecsSinceEpoch(now_()).toString(QStringLiteral("HH:mm:ss"));
+  last_.prepend(Joined(Joined(Joined(time, ports_.value(n.port)), RowText(n.row)), what));
+  while (last_.size() > kLastResults) last_.removeLast();
+}
+
+}  // namespace pw::station

@@ -1,0 +1,58 @@
+#pragma once
+// What a window shows of a running order, from the ports' news: one tile per
+// port (its state in a word, with the step, the account or the message), the
+// radios written per hour, and the last results. No widget: the window only
+// paints it.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "station/port_news.h"
+
+namespace pw::station {
+
+struct Tile {
+  // How the state is coloured.
+  enum class Tone { Idle, Waiting, Busy, Good, Warning, Bad };
+  Tone tone = Tone::Idle;
+  QString state;   // in a word or two, shown large
+  QString detail;  // the row and the step, the account or the message
+  QString hint;    // what the dealer does next; may be empty
+};
+
+class StationBoard {
+ public:
+  // The results kept for the short list.
+  static constexpr int kLastResults = 6;
+
+  // `now` gives the time in milliseconds since the epoch (virtual in tests).
+  StationBoard(const QStringList& ports, std::function<qint64()> now);
+
+  // A new start: every tile waits, the rate starts again; the last results stay.
+  void started();
+  void stopped();
+  void take(const PortNews& news);
+
+  const QStringList& ports() const { return ports_; }
+  const QList<Tile>& tiles() const { return tiles_; }
+  // Newest first, each "时:分:秒  端口  第N行  结果".
+  const QStringList& lastResults() const { return last_; }
+  // Radios verified per hour since the start (none yet: 0).
+  int perHour() const;
+  int verifiedSinceStart() const { return verified_; }
+
+ private:
+  void remember(const PortNews& news, const QString& what);
+
+  QStringList ports_;
+  std::function<qint64()> now_;
+  QList<Tile> tiles_;
+  QStringList last_;
+  qint64 startedAt_ = 0;
+  int verified_ = 0;
+};
+
+}  // namespace pw::station

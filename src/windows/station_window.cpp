@@ -1,0 +1,475 @@
+#include "windows/station_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "windows/enter_key.h"
+#include "windows/fonts.h"
+#include "windows/placement.h"
+
+namespace pw {
+namespace {
+
+// Background and text of a tile's state: readable from across the bench.
+struct Colours {
+  const char* background;
+  const char* text;
+};
+
+Colours ColoursOf(station::Tile::Tone tone) {
+  using T = station::Tile::Tone;
+  switch (tone) {
+    case T::Idle: return {"#e8e8e8", "#505050"};
+    case T::Waiting: return {"#dce9f7", "#1c4f86"};
+    case T::Busy: return {"#fff1c2", "#7a5200"};
+    case T::Good: return {"#d5f2d5", "#16621c"};
+    case T::Warning: return {"#ffe0b8", "#8a4500"};
+    case T::Bad: return {"#f9d3d0", "#9c1a12"};
+  }
+  return {"#e8e8e8", "#505050"};
+}
+
+QPushButton* Button(const QString& text, const QString& accessible, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
+  b->setAccessibleName(accessible);
+  b->setAutoDefault(false);
+  return b;
+}
+
+}  // namespace
+
+StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages, QWidget* parent)
+    : QDialog(parent),
+      orders_(std::move(orders)),
+      messages_(messages),
+      now_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
+  // A window of its own beside the main one, which stays usable meanwhile.
+  setWindowFlag(Qt::Window);
+  setModal(false);
+  setWindowTitle(QStringLiteral("批量编程"));
+  setFont(SongFont(14));
+  setSizeGripEnabled(true);
+
+  auto* top = new QVBoxLayout(this);
+  // Never smaller than what it shows: tiles are not squeezed over the results.
+  top->setSizeConstraint(QLayout::SetMinimumSize);
+
+  // The order.
+  auto* orderBox = new QGroupBox(QStringLiteral("订单"), this);
+  auto* orderGrid = new QGridLayout(orderBox);
+  auto* planLabel = new QLabel(QStringLiteral("计划文件:"), orderBox);
+  planEdit_ = new QLineEdit(orderBox);
+  planEdit_->setAccessibleName(QStringLiteral("计划文件"));
+  planEdit_->setToolTip(QStringLiteral("CSV，每行一台对讲机（与 pocwriter-cli batch 的计划文件相同）"));
+  planLabel->setBuddy(planEdit_);
+  planButton_ = Button(QStringLiteral("选择…"), QStringLiteral("选择计划文件"), orderBox);
+  auto* profileLabel = new QLabel(QStringLiteral("配置文件:"), orderBox);
+  profileEdit_ = new QLineEdit(orderBox);
+  profileEdit_->setAccessibleName(QStringLiteral("配置文件"));
+  profileEdit_->setPlaceholderText(QStringLiteral("可不选：各行共用的设置"));
+  profileLabel->setBuddy(profileEdit_);
+  profileButton_ = Button(QStringLiteral("选择…"), QStringLiteral("选择配置文件"), orderBox);
+  counts_ = new QLabel(orderBox);
+  counts_->setAccessibleName(QStringLiteral("订单进度"));
+  counts_->setWordWrap(true);
+  counts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  orderGrid->addWidget(planLabel, 0, 0);
+  orderGrid->addWidget(planEdit_, 0, 1);
+  orderGrid->addWidget(planButton_, 0, 2);
+  orderGrid->addWidget(profileLabel, 1, 0);
+  orderGrid->addWidget(profileEdit_, 1, 1);
+  orderGrid->addWidget(profileButton_, 1, 2);
+  orderGrid->addWidget(counts_, 2, 0, 1, 3);
+  orderGrid->setColumnStretch(1, 1);
+
+  // The ports, and the order's options.
+  auto* portsBox = new QGroupBox(QStringLiteral("使用的串口"), this);
+  auto* portsLayout = new QVBoxLayout(portsBox);
+  portList_ = new QListWidget(portsBox);
+  portList_->setAccessibleName(QStringLiteral("使用的串口"));
+  portList_->setToolTip(QStringLiteral("勾选要使用的串口；每个串口接一根写码线"));
+  // A few rows show; more scroll, so the tiles keep the room.
+  portList_->setMaximumHeight(6 * QFontMetrics(font()).lineSpacing() + 8);
+  portsLayout->addWidget(portList_);
+
+  auto* head = new QHBoxLayout;
+  head->addWidget(orderBox, 3);
+  head->addWidget(portsBox, 2);
+  top->addLayout(head);
+
+  optionsRow_ = new QHBoxLayout;
+  quick_ = new QCheckBox(QStringLiteral("快速时序"), this);
+  quick_->setAccessibleName(QStringLiteral("快速时序"));
+  quick_->setToolTip(QStringLiteral("对讲机一答完就继续，不等固定的时间（默认取自设置 link/timing）"));
+  optionsRow_->addWidget(quick_);
+  optionsRow_->addStretch(1);
+  top->addLayout(optionsRow_);
+
+  buttonsRow_ = new QHBoxLayout;
+  startButton_ = Button(QStringLiteral("开始"), QStringLiteral("开始"), this);
+  stopButton_ = Button(QStringLiteral("停止"), QStringLiteral("停止"), this);
+  closeButton_ = Button(QStringLiteral("关闭"), QStringLiteral("关闭"), this);
+  const QFont big = SongFont(18);
+  for (QPushButton* b : {startButton_, stopButton_}) {
+    b->setFont(big);
+    b->setMinimumWidth(QFontMetrics(big).horizontalAdvance(QStringLiteral("开始")) * 3);
+  }
+  buttonsRow_->addWidget(startButton_);
+  buttonsRow_->addWidget(stopButton_);
+  buttonsRow_->addStretch(1);
+  buttonsRow_->addWidget(closeButton_);
+  top->addLayout(buttonsRow_);
+
+  // One tile per port.
+  tileGrid_ = new QGridLayout;
+  tileGrid_->setSpacing(8);
+  top->addLayout(tileGrid_, 1);
+
+  auto* foot = new QHBoxLayout;
+  auto* left = new QVBoxLayout;
+  rate_ = new QLabel(this);
+  rate_->setAccessibleName(QStringLiteral("每小时台数"));
+  rate_->setFont(SongFont(16));
+  status_ = new QLabel(this);
+  status_->setAccessibleName(QStringLiteral("状态"));
+  status_->setWordWrap(true);
+  left->addWidget(rate_);
+  left->addWidget(status_);
+  left->addStretch(1);
+  auto* lastBox = new QGroupBox(QStringLiteral("最近结果"), this);
+  auto* lastLayout = new QVBoxLayout(lastBox);
+  lastResults_ = new QListWidget(lastBox);
+  lastResults_->setAccessibleName(QStringLiteral("最近结果"));
+  lastResults_->setFocusPolicy(Qt::TabFocus);
+  lastResults_->setWordWrap(true);
+  lastResults_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  lastResults_->setMinimumHeight(3 * QFontMetrics(font()).lineSpacing() + 8);
+  lastResults_->setMaximumHeight(station::StationBoard::kLastResults * QFontMetrics(font()).lineSpacing() + 8);
+  lastLayout->addWidget(lastResults_);
+  foot->addLayout(left, 1);
+  foot->addWidget(lastBox, 2);
+  top->addLayout(foot);
+
+  setTabOrder(planEdit_, planButton_);
+  setTabOrder(planButton_, profileEdit_);
+  setTabOrder(profileEdit_, profileButton_);
+  setTabOrder(profileButton_, portList_);
+  setTabOrder(portList_, quick_);
+  setTabOrder(quick_, startButton_);
+  setTabOrder(startButton_, stopButton_);
+  setTabOrder(stopButton_, closeButton_);
+  setTabOrder(closeButton_, lastResults_);
+
+  const auto choose = [this](QLineEdit* edit, const QString& caption, const QString& filter) {
+    const QString chosen = chooseFile_ ? chooseFile_(caption, filter)
+                                       : QFileDialog::getOpenFileName(this, caption, edit->text(), filter);
+    if (chosen.isEmpty()) return;
+    edit->setText(QDir::toNativeSeparators(chosen));
+    showCounts();
+  };
+  connect(planButton_, &QPushButton::clicked, this, [this, choose] {
+    choose(planEdit_, QStringLiteral("选择计划文件"), QStringLiteral("计划文件 (*.csv);;所有文件 (*)"));
+  });
+  connect(profileButton_, &QPushButton::clicked, this, [this, choose] {
+    choose(profileEdit_, QStringLiteral("选择配置文件"), QStringLiteral("配置文件 (*.json);;所有文件 (*)"));
+  });
+  connect(planEdit_, &QLineEdit::editingFinished, this, &StationWindow::showCounts);
+  connect(profileEdit_, &QLineEdit::editingFinished, this, &StationWindow::showCounts);
+  connect(portList_, &QListWidget::itemChanged, this, &StationWindow::portsChosen);
+  connect(startButton_, &QPushButton::clicked, this, &StationWindow::start);
+  connect(stopButton_, &QPushButton::clicked, this, &StationWindow::stop);
+  connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
+
+  setRunning(false);
+  resize(960, 720);
+  PressButtonsOnEnter(this);
+}
+
+StationWindow::~StationWindow() {
+  // Stops and waits for the ports before the order they work on goes.
+  station_.reset();
+}
+
+void StationWindow::setDefaultTiming(Timing timing) { quick_->setChecked(timing == Timing::Quick); }
+
+void StationWindow::setPlan(const QString& plan, const QString& profile) {
+  planEdit_->setText(QDir::toNativeSeparators(plan));
+  profileEdit_->setText(profile.isEmpty() ? QString() : QDir::toNativeSeparators(profile));
+  if (isVisible()) showCounts();
+  // The order is there: Space or Enter starts it.
+  if (!running()) startButton_->setFocus();
+}
+
+QStringList StationWindow::chosenPorts() const {
+  QStringList chosen;
+  for (int i = 0; i < portList_->count(); ++i)
+    if (portList_->item(i)->checkState() == Qt::Checked) chosen.append(portList_->item(i)->data(Qt::UserRole).toString());
+  return chosen;
+}
+
+void StationWindow::fillPorts() {
+  const QList<StationPort> ports = ports_ ? ports_() : QList<StationPort>();
+  // Ports unticked by the dealer stay unticked while they are listed.
+  QStringList unticked;
+  for (int i = 0; i < portList_->count(); ++i)
+    if (portList_->item(i)->checkState() != Qt::Checked) unticked.append(portList_->item(i)->data(Qt::UserRole).toString());
+  const QSignalBlocker quiet(portList_);
+  portList_->clear();
+  for (const StationPort& port : ports) {
+    auto* item = new QListWidgetItem(port.identity.isEmpty() ? port.name
+                                                             : QStringLiteral("%1  （%2）").arg(port.name, port.identity),
+                                     portList_);
+    item->setData(Qt::UserRole, port.name);
+    item->setToolTip(port.identity);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(unticked.contains(port.name) ? Qt::Unchecked : Qt::Checked);
+  }
+  portsChosen();
+}
+
+void StationWindow::portsChosen() {
+  if (running()) return;
+  // The last run's tiles stay shown while they are the ports chosen.
+  if (board_ && board_->ports() != chosenPorts()) board_.reset();
+  makeTiles(int(chosenPorts().size()));
+}
+
+void StationWindow::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) {
+    if (!running()) {
+      fillPorts();
+      showCounts();
+    }
+    // Laid out rather than drawn to a size: at any screen scale it is kept
+    // inside the screen by being made smaller, as far as its layout lets it,
+    // and moved the least.
+    if (QScreen* screen = this->screen()) {
+      const QRect area = screen->availableGeometry();
+      if (!area.isEmpty()) {
+        resize(size().boundedTo(area.size()).expandedTo(minimumSizeHint()));
+        move(MoveInside(QRect(pos(), frameGeometry().size().expandedTo(size())), area));
+      }
+    }
+  }
+  QDialog::showEvent(event);
+}
+
+QString StationWindow::countsText() const { return counts_->text(); }
+
+void StationWindow::showCounts() {
+  const QString plan = planEdit_->text().trimmed();
+  std::unique_ptr<station::PreparedOrder> looked;
+  station::PreparedOrder* prepared = prepared_.get();
+  if (!running()) {
+    if (plan.isEmpty()) {
+      counts_->setText(QStringLiteral("请选择计划文件"));
+      return;
+    }
+    // What the record says of the order before it starts.
+    station::OrderRequest request{QDir::fromNativeSeparators(plan),
+                                  QDir::fromNativeSeparators(profileEdit_->text().trimmed()),
+                                  dealerPassword_ ? dealerPassword_() : QString(), chosenPorts(),
+                                  quick_->isChecked() ? Timing::Quick : Timing::Fixed};
+    QString error;
+    looked = orders_ ? orders_(request, &error) : nullptr;
+    if (!looked) {
+      counts_->setText(error);
+      return;
+    }
+    prepared = looked.get();
+  }
+  const station::OrderCounts c = prepared->order().counts();
+  counts_->setText(QStringLiteral("%1：共 %2 行，完成 %3，剩余 %4，失败 %5，待确认 %6")
+                       .arg(QFileInfo(plan).fileName())
+                       .arg(c.rows)
+                       .arg(c.verified)
+                       .arg(c.left())
+                       .arg(c.failed)
+                       .arg(c.held));
+}
+
+void StationWindow::makeTiles(int count) {
+  for (const TileWidgets& t : tiles_) delete t.frame;
+  tiles_.clear();
+  // Two columns up to four ports, then three, then four.
+  const int columns = count <= 4 ? 2 : count <= 9 ? 3 : 4;
+  for (int i = 0; i < count; ++i) {
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("tile"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(2);
+    TileWidgets t{frame, new QLabel(frame), new QLabel(frame), new QLabel(frame), new QLabel(frame)};
+    t.port->setFont(SongFont(14));
+    t.state->setFont(SongFont(count > 9 ? 22 : 30));
+    t.state->setAlignment(Qt::AlignCenter);
+    t.detail->setWordWrap(true);
+    t.detail->setFont(SongFont(15));
+    t.hint->setAlignment(Qt::AlignCenter);
+    for (QLabel* l : {t.port, t.state, t.detail, t.hint}) layout->addWidget(l);
+    layout->addStretch(1);
+    // Room for a message of two lines, so that tiles keep their height as their states change.
+    t.detail->setMinimumHeight(2 * QFontMetrics(t.detail->font()).lineSpacing());
+    t.detail->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    tileGrid_->addWidget(frame, i / columns, i % columns);
+    tiles_.append(t);
+  }
+  // More ports than the window has room for: it grows rather than squeeze the tiles over the results.
+  layout()->activate();
+  resize(size().expandedTo(minimumSizeHint()));
+  showBoard();
+}
+
+void StationWindow::showBoard() {
+  const QStringList ports = board_ ? board_->ports() : chosenPorts();
+  for (int i = 0; i < tiles_.size(); ++i) {
+    const TileWidgets& w = tiles_[i];
+    const station::Tile tile = board_ && i < board_->tiles().size() ? board_->tiles().at(i) : station::Tile{};
+    const QString state = board_ ? tile.state : QStringLiteral("未开始");
+    const Colours c = ColoursOf(tile.tone);
+    w.frame->setStyleSheet(QStringLiteral("QFrame#tile { background: %1; border-radius: 6px; } QLabel { color: %2; background: transparent; }")
+                               .arg(QLatin1String(c.background), QLatin1String(c.text)));
+    w.port->setText(ports.value(i));
+    w.state->setText(state);
+    w.detail->setText(tile.detail);
+    w.hint->setText(tile.hint);
+    // A screen reader hears the port and its state as one.
+    w.frame->setAccessibleName(QStringLiteral("串口 %1").arg(ports.value(i)));
+    w.frame->setAccessibleDescription(QStringList{state, tile.detail, tile.hint}.join(QLatin1Char(' ')).trimmed());
+  }
+  if (board_) {
+    rate_->setText(QStringLiteral("每小时 %1 台").arg(board_->perHour()));
+    lastResults_->clear();
+    lastResults_->addItems(board_->lastResults());
+  } else {
+    rate_->setText(QStringLiteral("每小时 0 台"));
+  }
+}
+
+void StationWindow::setRunning(bool on) {
+  startButton_->setEnabled(!on);
+  stopButton_->setEnabled(on);
+  for (QWidget* w : std::initializer_list<QWidget*>{planEdit_, profileEdit_, planButton_, profileButton_, portList_, quick_})
+    w->setEnabled(!on);
+}
+
+void StationWindow::start() {
+  if (running()) return;
+  const QStringList ports = chosenPorts();
+  if (planEdit_->text().trimmed().isEmpty()) {
+    if (messages_) messages_->show(QStringLiteral("请先选择计划文件"));
+    return;
+  }
+  if (ports.isEmpty()) {
+    if (messages_) messages_->show(QStringLiteral("请至少勾选一个串口"));
+    return;
+  }
+  station::OrderRequest request{QDir::fromNativeSeparators(planEdit_->text().trimmed()),
+                                QDir::fromNativeSeparators(profileEdit_->text().trimmed()),
+                                dealerPassword_ ? dealerPassword_() : QString(), ports,
+                                quick_->isChecked() ? Timing::Quick : Timing::Fixed};
+  QString error;
+  // Read afresh at each start: what earlier runs verified is in the record,
+  // and the order goes on from there.
+  prepared_ = orders_ ? orders_(request, &error) : nullptr;
+  if (!prepared_) {
+    if (messages_) messages_->show(QStringLiteral("计划没有开始，没有发送任何数据。\n\n%1").arg(error));
+    return;
+  }
+  if (prepared_->order().allVerified()) {
+    showCounts();
+    prepared_.reset();
+    status_->setText(QStringLiteral("这个订单的每一行都已写入并校验"));
+    return;
+  }
+  board_ = std::make_unique<station::StationBoard>(ports, now_);
+  board_->started();
+  station_ = std::make_unique<station::Station>(ports, prepared_->order(), prepared_->hands());
+  connect(station_.get(), &station::Station::news, this, [this](const station::PortNews& news) {
+    board_->take(news);
+    showBoard();
+    showCounts();
+  });
+  connect(station_.get(), &station::Station::finished, this, &StationWindow::stationFinished, Qt::QueuedConnection);
+  makeTiles(int(ports.size()));
+  setRunning(true);
+  status_->setText(QStringLiteral("运行中：把对讲机接到勾选的串口上，写完后取下换下一台"));
+  showCounts();
+  station_->start();
+  stopButton_->setFocus();
+}
+
+void StationWindow::stop() {
+  if (!running() || station_->stopRequested()) return;
+  station_->stop();
+  stopButton_->setEnabled(false);
+  status_->setText(QStringLiteral("正在停止：等待正在写入的对讲机写完…"));
+}
+
+void StationWindow::stationFinished() {
+  if (!station_) return;
+  showCounts();
+  station_.reset();
+  board_->stopped();
+  showBoard();
+  const station::OrderCounts c = prepared_->order().counts();
+  const QString failure = prepared_->recordFailure();
+  setRunning(false);
+  if (c.left() == 0)
+    status_->setText(QStringLiteral("订单完成：每一行都已写入并校验"));
+  else if (c.held > 0 && c.held == c.left())
+    status_->setText(QStringLiteral("剩余 %1 行写入后没有校验，留待处理：请用 pocwriter-cli verify 确认那些对讲机").arg(c.held));
+  else
+    status_->setText(QStringLiteral("已停止，剩余 %1 行：再按“开始”即从这里继续").arg(c.left()));
+  startButton_->setFocus();
+  if (!failure.isEmpty() && messages_) messages_->show(QStringLiteral("编程记录没有保存：%1").arg(failure));
+  emit finished();
+  if (closeWhenStopped_) {
+    closeWhenStopped_ = false;
+    close();
+  }
+}
+
+void StationWindow::reject() {
+  // Esc closes the window only while no order runs.
+  if (running()) return;
+  QDialog::reject();
+}
+
+void StationWindow::closeEvent(QCloseEvent* event) {
+  if (!running()) {
+    QDialog::closeEvent(event);
+    return;
+  }
+  event->ignore();
+  const bool stopIt =
+      askClose_ ? askClose_()
+                : QMessageBox::question(this, QStringLiteral("批量编程"),
+                                        QStringLiteral("订单正在运行。停止并关闭窗口吗？\n正在写入的对讲机会先写完。")) ==
+                      QMessageBox::Yes;
+  if (!stopIt) return;
+  closeWhenStopped_ = true;
+  stop();
+}
+
+}  // namespace pw

@@ -1,0 +1,128 @@
+#pragma once
+// The window "批量编程": an order (a plan file, one row per radio, and a
+// shared profile) programmed on several cables at once, each cable taking the
+// next radio plugged into it. It shows what the station's ports tell, one
+// tile per port, and starts and stops the station; what the tiles say, the
+// rate and the last results come from StationBoard.
+
+#include <QDialog>
+#include <QList>
+#include <functional>
+#include <memory>
+
+#include "link/messages.h"
+#include "link/timing.h"
+#include "station/order_source.h"
+#include "station/station.h"
+#include "station/station_board.h"
+
+class QCheckBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace pw {
+
+// A port of the main window's list, with what the system says of its adapter.
+struct StationPort {
+  QString name;
+  QString identity;
+};
+
+class StationWindow : public QDialog {
+  Q_OBJECT
+ public:
+  StationWindow(station::OrderSource orders, MessageSink* messages, QWidget* parent = nullptr);
+  ~StationWindow() override;
+
+  // The ports offered, asked afresh each time the window is shown while idle.
+  void setPorts(std::function<QList<StationPort>()> ports) { ports_ = std::move(ports); }
+  // The main window's dealer password, asked at each start.
+  void setDealerPassword(std::function<QString()> password) { dealerPassword_ = std::move(password); }
+  // The timing the quick timing box starts with (the setting link/timing).
+  void setDefaultTiming(Timing timing);
+  // Milliseconds since the epoch: the real time, unless a test gives its own.
+  void setClock(std::function<qint64()> now) { now_ = std::move(now); }
+  // Asked when the window is closed while the order runs; true: stop and close.
+  void setCloseQuestion(std::function<bool()> ask) { askClose_ = std::move(ask); }
+  // Where the file buttons ask for a file (a test answers for the user).
+  void setFileChooser(std::function<QString(const QString& caption, const QString& filter)> choose) {
+    chooseFile_ = std::move(choose);
+  }
+
+  // The plan (and profile) to program; its rows are counted from the record.
+  void setPlan(const QString& plan, const QString& profile = QString());
+
+  bool running() const { return station_ != nullptr; }
+  const station::StationBoard* board() const { return board_.get(); }
+  // The ports ticked.
+  QStringList chosenPorts() const;
+  QString countsText() const;
+
+ public slots:
+  void start();
+  void stop();
+
+ signals:
+  // Every port has returned after a start.
+  void finished();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  void fillPorts();
+  // One tile for each port ticked, while no order runs.
+  void portsChosen();
+  void showCounts();
+  void showBoard();
+  void setRunning(bool running);
+  void stationFinished();
+  void makeTiles(int count);
+
+  station::OrderSource orders_;
+  MessageSink* messages_;
+  std::function<QList<StationPort>()> ports_;
+  std::function<QString()> dealerPassword_;
+  std::function<qint64()> now_;
+  std::function<bool()> askClose_;
+  std::function<QString(const QString&, const QString&)> chooseFile_;
+
+  QLineEdit* planEdit_;
+  QLineEdit* profileEdit_;
+  QPushButton* planButton_;
+  QPushButton* profileButton_;
+  QLabel* counts_;
+  QListWidget* portList_;
+  // The order's options (quick timing; a label scanner's box would go here).
+  QHBoxLayout* optionsRow_;
+  QCheckBox* quick_;
+  QPushButton* startButton_;
+  QPushButton* stopButton_;
+  QHBoxLayout* buttonsRow_;  // 开始, 停止, room for what acts on the order's results, 关闭
+  QPushButton* closeButton_;
+  QGridLayout* tileGrid_;
+  struct TileWidgets {
+    QWidget* frame;
+    QLabel* port;
+    QLabel* state;
+    QLabel* detail;
+    QLabel* hint;
+  };
+  QList<TileWidgets> tiles_;
+  QLabel* rate_;
+  QLabel* status_;
+  QListWidget* lastResults_;
+
+  std::unique_ptr<station::PreparedOrder> prepared_;
+  std::unique_ptr<station::Station> station_;
+  std::unique_ptr<station::StationBoard> board_;
+  bool closeWhenStopped_ = false;
+};
+
+}  // namespace pw

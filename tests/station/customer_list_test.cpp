@@ -1,0 +1,104 @@
+// The customer's list: one line per row a radio holds or may hold, named by
+// its last write, in the plan's order; rows nothing reached are left out.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "station/customer_list.h"
+
+namespace pw::station {
+namespace {
+
+const QDateTime kT0 = QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC);
+
+record::Entry Write(int row, const QString& page, record::Outcome outcome, int minute, const QString& account = {},
+                    const QString& label = {}, const QString& port = QStringLiteral("/dev/ttyUSB0")) {
+  record::Entry e;
+  e.time = kT0.addSecs(60 * minute);
+  e.station = QStringLiteral("柜台1");
+  e.port = port;
+  e.page = page;
+  e.kind = record::Kind::Write;
+  e.outcome = outcome;
+  e.account = account;
+  if (page == QStringLiteral("main")) e.values = {{QStringLiteral("account"), account}, {QStringLiteral("ip"), QStringLiteral("10.1.2.3")}};
+  e.order = QStringLiteral("/orders/a.csv");
+  e.orderRow = row;
+  e.label = label;
+  return e;
+}
+
+TEST(CustomerListTest, OneLinePerRowARadioHoldsNamedByItsLastWrite) {
+  using O = record::Outcome;
+  // As the record gives them: newest first.
+  QList<record::Entry> entries{
+      Write(3, "apn", O::Verified, 9, {}, "L3"),
+      Write(3, "main", O::Verified, 8, "1003", "L3"),
+      // Row 2 failed on one radio, then went to another on another port.
+      Write(2, "main", O::Verified, 7, "1002", "L2b", "/dev/ttyUSB1"),
+      Write(2, "main", O::Failed, 6, "1002", "L2a"),
+      // Row 4: its apn page went out unverified: the radio may hold it.
+      Write(4, "apn", O::Unverified, 5, {}, "L4"),
+      Write(4, "main", O::Verified, 4, "1004", "L4"),
+      // Row 5 reached no radio.
+      Write(5, "main", O::Refused, 3, "1005", "L5"),
+      Write(1, "main", O::Verified, 1, "1001", "L1"),
+  };
+  record::Entry backup = Write(1, "main", O::Read, 0, "old", "L1");
+  backup.kind = record::Kind::Backup;
+  entries.append(backup);
+
+  const QList<ListLine> lines = CustomerList(entries, {{2, {{QStringLiteral("password"), QStringLiteral("pw2")}}}});
+  struct Expected {
+    int row;
+    const char* label;
+    const char* account;
+    const char* port;
+    int minute;
+    O outcome;
+  };
+  const Expected expected[] = {{1, "L1", "1001", "/dev/ttyUSB0", 1, O::Verified},
+                               {2, "L2b", "1002", "/dev/ttyUSB1", 7, O::Verified},
+                               {3, "L3", "1003", "/dev/ttyUSB0", 9, O::Verified},
+                               {4, "L4", "1004", "/dev/ttyUSB0", 5, O::Unverified}};
+  ASSERT_EQ(lines.size(), std::size(expected));
+  for (int i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(expected[i].row);
+    EXPECT_EQ(lines[i].row, expected[i].row);
+    EXPECT_EQ(lines[i].label, QString::fromUtf8(expected[i].label));
+    EXPECT_EQ(lines[i].account, QString::fromUtf8(expected[i].account));
+    EXPECT_EQ(lines[i].ip, QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(lines[i].port, QString::fromUtf8(expected[i].port));
+    EXPECT_EQ(lines[i].time, kT0.addSecs(60 * expected[i].minute));
+    EXPECT_EQ(lines[i].outcome, expected[i].outcome);
+    EXPECT_EQ(lines[i].passwords.isEmpty(), expected[i].row != 2);
+  }
+}
+
+// A label is outside input: a comma, a quote or a formula stays one cell,
+// inert; JSON carries passwords only where they were supplied.
+TEST(CustomerListTest, WritersKeepALabelOneInertCellAndPasswordsOnlyWhereGiven) {
+  ListLine line;
+  line.row = 1;
+  line.label = QStringLiteral("=IMEI \"86\",01");
+  line.account = QStringLiteral("1001");
+  line.time = kT0;
+  const QByteArray bytes = CustomerListCsv({line});
+  EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "a spreadsheet would not know it as UTF-8";
+  const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+  EXPECT_EQ(lines[0], QStringLiteral("row,label,account,ip,port,station,time,outcome,passwords"));
+  EXPECT_EQ(lines[1], QStringLiteral("1,\"'=IMEI \"\"86\"\",01\",1001,,,,2026-03-01T08:00:00.000Z,verified,"));
+
+  ListLine withPassword = line;
+  withPassword.passwords = {{QStringLiteral("password"), QStringLiteral("pw")}};
+  const QJsonArray array = QJsonDocument::fromJson(CustomerListJson({line, withPassword})).array();
+  EXPECT_EQ(array[0].toObject().value(QStringLiteral("label")).toString(), line.label);
+  EXPECT_FALSE(array[0].toObject().contains(QStringLiteral("passwords")));
+  EXPECT_EQ(array[1].toObject().value(QStringLiteral("passwords")).toObject().value(QStringLiteral("password")),
+            QStringLiteral("pw"));
+}
+
+}  // namespace
+}  // namespace pw::station
