@@ -4,7 +4,8 @@
 #
 #   scripts/build-windows.sh [build dir, default build-win] [cmake options]
 #
-# Qt, ICU and GoogleTest for Windows come from ../shared/windows/pocwriter-windows-deps.tar.zst
+# Qt (with Qt SQL and its SQLite and PostgreSQL drivers), ICU, libpq with OpenSSL
+# and GoogleTest for Windows come from ../shared/windows/pocwriter-windows-deps-2.tar.zst
 # (POCWRITER_WINDOWS_DEPS names another copy), checked against the checksum kept
 # in packaging/windows/deps.sha256 and unpacked to /opt/pw, the prefix its CMake
 # files name. Without the archive packaging/windows/build-deps.sh builds the same
@@ -17,7 +18,7 @@ build="${1:-build-win}"
 shift || true
 jobs="${JOBS:-2}"
 prefix=/opt/pw
-archive="${POCWRITER_WINDOWS_DEPS:-$root/../shared/windows/pocwriter-windows-deps.tar.zst}"
+archive="${POCWRITER_WINDOWS_DEPS:-$root/../shared/windows/pocwriter-windows-deps-2.tar.zst}"
 say() { echo "== $* ==" >&2; }
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -37,6 +38,9 @@ elif [ -f "$archive" ]; then
     echo "build-windows.sh: $archive has the checksum $have, expected $want (packaging/windows/deps.sha256)" >&2
     exit 1
   fi
+  # An older unpacked copy goes first: files it had and this one has not
+  # (a library of another version) must not stay behind to be found.
+  $SUDO rm -rf "$prefix"
   $SUDO mkdir -p "$prefix"
   $SUDO tar -I zstd -C "$(dirname "$prefix")" -xf "$archive"
   echo "$want" | $SUDO tee "$stamp" >/dev/null
@@ -59,10 +63,14 @@ version="$(sed -n 's/^#define POCWRITER_VERSION "\(.*\)"$/\1/p' "$build/generate
 stage="$build/stage"
 say "laying out pocwriter $version in $stage"
 rm -rf "$stage"
-mkdir -p "$stage/plugins/platforms" "$stage/plugins/styles" "$stage/translations"
+mkdir -p "$stage/plugins/platforms" "$stage/plugins/styles" "$stage/plugins/sqldrivers" "$stage/translations"
 cp "$build/src/app/pocwriter.exe" "$build/src/cli/pocwriter-cli.exe" "$stage/"
 cp "$prefix/qt6-win/plugins/platforms/qwindows.dll" "$stage/plugins/platforms/"
 cp "$prefix/qt6-win/plugins/styles/qwindowsvistastyle.dll" "$stage/plugins/styles/"
+# The record: SQLite (linked into its driver) and PostgreSQL through libpq,
+# which loads OpenSSL's two DLLs for a shop's encrypted connection.
+cp "$prefix/qt6-win/plugins/sqldrivers/qsqlite.dll" "$prefix/qt6-win/plugins/sqldrivers/qsqlpsql.dll" \
+  "$stage/plugins/sqldrivers/"
 cp packaging/windows/qt.conf resources/icons/pocwriter.ico "$stage/"
 # Qt's own texts (buttons of message boxes, context menus) in Chinese. The .qm
 # files do not depend on the platform: Debian's are the same Qt version's.
@@ -73,7 +81,7 @@ cp "$qm" "$stage/translations/"
 # The DLLs the programs and plugins load, found by following their imports;
 # what is in none of these folders is Windows' own.
 gcc_runtime="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
-dll_dirs=("$prefix/qt6-win/bin" "$prefix/icu-win/bin" "$gcc_runtime"
+dll_dirs=("$prefix/qt6-win/bin" "$prefix/icu-win/bin" "$prefix/pq-win/bin" "$gcc_runtime"
           /usr/x86_64-w64-mingw32/lib)
 imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
 queue=("$stage"/*.exe "$stage"/plugins/*/*.dll)
@@ -81,18 +89,21 @@ while [ "${#queue[@]}" -gt 0 ]; do
   file="${queue[0]}"
   queue=("${queue[@]:1}")
   for dll in $(imports "$file"); do
-    [ -e "$stage/$dll" ] && continue
+    # Import names keep the case their linker gave them (qsqlpsql.dll imports
+    # "LIBPQ.dll"); Windows finds a DLL whatever its case, so this check does too.
+    [ -n "$(find "$stage" -maxdepth 1 -iname "$dll" -print -quit)" ] && continue
     for dir in "${dll_dirs[@]}"; do
       found="$(find "$dir" -maxdepth 1 -iname "$dll" -print -quit 2>/dev/null)"
       if [ -n "$found" ]; then
-        cp "$found" "$stage/$dll"
-        queue+=("$stage/$dll")
+        cp "$found" "$stage/"
+        queue+=("$stage/$(basename "$found")")
         break
       fi
     done
   done
 done
-for needed in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll; do
+for needed in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Sql.dll libpq.dll libssl-3-x64.dll libcrypto-3-x64.dll \
+    libstdc++-6.dll; do
   [ -f "$stage/$needed" ] || { echo "build-windows.sh: $needed was not found" >&2; exit 1; }
 done
 ls "$stage"/icu*.dll >/dev/null

@@ -28,6 +28,7 @@ cleanup() {
   WINEPREFIX="$work/prefix" wineserver -k >/dev/null 2>&1 || true
   WINEPREFIX="$work/prefix" wineserver -w >/dev/null 2>&1 || true
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if declare -F pg_stop >/dev/null; then pg_stop; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -60,7 +61,8 @@ say "installing $(basename "$installer") silently"
 wine "$installer" /S
 installed="$WINEPREFIX/drive_c/Program Files/pocwriter"
 for f in pocwriter.exe pocwriter-cli.exe uninstall.exe qt.conf Qt6Core.dll plugins/platforms/qwindows.dll \
-         translations/qtbase_zh_CN.qm; do
+         translations/qtbase_zh_CN.qm Qt6Sql.dll plugins/sqldrivers/qsqlite.dll plugins/sqldrivers/qsqlpsql.dll \
+         libpq.dll libssl-3-x64.dll libcrypto-3-x64.dll; do
   [ -f "$installed/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
 [ -f "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/写码.lnk" ] ||
@@ -76,10 +78,14 @@ ports="$(wine "$cli" ports | tr -d '\r')"
 echo "$ports"
 grep -qx COM5 <<<"$ports" || { echo "pocwriter-cli ports does not list COM5" >&2; exit 1; }
 
+say "a PostgreSQL server for the record (127.0.0.1, SSL only)"
+# shellcheck source=scripts/windows-test-pg.sh
+source "$root/scripts/windows-test-pg.sh"
+
 say "the core's tests under Wine"
 # The test programs load Qt, ICU and the compiler's runtime from where they were built.
 gcc_runtime="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
-winepath_dirs=("$prefix/qt6-win/bin" "$prefix/icu-win/bin" "$gcc_runtime" /usr/x86_64-w64-mingw32/lib)
+winepath_dirs=("$prefix/qt6-win/bin" "$prefix/icu-win/bin" "$prefix/pq-win/bin" "$gcc_runtime" /usr/x86_64-w64-mingw32/lib)
 WINEPATH="$(for d in "${winepath_dirs[@]}"; do printf 'Z:%s;' "${d//\//\\}"; done)"
 export WINEPATH
 failed=0
@@ -110,11 +116,12 @@ say "write and read main through COM5 against the simulated radio"
 # preloaded shim answers for it so that WaitCommEvent reports arriving bytes.
 gcc -O2 -shared -fPIC -o "$work/libptymodem.so" "$root/packaging/windows/ptymodem.c" -ldl
 (umask 077 && printf 'abc123\n' > "$work/pw.txt")
-# Without a backup read: the Windows build keeps no programming record, so it
-# reads nothing before writing, and both must send the same bytes.
-write_args=(write main --no-backup --ip 192.168.1.10 --account 1001 --switch on)
-# Each Linux run keeps a record of its own, not the user's: the second radio
-# would otherwise be refused the account the first one got.
+# With the backup read before the write, as a dealer runs it: both must send
+# the same bytes.
+write_args=(write main --ip 192.168.1.10 --account 1001 --switch on)
+# Each run keeps a record of its own, not the user's: the second radio would
+# otherwise be refused the account the first one got.
+wine_record() { printf 'Z:%s' "${work//\//\\}\\$1.sqlite"; }
 # start_radio NAME [OPTION...]: a radio whose device path lands in $work/NAME.path,
 # its memory in NAME.bin.
 start_radio() {
@@ -138,10 +145,10 @@ stop_radio
 start_radio wine
 ln -sfn "$(cat "$work/wine.path")" "$com_link"
 t2=$(date +%s.%N)
-LD_PRELOAD="$work/libptymodem.so" POCWRITER_DEALER_PASSWORD=654321 \
+LD_PRELOAD="$work/libptymodem.so" POCWRITER_DEALER_PASSWORD=654321 POCWRITER_HISTORY_URL="$(wine_record wine)" \
   wine "$cli" "${write_args[@]}" --port COM5 --password-file 'Z:'"${work//\//\\}"'\pw.txt'
 t3=$(date +%s.%N)
-read_out="$(LD_PRELOAD="$work/libptymodem.so" POCWRITER_DEALER_PASSWORD=654321 \
+read_out="$(LD_PRELOAD="$work/libptymodem.so" POCWRITER_DEALER_PASSWORD=654321 POCWRITER_HISTORY_URL="$(wine_record wine)" \
   wine "$cli" read main --port COM5 --json | tr -d '\r')"
 stop_radio
 echo "$read_out"
@@ -181,18 +188,58 @@ stop_radio
 start_radio hang-wine --hangup-after 3
 ln -sfn "$(cat "$work/hang-wine.path")" "$com_link"
 rc_wine=0
-LD_PRELOAD="$work/libptymodem.so" POCWRITER_DEALER_PASSWORD=654321 \
+LD_PRELOAD="$work/libptymodem.so" POCWRITER_DEALER_PASSWORD=654321 POCWRITER_HISTORY_URL="$(wine_record hang-wine)" \
   wine "$cli" "${write_args[@]}" --port COM5 --password-file 'Z:'"${work//\//\\}"'\pw.txt' \
   2> "$work/hang-wine.err" || rc_wine=$?
 stop_radio
 tr -d '\r' < "$work/hang-wine.err"
 echo "exit code: $rc_linux on Linux, $rc_wine under Wine"
-# The Windows build adds that it keeps no programming record; the rest is the same.
 if [ "$rc_linux" = 0 ] || [ "$rc_linux" != "$rc_wine" ] ||
-   ! diff <(tr -d '\r' < "$work/hang-wine.err" | grep -v '编程记录没有保存') "$work/hang-linux.err"; then
+   ! diff <(tr -d '\r' < "$work/hang-wine.err") "$work/hang-linux.err"; then
   echo "a hang-up ends differently under Wine than on Linux" >&2
   exit 1
 fi
+
+say "a Windows and a Linux station share one PostgreSQL record"
+# The shop's set-up: the server's own certificate on every station, the
+# connection encrypted and the server's name checked, the password in the
+# file libpq reads (on Windows %APPDATA%\postgresql\pgpass.conf).
+PGPASSWORD="$pg_password" PGSSLMODE=require "$pg_bin/createdb" -h 127.0.0.1 -p "$pg_port" -U pwtest pocwriter
+(umask 077 && printf '*:*:*:pwtest:%s\n' "$pg_password" > "$work/pgpass")
+url_linux="postgresql://pwtest@localhost:$pg_port/pocwriter?sslmode=verify-full&sslrootcert=$pg_dir/server.crt"
+url_wine="postgresql://pwtest@localhost:$pg_port/pocwriter?sslmode=verify-full&sslrootcert=$(
+  python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1], safe=""))' "$POCWRITER_TEST_PG_CA")"
+shop_args=(write main --ip 192.168.1.20 --switch on --password-file "$work/pw.txt")
+linux_station() {
+  PGPASSFILE="$work/pgpass" POCWRITER_DEALER_PASSWORD=654321 "$cli_linux" "$@" --history "$url_linux"
+}
+wine_station() {
+  LD_PRELOAD="$work/libptymodem.so" POCWRITER_DEALER_PASSWORD=654321 wine "$cli" "$@" --history "$url_wine" | tr -d '\r'
+  return "${PIPESTATUS[0]}"
+}
+start_radio shop-linux
+shop_linux=${pids[-1]}
+start_radio shop-wine
+ln -sfn "$(cat "$work/shop-wine.path")" "$com_link"
+linux_station "${shop_args[@]}" --account 2001 --port "$(cat "$work/shop-linux.path")"
+wine_station write main --ip 192.168.1.20 --switch on --password-file 'Z:'"${work//\//\\}"'\pw.txt' \
+  --account 2002 --port COM5
+listed="$(wine_station history --json)"
+for account in 2001 2002; do
+  grep -q "\"$account\"" <<<"$listed" || { echo "history under Wine does not list account $account: $listed" >&2; exit 1; }
+done
+echo "pocwriter-cli.exe history lists the writes of both stations"
+rc=0
+linux_station "${shop_args[@]}" --account 2002 --port "$(cat "$work/shop-linux.path")" 2> "$work/shop.err" || rc=$?
+[ "$rc" = 3 ] || { cat "$work/shop.err" >&2; echo "Linux wrote the account Windows gave (exit $rc)" >&2; exit 1; }
+rc=0
+wine_station write main --ip 192.168.1.20 --switch on --password-file 'Z:'"${work//\//\\}"'\pw.txt' \
+  --account 2001 --port COM5 2> "$work/shop.err" || rc=$?
+[ "$rc" = 3 ] || { cat "$work/shop.err" >&2; echo "Windows wrote the account Linux gave (exit $rc)" >&2; exit 1; }
+echo "each station refuses the account the other gave (exit 3)"
+stop_radio
+kill "$shop_linux" 2>/dev/null || true
+wait "$shop_linux" || true
 
 say "the installed pocwriter.exe starts"
 # A Windows program without a console answers --version in a message box, as

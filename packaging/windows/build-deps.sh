@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The project's copy of the recipe behind ../shared/windows/pocwriter-windows-deps.tar.zst;
+# The project's copy of the recipe behind ../shared/windows/pocwriter-windows-deps-2.tar.zst;
 # scripts/build-windows.sh runs it (into /opt/pw, the prefix the CMake files name) when
 # the archive is not there.
 # Cross-builds, on Debian 12 and from Debian packages only, what a C++17/Qt 6 Widgets
@@ -9,6 +9,9 @@
 #     Qt 6.4.2 tools (moc, rcc, uic, ...) from qt6-base-dev-tools;
 #   - qtserialport from Debian's qt6-serialport source package, IF it can be fetched
 #     (its source tarballs were not served by the package registry when this was written);
+#   - Qt SQL with its SQLite and PostgreSQL drivers: SQLite 3.40 (static) from Debian's
+#     sqlite3 source package, libpq 15 (libpq.dll) with OpenSSL 3.0 (libssl-3-x64.dll,
+#     libcrypto-3-x64.dll) from postgresql-15's and openssl's;
 #   - GoogleTest/GoogleMock (static) from /usr/src/googletest (libgtest-dev);
 #   - ICU 72.1 (icuuc/icuin + a data DLL cut down to the cp936 converter) from Debian's
 #     icu source package (needs a native ICU build for its data tools).
@@ -16,7 +19,8 @@
 #   build-qt-mingw.sh [WORKDIR]      (default: "${TMPDIR:-/tmp}/qt-mingw")
 #
 # Results: $WORKDIR/qt6-win (Qt prefix; its bin/qt-cmake configures projects for Windows),
-#          $WORKDIR/gtest-win, $WORKDIR/icu-win, $WORKDIR/mingw-toolchain.cmake.
+#          $WORKDIR/gtest-win, $WORKDIR/icu-win, $WORKDIR/sqlite-win, $WORKDIR/ssl-win, $WORKDIR/pq-win,
+#          $WORKDIR/mingw-toolchain.cmake.
 # A project is then configured with:
 #   $WORKDIR/qt6-win/bin/qt-cmake -S . -B build-win -G Ninja \
 #       -DCMAKE_PREFIX_PATH="$WORKDIR/gtest-win;$WORKDIR/icu-win" \
@@ -47,7 +51,7 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
 apt-get install -y -q --no-install-recommends \
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build perl python3 \
-  dpkg-dev make qt6-base-dev qt6-base-dev-tools libgtest-dev
+  dpkg-dev make qt6-base-dev qt6-base-dev-tools libgtest-dev tcl bison flex
 # To run the results: wine64 xvfb xauth; to make an installer: nsis (use "Target amd64-unicode").
 
 # ---------------------------------------------------------------------------------------
@@ -95,9 +99,74 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 TC
 
 # ---------------------------------------------------------------------------------------
+# 3a. SQLite for Qt SQL's QSQLITE driver (Debian's qtbase source has no bundled copy):
+#     the amalgamation made from Debian's sqlite3 source (needs tclsh), compiled static.
+if [ ! -f sqlite-win/lib/libsqlite3.a ]; then
+  stamp "building SQLite"
+  if [ ! -d sqlite-src ]; then
+    run apt-get source --download-only sqlite3
+    run dpkg-source -x sqlite3_*.dsc sqlite-src
+  fi
+  mkdir -p build-sqlite-amalg sqlite-win/include sqlite-win/lib
+  (cd build-sqlite-amalg && run ../sqlite-src/configure --disable-tcl >/dev/null && run make sqlite3.c)
+  cp build-sqlite-amalg/sqlite3.h build-sqlite-amalg/sqlite3ext.h sqlite-win/include/
+  # COLUMN_METADATA: Qt's QSQLITE driver calls sqlite3_column_table_name16.
+  run x86_64-w64-mingw32-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_ENABLE_FTS5 \
+    -DSQLITE_ENABLE_RTREE -DSQLITE_ENABLE_JSON1 -DSQLITE_OMIT_LOAD_EXTENSION \
+    -c build-sqlite-amalg/sqlite3.c -o build-sqlite-amalg/sqlite3.o
+  x86_64-w64-mingw32-ar rcs sqlite-win/lib/libsqlite3.a build-sqlite-amalg/sqlite3.o
+fi
+
+# ---------------------------------------------------------------------------------------
+# 3b. OpenSSL 3.0 for libpq's SSL (a shop's stations reach its PostgreSQL server over the
+#     network), from Debian's openssl source (the oldest version the registry still serves).
+if [ ! -f ssl-win/bin/libssl-3-x64.dll ]; then
+  stamp "building OpenSSL"
+  if [ ! -d openssl-src ]; then
+    run apt-get source --download-only openssl ||
+      run apt-get source --download-only "openssl=$(apt-cache showsrc openssl | awk '/^Version:/{print $2}' | sort -V | head -n1)"
+    run dpkg-source -x "$(ls openssl_*.dsc | sort -V | head -n1)" openssl-src
+  fi
+  (cd openssl-src && run ./Configure mingw64 shared no-tests --cross-compile-prefix=x86_64-w64-mingw32- \
+      --prefix="$WORK/ssl-win" --libdir=lib CC=gcc-posix >/dev/null &&
+   run make -j"$JOBS" >/dev/null && run make install_sw >/dev/null)
+fi
+
+# ---------------------------------------------------------------------------------------
+# 3c. libpq for Qt SQL's QPSQL driver, from Debian's postgresql-15 source (the security
+#     suite's newest source may 404; the bookworm version is taken then), with OpenSSL;
+#     no zlib, readline or ICU: only the client library and its headers are built.
+if [ ! -f pq-win/bin/libpq.dll ] || [ ! -f pq-win/.with-ssl ]; then
+  stamp "building libpq"
+  if [ ! -d pg-src ]; then
+    run apt-get source --download-only postgresql-15 ||
+      run apt-get source --download-only "postgresql-15=$(apt-cache showsrc postgresql-15 | awk '/^Version:/{print $2}' | sort -V | head -n1)"
+    run dpkg-source -x "$(ls postgresql-15_*.dsc | sort -V | tail -n1)" pg-src
+  fi
+  (cd pg-src && { make distclean >/dev/null 2>&1 || true; } &&
+   run ./configure --host=x86_64-w64-mingw32 \
+      CC=x86_64-w64-mingw32-gcc-posix AR=x86_64-w64-mingw32-ar RANLIB=x86_64-w64-mingw32-ranlib \
+      CPPFLAGS="-I$WORK/ssl-win/include" LDFLAGS="-L$WORK/ssl-win/lib" \
+      --with-ssl=openssl --without-readline --without-zlib --without-icu --without-lz4 \
+      --without-zstd --without-ldap --without-gssapi >/dev/null &&
+   run make -C src/interfaces/libpq -j"$JOBS" >/dev/null)
+  mkdir -p pq-win/bin pq-win/lib pq-win/include
+  cp pg-src/src/interfaces/libpq/libpq.dll pq-win/bin/
+  cp pg-src/src/interfaces/libpq/libpqdll.a pq-win/lib/libpq.dll.a 2>/dev/null ||
+    cp pg-src/src/interfaces/libpq/libpq.a pq-win/lib/libpq.dll.a
+  # Qt's QPSQL driver also includes pg_config.h (for the server version it was built against).
+  cp pg-src/src/interfaces/libpq/libpq-fe.h pg-src/src/include/postgres_ext.h \
+     pg-src/src/include/pg_config_ext.h pg-src/src/include/pg_config.h \
+     pg-src/src/include/pg_config_manual.h pq-win/include/
+  cp ssl-win/bin/libssl-3-x64.dll ssl-win/bin/libcrypto-3-x64.dll pq-win/bin/
+  touch pq-win/.with-ssl
+fi
+
+# ---------------------------------------------------------------------------------------
 # 4. qtbase. Why each feature switch:
 #  - Debian's +dfsg tarball has no src/3rdparty/wintab (tablet headers) -> tabletevent OFF;
-#    no src/3rdparty/sqlite -> sql OFF (not wanted anyway).
+#    no src/3rdparty/sqlite -> Qt SQL uses the SQLite of step 3a (system_sqlite), and the
+#    libpq of step 3c for QPSQL; the other SQL drivers are off.
 #  - Debian's cross.patch turns androiddeployqt on when cross-compiling -> OFF.
 #  - Debian's force_shared_libzstd.patch; there is no zstd for mingw -> zstd OFF.
 #  - No ICU inside Qt (QStringDecoder then knows UTF-8/16/32, Latin-1 and System only).
@@ -111,7 +180,12 @@ if [ ! -f qt6-win/lib/cmake/Qt6/Qt6Config.cmake ]; then
     -DCMAKE_INSTALL_PREFIX="$WORK/qt6-win" -DCMAKE_BUILD_TYPE=Release \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
     -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
-    -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_xml=OFF \
+    -DFEATURE_dbus=OFF -DFEATURE_network=OFF -DFEATURE_xml=OFF \
+    -DFEATURE_sql=ON -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON -DFEATURE_sql_psql=ON \
+    -DFEATURE_sql_odbc=OFF -DFEATURE_sql_mysql=OFF -DFEATURE_sql_ibase=OFF \
+    -DFEATURE_sql_oci=OFF -DFEATURE_sql_db2=OFF \
+    -DSQLite3_INCLUDE_DIR="$WORK/sqlite-win/include" -DSQLite3_LIBRARY="$WORK/sqlite-win/lib/libsqlite3.a" \
+    -DPostgreSQL_INCLUDE_DIR="$WORK/pq-win/include" -DPostgreSQL_LIBRARY="$WORK/pq-win/lib/libpq.dll.a" \
     -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF \
     -DFEATURE_testlib=ON -DFEATURE_widgets=ON -DFEATURE_gui=ON \
     -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_pkg_config=OFF \

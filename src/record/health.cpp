@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 
-#include "host/setup_check.h"
 #include "record/record_file.h"
 
 namespace pw::record {
@@ -22,10 +21,10 @@ QList<HealthFinding> CheckRecordHealth(const Location& where, int timeoutSeconds
   if (sqlite) {
     QStringList open;
     for (const QString& file : {where.path, WriteAheadLogPath(where.path), SharedMemoryPath(where.path)})
-      if (QFileInfo::exists(file) && host::ReadableByOthers(file)) open << QStringLiteral("\"%1\"").arg(file);
+      if (OpenToOthers(file)) open << file;
     if (!open.isEmpty())
       out.append({true, QStringLiteral("编程记录 %1 保存着密码，但其他用户也能读取").arg(where.path),
-                  QStringLiteral("chmod 600 %1").arg(open.join(QLatin1Char(' ')))});
+                  CloseToOthersCommand(open)});
   }
 
   OpenOptions options;

@@ -7,6 +7,7 @@
 // another's file), is refused.
 
 #include <QString>
+#include <QStringList>
 
 #include "record/record.h"
 
@@ -14,6 +15,13 @@ namespace pw::record {
 
 // Before SQLite opens `path`: creates it (and its folder) unless `readOnly`.
 Done PrepareRecordFile(const QString& path, bool readOnly);
+
+// Whether users other than the file's owner can read `file`: on Windows,
+// whether its ACL lets anyone in but this user, the system and the
+// administrators (who can take any file anyway).
+bool OpenToOthers(const QString& file);
+// The command a dealer runs to close `files` to others.
+QString CloseToOthersCommand(const QStringList& files);
 
 // The files SQLite keeps beside the record while it is in use.
 QString WriteAheadLogPath(const QString& path);

@@ -49,6 +49,17 @@ Done Check(const QString& path, bool readOnly) {
 
 }  // namespace
 
+bool OpenToOthers(const QString& file) {
+  const QFileInfo info(file);
+  return info.exists() && (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+QString CloseToOthersCommand(const QStringList& files) {
+  QStringList quoted;
+  for (const QString& f : files) quoted << QStringLiteral("\"%1\"").arg(f);
+  return QStringLiteral("chmod 600 %1").arg(quoted.join(QLatin1Char(' ')));
+}
+
 Done PrepareRecordFile(const QString& path, bool readOnly) {
   const QByteArray name = QFile::encodeName(path);
   struct stat st {};

@@ -653,13 +653,22 @@ Result<std::unique_ptr<Store>> OpenStore(const Location& where, const OpenOption
   // A driver missing from an installation that has Qt SQL is fixed by installing it.
   if (!QSqlDatabase::isDriverAvailable(driver))
     return StoreError{StoreError::Kind::CannotOpen,
+#ifdef Q_OS_WIN
+                      // The installer carries both drivers: one is missing only from a damaged installation.
+                      QStringLiteral("缺少 Qt SQL 的 %1 驱动，不能保存编程记录（请重新安装 pocwriter）").arg(driver)};
+#else
                       QStringLiteral("缺少 Qt SQL 的 %1 驱动，不能保存编程记录（Debian：sudo apt install %2）")
                           .arg(driver, sqlite ? QStringLiteral("libqt6sql6-sqlite")
                                               : QStringLiteral("libqt6sql6-psql"))};
+#endif
   if (sqlite)
     if (auto e = PrepareRecordFile(where.path, options.readOnly)) return *e;
   auto store = std::make_unique<SqlStore>(where.engine, ConnectionName(), where.describe(), options);
   if (auto e = store->open(where)) return *e;
+  // The log and its index are made by SQLite, with what the folder lends
+  // on Windows: closed to others now that they are there.
+  if (sqlite && !options.readOnly)
+    if (auto e = PrepareRecordFile(where.path, false)) return *e;
   return Result<std::unique_ptr<Store>>(std::move(store));
 }
 

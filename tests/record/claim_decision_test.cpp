@@ -7,6 +7,7 @@
 
 #include "record/claim_decision.h"
 #include "record/process_running.h"
+#include "support/child_processes.h"
 
 namespace pw::record {
 namespace {
@@ -61,11 +62,7 @@ TEST(DecideClaim, OnlyThisStationsProcessesAreAskedAbout) {
                     QCoreApplication::applicationPid()};
   Claim gone{QStringLiteral("1001"), us.station, us.port, us.device, QDateTime::currentDateTimeUtc(),
              QStringLiteral("t"), ClaimState::Pending, 0};
-  QProcess child;
-  child.start(QStringLiteral("true"), {});
-  ASSERT_TRUE(child.waitForStarted());
-  gone.pid = child.processId();
-  ASSERT_TRUE(child.waitForFinished());
+  gone.pid = pw::test::EndedProcessId();
 
   EXPECT_FALSE(HolderRunning(gone, us));
   Claim elsewhere = gone;
@@ -75,13 +72,10 @@ TEST(DecideClaim, OnlyThisStationsProcessesAreAskedAbout) {
 
 TEST(ProcessRunning, ThisProcessRunsAFinishedChildDoesNotAndUnknownCountsAsRunning) {
   EXPECT_TRUE(ProcessRunning(QCoreApplication::applicationPid()));
+#ifndef Q_OS_WIN
   EXPECT_TRUE(ProcessRunning(1)) << "init runs (under another user, on a desktop)";
-  QProcess child;
-  child.start(QStringLiteral("true"), {});
-  ASSERT_TRUE(child.waitForStarted());
-  const qint64 pid = child.processId();
-  ASSERT_TRUE(child.waitForFinished());
-  EXPECT_FALSE(ProcessRunning(pid));
+#endif
+  EXPECT_FALSE(ProcessRunning(pw::test::EndedProcessId()));
   for (qint64 unknown : {qint64(0), qint64(-1), qint64(1) << 40}) EXPECT_TRUE(ProcessRunning(unknown)) << unknown;
 }
 

@@ -9,21 +9,14 @@
 #include "link/messages.h"
 #include "record/cli_record_fixture.h"
 #include "record/port_device.h"
+#include "support/child_processes.h"
 
 namespace pw::cli::test {
 namespace {
 
 const QString kStation = QStringLiteral("柜台1");
 
-// The number of a process that has ended.
-qint64 GonePid() {
-  QProcess child;
-  child.start(QStringLiteral("true"), {});
-  EXPECT_TRUE(child.waitForStarted());
-  const qint64 pid = child.processId();
-  EXPECT_TRUE(child.waitForFinished());
-  return pid;
-}
+qint64 GonePid() { return pw::test::EndedProcessId(); }
 
 class PendingClaims : public RecordCli {
  protected:
@@ -74,8 +67,9 @@ TEST_F(PendingClaims, AWriteKilledBeforeItsFrameIsRetriedOnItsRadioAndStopsAnyOt
 }
 
 TEST_F(PendingClaims, APendingClaimWhoseProcessRunsStopsEvenItsOwnRadio) {
-  // Process 1 always runs: a write still going on, on this port.
-  Leave(LeftBy("1001", kPort, 1));
+  // A write still going on, on this port.
+  const pw::test::RunningChild writer;
+  Leave(LeftBy("1001", kPort, writer.pid()));
   for (const QStringList& extra : {QStringList{}, QStringList{"--no-backup"}}) {
     EXPECT_EQ(WriteMain(kPort, "1001", "pw", extra), kExitRefused);
     EXPECT_TRUE(io.stderrText.contains(QStringLiteral("仍在运行"))) << io.stderrText.toStdString();

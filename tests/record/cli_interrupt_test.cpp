@@ -99,7 +99,13 @@ TEST(StoppedWrite, ExitsWith128AndTheSignalsNumber) {
     int signal;
     int code;
     const char* says;
-  } cases[] = {{SIGINT, 130, "Ctrl+C"}, {SIGTERM, 143, "SIGTERM"}, {SIGHUP, 129, "SIGHUP"}};
+  } cases[] = {
+      {SIGINT, 130, "Ctrl+C"},
+      {SIGTERM, 143, "SIGTERM"},
+#ifdef SIGHUP  // Windows has none
+      {SIGHUP, 129, "SIGHUP"},
+#endif
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
     const Written w = WriteStoppedAfter(6, c.signal);

@@ -12,6 +12,7 @@
 #include "record/cli_record_fixture.h"
 #include "record/health.h"
 #include "record/record.h"
+#include "support/open_to_everyone.h"
 
 namespace pw::cli::test {
 namespace {
@@ -286,8 +287,12 @@ TEST_F(RecordCli, DoctorReportsTheRecordsProblemsWithTheirFixes) {
   const QString sqlitePath = path;
   const Case cases[] = {
       {"readable by others",
-       [&] { QFile::setPermissions(sqlitePath, QFile::permissions(sqlitePath) | QFileDevice::ReadOther); },
+       [&] { ASSERT_TRUE(pw::test::OpenToEveryone(sqlitePath)); },
+#ifdef Q_OS_WIN
+       QStringLiteral("其他用户也能读取"), QStringLiteral("icacls \"%1\" /inheritance:r").arg(QDir::toNativeSeparators(path))},
+#else
        QStringLiteral("其他用户也能读取"), QStringLiteral("chmod 600 \"%1\"").arg(path)},
+#endif
       {"written by a newer program",
        [&] {
          {

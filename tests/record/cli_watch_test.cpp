@@ -155,8 +155,14 @@ TEST_F(Watch, ARadioGivenANewDealerPasswordIsStillRecognised) {
   }
   stop::Clear();
   Cables cables;
+  // Each port keeps its own clock: B's radio comes once A has had time to
+  // look at r1, or the order could be done (and A stopped) before A looked.
+  std::atomic<bool> aLooked{false};
+  cables.onTurn = [&](const QString& port, qint64 now, sim::Radio*) {
+    if (port == "A" && now > 6000) aLooked = true;
+  };
   cables.plug("A", {&r1, 0});
-  cables.plug("B", {&r2, 3000});
+  cables.plug("B", {&r2, 0, kForever, [&] { return aLooked.load(); }});
   EXPECT_EQ(Run(cables, plan), kExitOk) << io.stderrText.toStdString();
   EXPECT_EQ(cables.settingsFrames(&r1), 0) << "written again";
   EXPECT_TRUE(OnPort("A", "已写入并校验过（账号 1001）")) << io.stderrText.toStdString();

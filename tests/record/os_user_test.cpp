@@ -1,4 +1,4 @@
-// The user an entry names, with and without USER in the environment.
+// The user an entry names, with and without the session's user in the environment.
 #include <gtest/gtest.h>
 
 #include "record/os_user.h"
@@ -6,15 +6,23 @@
 namespace pw::record {
 namespace {
 
+// Where the session names its user: Windows sets USERNAME for every logon.
+#ifdef Q_OS_WIN
+constexpr char kUserVariable[] = "USERNAME";
+#else
+constexpr char kUserVariable[] = "USER";
+#endif
+
 class ScopedUser {
  public:
-  explicit ScopedUser(const QByteArray& value) : old_(qgetenv("USER")), had_(qEnvironmentVariableIsSet("USER")) {
-    if (value.isNull()) qunsetenv("USER");
-    else qputenv("USER", value);
+  explicit ScopedUser(const QByteArray& value)
+      : old_(qgetenv(kUserVariable)), had_(qEnvironmentVariableIsSet(kUserVariable)) {
+    if (value.isNull()) qunsetenv(kUserVariable);
+    else qputenv(kUserVariable, value);
   }
   ~ScopedUser() {
-    if (had_) qputenv("USER", old_);
-    else qunsetenv("USER");
+    if (had_) qputenv(kUserVariable, old_);
+    else qunsetenv(kUserVariable);
   }
 
  private:

@@ -6,6 +6,14 @@
 // shop's stations do. PostgreSQL refuses to run as root, so under root the
 // cluster belongs to `nobody` and its commands run through runuser.
 // Started once per test program, stopped when it ends.
+//
+// On Windows (under Wine) the test program cannot run the server: it uses the
+// one scripts/test-windows.sh started on the Linux side, on 127.0.0.1 with
+// SSL only, as a Windows station reaches its shop's server. Its port and
+// certificates come from POCWRITER_TEST_PG_PORT, POCWRITER_TEST_PG_CA and
+// POCWRITER_TEST_PG_OTHER_CA; the password from %APPDATA%\postgresql\pgpass.conf.
+// What needs the server's processes (freeze, dropConnections, the socket) is
+// there on Linux only.
 
 #include <QList>
 #include <QString>
@@ -34,7 +42,7 @@ class PgServer {
   // A certificate of another server's: an authority this server's is not from.
   QString otherCaFile() const { return otherCaFile_; }
   // The database createDatabase() made last, by name.
-  QString lastDatabase() const { return QStringLiteral("pw_test_%1").arg(databases_); }
+  QString lastDatabase() const { return lastDatabase_; }
 
   // Stops the server's processes (SIGSTOP) as a hung machine would: the
   // kernel still takes connections and data, nobody answers. Resumed by
@@ -54,6 +62,7 @@ class PgServer {
   std::unique_ptr<QTemporaryDir> dir_;
   QString binDir_, dataDir_, socketDir_, owner_, caFile_, otherCaFile_;
   int port_ = 0;
+  QString lastDatabase_;
   bool started_ = false;
   QList<qint64> frozen_;
   int databases_ = 0;

@@ -29,7 +29,9 @@ TEST(PostgresOverSsl, TheRecordOpensOnlyAsItsUrlInsists) {
   ASSERT_TRUE(QDir().mkpath(odd));
   const QString copied = QDir(odd).filePath(QStringLiteral("ca.crt"));
   ASSERT_TRUE(QFile::copy(server->caFile(), copied));
-  const QString encodedCopy = QString::fromLatin1(QUrl::toPercentEncoding(copied, "/"));
+  // A path in a URL's query, as a user would write it: percent-encoded where
+  // it must be (blanks, quotes, and a Windows path's backslashes).
+  const auto inUrl = [](const QString& path) { return QString::fromLatin1(QUrl::toPercentEncoding(path, "/:")); };
 
   const struct {
     const char* why;
@@ -37,18 +39,18 @@ TEST(PostgresOverSsl, TheRecordOpensOnlyAsItsUrlInsists) {
     QString query;
     bool opens;
   } cases[] = {
-      {"verified against the shop's certificate", "localhost", "sslmode=verify-full&sslrootcert=" + server->caFile(),
+      {"verified against the shop's certificate", "localhost", "sslmode=verify-full&sslrootcert=" + inUrl(server->caFile()),
        true},
       {"the certificate in a folder with a quote and a backslash", "localhost",
-       "sslmode=verify-full&sslrootcert=" + encodedCopy, true},
+       "sslmode=verify-full&sslrootcert=" + inUrl(copied), true},
       {"encrypted, the server not verified", "localhost", "sslmode=require", true},
       {"a plain connection, which the server lets not in", "localhost", "sslmode=disable", false},
       {"a certificate from another authority", "localhost",
-       "sslmode=verify-full&sslrootcert=" + server->otherCaFile(), false},
-      {"a name the certificate does not carry", "127.0.0.1", "sslmode=verify-full&sslrootcert=" + server->caFile(),
+       "sslmode=verify-full&sslrootcert=" + inUrl(server->otherCaFile()), false},
+      {"a name the certificate does not carry", "127.0.0.1", "sslmode=verify-full&sslrootcert=" + inUrl(server->caFile()),
        false},
       {"a certificate file that is not there", "localhost",
-       "sslmode=verify-full&sslrootcert=" + dir.filePath(QStringLiteral("none.crt")), false},
+       "sslmode=verify-full&sslrootcert=" + inUrl(dir.filePath(QStringLiteral("none.crt"))), false},
   };
   for (const auto& c : cases) {
     const QString url = server->tcpUrl(database, c.host, c.query);

@@ -6,6 +6,7 @@
 #include <QUuid>
 #include <atomic>
 
+#include "record/record_file.h"
 #include "record/record_fixture.h"
 
 namespace pw::record::test {
@@ -509,9 +510,13 @@ TEST(SqliteRecordTest, TheFileIsCreatedForItsOwnerOnlyWithWriteAheadLogging) {
     ASSERT_FALSE(std::get<std::unique_ptr<Store>>(opened)->append(e));
     for (const QString& file : {path, path + QStringLiteral("-wal")}) {
       ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+#ifdef Q_OS_WIN
+      EXPECT_FALSE(OpenToOthers(file)) << file.toStdString();
+#else
       EXPECT_EQ(QFileInfo(file).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
                 QFileDevice::ReadOwner | QFileDevice::WriteOwner)
           << file.toStdString();
+#endif
     }
   }
   const QString name = QStringLiteral("pw-test-wal");

@@ -3,6 +3,7 @@
 // that cannot be read said in words instead of a table.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -119,7 +120,7 @@ TEST_F(HistoryWindowTest, ExportsWhatItShowsWithoutPasswords) {
   EXPECT_EQ(csv, record::EntriesCsv(window->model().entries()));
   EXPECT_EQ(csv.count("\r\n"), 3) << "a header and the two rows shown";
   EXPECT_FALSE(csv.contains("S3cret9"));
-  EXPECT_EQ(sink.texts, QStringList{QStringLiteral("已导出 2 条记录到 %1").arg(path)});
+  EXPECT_EQ(sink.texts, QStringList{QStringLiteral("已导出 2 条记录到 %1").arg(QDir::toNativeSeparators(path))});
 }
 
 TEST_F(HistoryWindowTest, AnExportThatCannotBeWrittenSaysSoAndLeavesNothing) {

@@ -289,6 +289,7 @@ QString PgServer::tcpUrl(const QString& database, const QString& host, const QSt
 
 QString PgServer::createDatabase(QString* error) {
   const QString name = QStringLiteral("pw_test_%1").arg(++databases_);
+  lastDatabase_ = name;
   const QString connection = QStringLiteral("pw-test-admin");
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
