@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "link/timing.h"
+#include "station/customer_list.h"
 #include "station/order.h"
 #include "station/port_hands.h"
 
@@ -29,6 +30,10 @@ class PreparedOrder {
   virtual HandsFactory hands() = 0;
   // Why the record is not kept, once the order has run; empty while it is.
   virtual QString recordFailure() const = 0;
+  // Whether the order's entries go to a record (the customer's list comes from it).
+  virtual bool keepsRecord() const = 0;
+  // The customer's list of the order as the record has it now, without passwords.
+  virtual record::Result<QList<ListLine>> customerList() = 0;
 };
 
 // Null with `error` set when the plan cannot be run (a file missing, a value

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -120,6 +121,26 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   quick_->setAccessibleName(QStringLiteral("快速时序"));
   quick_->setToolTip(QStringLiteral("对讲机一答完就继续，不等固定的时间（默认取自设置 link/timing）"));
   optionsRow_->addWidget(quick_);
+  // The scanner's box and its field, in a row of their own after the order's
+  // fields.
+  auto* scanRow = new QWidget(this);
+  auto* scanLayout = new QHBoxLayout(scanRow);
+  scanLayout->setContentsMargins(0, 0, 0, 0);
+  scan_ = new QCheckBox(QStringLiteral("扫码"), scanRow);
+  scan_->setAccessibleName(QStringLiteral("扫码"));
+  scan_->setToolTip(QStringLiteral("每台接上的对讲机先等它的标签（机身上的 IMEI 或序列号）：用扫码枪扫描，或在“标签”里输入后按回车"));
+  auto* labelLabel = new QLabel(QStringLiteral("标签:"), scanRow);
+  labelEdit_ = new QLineEdit(scanRow);
+  labelEdit_->setAccessibleName(QStringLiteral("标签"));
+  labelEdit_->setPlaceholderText(QStringLiteral("扫描或输入标签后按回车"));
+  labelEdit_->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(QLatin1Char('0')) * 20);
+  labelLabel->setBuddy(labelEdit_);
+  scanLayout->addWidget(scan_);
+  scanLayout->addSpacing(12);
+  scanLayout->addWidget(labelLabel);
+  scanLayout->addWidget(labelEdit_, 1);
+  optionsRow_->addSpacing(24);
+  optionsRow_->addWidget(scanRow, 1);
   optionsRow_->addStretch(1);
   top->addLayout(optionsRow_);
 
@@ -127,6 +148,8 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   startButton_ = Button(QStringLiteral("开始"), QStringLiteral("开始"), this);
   stopButton_ = Button(QStringLiteral("停止"), QStringLiteral("停止"), this);
   closeButton_ = Button(QStringLiteral("关闭"), QStringLiteral("关闭"), this);
+  exportButton_ = Button(QStringLiteral("导出清单…"), QStringLiteral("导出清单"), this);
+  exportButton_->setToolTip(QStringLiteral("把订单里每台对讲机的行、标签、账号等导出为 CSV，交给客户（不含密码）"));
   const QFont big = SongFont(18);
   for (QPushButton* b : {startButton_, stopButton_}) {
     b->setFont(big);
@@ -134,6 +157,8 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   }
   buttonsRow_->addWidget(startButton_);
   buttonsRow_->addWidget(stopButton_);
+  buttonsRow_->addSpacing(24);
+  buttonsRow_->addWidget(exportButton_);
   buttonsRow_->addStretch(1);
   buttonsRow_->addWidget(closeButton_);
   top->addLayout(buttonsRow_);
@@ -173,9 +198,12 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   setTabOrder(profileEdit_, profileButton_);
   setTabOrder(profileButton_, portList_);
   setTabOrder(portList_, quick_);
-  setTabOrder(quick_, startButton_);
+  setTabOrder(quick_, scan_);
+  setTabOrder(scan_, labelEdit_);
+  setTabOrder(labelEdit_, startButton_);
   setTabOrder(startButton_, stopButton_);
-  setTabOrder(stopButton_, closeButton_);
+  setTabOrder(stopButton_, exportButton_);
+  setTabOrder(exportButton_, closeButton_);
   setTabOrder(closeButton_, lastResults_);
 
   const auto choose = [this](QLineEdit* edit, const QString& caption, const QString& filter) {
@@ -196,6 +224,8 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   connect(portList_, &QListWidget::itemChanged, this, &StationWindow::portsChosen);
   connect(startButton_, &QPushButton::clicked, this, &StationWindow::start);
   connect(stopButton_, &QPushButton::clicked, this, &StationWindow::stop);
+  connect(exportButton_, &QPushButton::clicked, this, &StationWindow::exportList);
+  connect(labelEdit_, &QLineEdit::returnPressed, this, &StationWindow::labelEntered);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
 
   setRunning(false);
@@ -206,6 +236,7 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
 StationWindow::~StationWindow() {
   // Stops and waits for the ports before the order they work on goes.
   station_.reset();
+  labels_.reset();
 }
 
 void StationWindow::setDefaultTiming(Timing timing) { quick_->setChecked(timing == Timing::Quick); }
@@ -279,6 +310,7 @@ void StationWindow::showCounts() {
   std::unique_ptr<station::PreparedOrder> looked;
   station::PreparedOrder* prepared = prepared_.get();
   if (!running()) {
+    exportButton_->setEnabled(false);
     if (plan.isEmpty()) {
       counts_->setText(QStringLiteral("请选择计划文件"));
       return;
@@ -296,6 +328,8 @@ void StationWindow::showCounts() {
     }
     prepared = looked.get();
   }
+  // The list comes from the record: there is none to export without it.
+  exportButton_->setEnabled(prepared->keepsRecord());
   const station::OrderCounts c = prepared->order().counts();
   counts_->setText(QStringLiteral("%1：共 %2 行，完成 %3，剩余 %4，失败 %5，待确认 %6")
                        .arg(QFileInfo(plan).fileName())
@@ -369,8 +403,11 @@ void StationWindow::showBoard() {
 void StationWindow::setRunning(bool on) {
   startButton_->setEnabled(!on);
   stopButton_->setEnabled(on);
-  for (QWidget* w : std::initializer_list<QWidget*>{planEdit_, profileEdit_, planButton_, profileButton_, portList_, quick_})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{planEdit_, profileEdit_, planButton_, profileButton_, portList_, quick_, scan_})
     w->setEnabled(!on);
+  labelEdit_->setEnabled(on && scan_->isChecked());
+  if (!on) labelEdit_->clear();
 }
 
 void StationWindow::start() {
@@ -404,7 +441,13 @@ void StationWindow::start() {
   }
   board_ = std::make_unique<station::StationBoard>(ports, now_);
   board_->started();
-  station_ = std::make_unique<station::Station>(ports, prepared_->order(), prepared_->hands());
+  station::PortRunOptions options;
+  labels_.reset();
+  if (scan_->isChecked()) {
+    labels_ = std::make_unique<station::LabelDesk>();
+    options.labels = labels_.get();
+  }
+  station_ = std::make_unique<station::Station>(ports, prepared_->order(), prepared_->hands(), options);
   connect(station_.get(), &station::Station::news, this, [this](const station::PortNews& news) {
     board_->take(news);
     showBoard();
@@ -413,10 +456,16 @@ void StationWindow::start() {
   connect(station_.get(), &station::Station::finished, this, &StationWindow::stationFinished, Qt::QueuedConnection);
   makeTiles(int(ports.size()));
   setRunning(true);
-  status_->setText(QStringLiteral("运行中：把对讲机接到勾选的串口上，写完后取下换下一台"));
+  status_->setText(labels_ ? QStringLiteral("运行中：接上对讲机后扫描它的标签（或在“标签”里输入后按回车），写完后取下换下一台。"
+                                            "标签按对讲机接上的先后给出；没有对讲机等待时扫的标签留给下一台接上的对讲机")
+                          : QStringLiteral("运行中：把对讲机接到勾选的串口上，写完后取下换下一台"));
   showCounts();
   station_->start();
-  stopButton_->setFocus();
+  // A scanner types into the field that has the focus.
+  if (labels_)
+    labelEdit_->setFocus();
+  else
+    stopButton_->setFocus();
 }
 
 void StationWindow::stop() {
@@ -430,6 +479,8 @@ void StationWindow::stationFinished() {
   if (!station_) return;
   showCounts();
   station_.reset();
+  // Every port has returned: no radio waits for a label any more.
+  if (labels_) labels_->close();
   board_->stopped();
   showBoard();
   const station::OrderCounts c = prepared_->order().counts();
@@ -448,6 +499,73 @@ void StationWindow::stationFinished() {
     closeWhenStopped_ = false;
     close();
   }
+}
+
+void StationWindow::labelEntered() {
+  const QString label = station::LabelFromLine(labelEdit_->text());
+  labelEdit_->clear();
+  if (labels_ && running() && !label.isEmpty()) labels_->give(label);
+}
+
+QString StationWindow::askForExportFile(const QString& suggested) {
+  QFileDialog dialog(this, QStringLiteral("导出清单"));
+  // Qt's own dialog, labelled here, so that it speaks Chinese on any desktop.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(QStringLiteral("CSV 文件 (*.csv)"));
+  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("保存在:"));
+  dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名:"));
+  dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型:"));
+  dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
+  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+  dialog.setLocale(QLocale(QLocale::Chinese, QLocale::China));
+  dialog.setDirectory(QFileInfo(suggested).absolutePath());
+  dialog.selectFile(QFileInfo(suggested).fileName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().constFirst();
+}
+
+void StationWindow::exportList() {
+  const QString plan = QDir::fromNativeSeparators(planEdit_->text().trimmed());
+  if (plan.isEmpty()) return;
+  // The running order's record; while idle, the record of the plan shown.
+  std::unique_ptr<station::PreparedOrder> looked;
+  station::PreparedOrder* order = prepared_.get();
+  if (!running()) {
+    station::OrderRequest request{plan, QDir::fromNativeSeparators(profileEdit_->text().trimmed()),
+                                  dealerPassword_ ? dealerPassword_() : QString(), chosenPorts(),
+                                  quick_->isChecked() ? Timing::Quick : Timing::Fixed};
+    QString error;
+    looked = orders_ ? orders_(request, &error) : nullptr;
+    if (!looked) {
+      if (messages_) messages_->show(QStringLiteral("无法导出清单。\n\n%1").arg(error));
+      return;
+    }
+    order = looked.get();
+  }
+  const QFileInfo planFile(plan);
+  const QString suggested = planFile.dir().filePath(planFile.completeBaseName() + QStringLiteral("-清单.csv"));
+  const QString path = chooseExportFile_ ? chooseExportFile_(suggested) : askForExportFile(suggested);
+  if (path.isEmpty()) return;
+  auto listed = order->customerList();
+  if (auto* error = std::get_if<record::StoreError>(&listed)) {
+    if (messages_) messages_->show(QStringLiteral("无法读取编程记录。\n\n%1").arg(error->message));
+    return;
+  }
+  const QList<station::ListLine>& lines = std::get<QList<station::ListLine>>(listed);
+  // Written whole or not at all, and readable by the dealer alone: it names
+  // each radio's account.
+  constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  QSaveFile file(path);
+  const QByteArray csv = station::CustomerListCsv(lines);
+  const bool written = file.open(QIODevice::WriteOnly) && file.setPermissions(kOwnerOnly) &&
+                       file.write(csv) == csv.size() && file.commit() && QFile::setPermissions(path, kOwnerOnly);
+  const QString shown = QDir::toNativeSeparators(path);
+  const QString text = written ? QStringLiteral("已导出 %1 台对讲机的清单到 %2").arg(lines.size()).arg(shown)
+                               : QStringLiteral("无法导出到 %1（%2）").arg(shown, file.errorString());
+  if (messages_) messages_->show(text);
 }
 
 void StationWindow::reject() {

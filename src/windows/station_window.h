@@ -13,6 +13,7 @@
 #include "link/messages.h"
 #include "link/timing.h"
 #include "station/order_source.h"
+#include "station/radio_label.h"
 #include "station/station.h"
 #include "station/station_board.h"
 
@@ -53,6 +54,12 @@ class StationWindow : public QDialog {
     chooseFile_ = std::move(choose);
   }
 
+  // Where 导出清单… writes, given the name it suggests (a test answers for
+  // the user); empty: cancelled.
+  void setExportFileChooser(std::function<QString(const QString& suggested)> choose) {
+    chooseExportFile_ = std::move(choose);
+  }
+
   // The plan (and profile) to program; its rows are counted from the record.
   void setPlan(const QString& plan, const QString& profile = QString());
 
@@ -65,6 +72,8 @@ class StationWindow : public QDialog {
  public slots:
   void start();
   void stop();
+  // Writes the order's customer's list (without passwords) to a file asked for.
+  void exportList();
 
  signals:
   // Every port has returned after a start.
@@ -84,6 +93,9 @@ class StationWindow : public QDialog {
   void setRunning(bool running);
   void stationFinished();
   void makeTiles(int count);
+  // A line typed or scanned into the label field: to the radio waiting for it.
+  void labelEntered();
+  QString askForExportFile(const QString& suggested);
 
   station::OrderSource orders_;
   MessageSink* messages_;
@@ -92,6 +104,7 @@ class StationWindow : public QDialog {
   std::function<qint64()> now_;
   std::function<bool()> askClose_;
   std::function<QString(const QString&, const QString&)> chooseFile_;
+  std::function<QString(const QString&)> chooseExportFile_;
 
   QLineEdit* planEdit_;
   QLineEdit* profileEdit_;
@@ -99,12 +112,15 @@ class StationWindow : public QDialog {
   QPushButton* profileButton_;
   QLabel* counts_;
   QListWidget* portList_;
-  // The order's options (quick timing; a label scanner's box would go here).
+  // The order's options: quick timing, and the label scanner's box and field.
   QHBoxLayout* optionsRow_;
   QCheckBox* quick_;
+  QCheckBox* scan_;
+  QLineEdit* labelEdit_;
+  QPushButton* exportButton_;
   QPushButton* startButton_;
   QPushButton* stopButton_;
-  QHBoxLayout* buttonsRow_;  // 开始, 停止, room for what acts on the order's results, 关闭
+  QHBoxLayout* buttonsRow_;  // 开始, 停止, 导出清单…, 关闭
   QPushButton* closeButton_;
   QGridLayout* tileGrid_;
   struct TileWidgets {
@@ -122,6 +138,9 @@ class StationWindow : public QDialog {
   std::unique_ptr<station::PreparedOrder> prepared_;
   std::unique_ptr<station::Station> station_;
   std::unique_ptr<station::StationBoard> board_;
+  // The labels of the running order when 扫码 is ticked; kept past the
+  // station, whose ports ask it until they return.
+  std::unique_ptr<station::LabelDesk> labels_;
   bool closeWhenStopped_ = false;
 };
 

@@ -5,7 +5,10 @@
 // and a new start goes on where the order stopped. Ctrl+B and --batch open it.
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 #include <QShortcut>
@@ -214,6 +217,129 @@ TEST_F(StationWindowTest, ClosingWhileARadioIsWrittenAsksAndLetsTheWriteFinish) 
   EXPECT_EQ(AccountOf(r1), "1001");
   EXPECT_EQ(RecordedRows().value(1), (QStringList{"backup", "write"}));
   EXPECT_EQ(temp.entries().first().outcome, record::Outcome::Verified);
+}
+
+// With 扫码 ticked each radio found waits for its label, typed (or scanned)
+// into the field 标签: the labels go to the radios in the order they were
+// found and into the record with their entries, and 导出清单… hands the
+// customer one line per radio, while the order runs and after, without the
+// passwords of the plan.
+TEST_F(StationWindowTest, LabelsGoToTheRadiosInTheOrderFoundAndTheListIsExported) {
+  sim::Radio r1, r2;
+  Cables cables;
+  cables.plug("A", {&r1, 0});
+  cables.plug("B", {&r2, 3000});
+  const auto w = Window(cables, {"A", "B"});
+  QCheckBox* scan = nullptr;
+  for (QCheckBox* box : w->findChildren<QCheckBox*>())
+    if (box->text() == QStringLiteral("扫码")) scan = box;
+  QLineEdit* labelEdit = nullptr;
+  for (QLineEdit* edit : w->findChildren<QLineEdit*>())
+    if (edit->accessibleName() == QStringLiteral("标签")) labelEdit = edit;
+  ASSERT_NE(labelEdit, nullptr);
+  ASSERT_NE(scan, nullptr);
+  EXPECT_FALSE(scan->isChecked()) << "labels are asked for unless the dealer ticks 扫码";
+  EXPECT_TRUE(ButtonOf(*w, "导出清单…")->isEnabled()) << "a plan is chosen and the record is kept";
+  scan->setChecked(true);
+  ButtonOf(*w, "开始")->click();
+  ASSERT_TRUE(w->running());
+  EXPECT_FALSE(scan->isEnabled()) << "labels cannot be turned off under a running order";
+  EXPECT_EQ(w->focusWidget(), labelEdit) << "a scanner types into the field that has the focus";
+
+  // Both radios wait; the one found first is told the next label is its.
+  const auto waiting = [&](int port) { return Tile(*w, port).startsWith(QStringLiteral("等待扫码")); };
+  ASSERT_TRUE(WaitUntil([&] { return waiting(0) && waiting(1); }, 60000)) << Tile(*w, 0).toStdString();
+  const QString next = QStringLiteral("下一个扫到的标签给这台对讲机");
+  ASSERT_NE(Tile(*w, 0).endsWith(next), Tile(*w, 1).endsWith(next)) << Tile(*w, 0).toStdString();
+  sim::Radio* first = Tile(*w, 0).endsWith(next) ? &r1 : &r2;
+  sim::Radio* second = first == &r1 ? &r2 : &r1;
+  for (const char* label : {"  IMEI-111\t", "IMEI-222"}) {
+    QTest::keyClicks(labelEdit, QString::fromLatin1(label));
+    QTest::keyClick(labelEdit, Qt::Key_Return);
+    EXPECT_EQ(labelEdit->text(), QString()) << "the field is not ready for the next scan";
+  }
+  ASSERT_TRUE(WaitUntil([&] { return Tile(*w, 0).startsWith(QStringLiteral("成功")) &&
+                                     Tile(*w, 1).startsWith(QStringLiteral("成功")); }, 60000))
+      << Tile(*w, 0).toStdString() << " / " << Tile(*w, 1).toStdString();
+  const QMap<QString, QString> labelOfAccount{{AccountOf(*first), "IMEI-111"}, {AccountOf(*second), "IMEI-222"}};
+  for (const record::Entry& e : temp.entries()) {
+    if (e.kind == record::Kind::Write) EXPECT_EQ(e.label, labelOfAccount.value(e.account)) << e.account.toStdString();
+  }
+
+  // The customer's list, beside the plan; written while the order runs, and again once it stopped.
+  QString suggested;
+  w->setExportFileChooser([&](const QString& name) { return suggested = name; });
+  const QString expectedPath = QFileInfo(plan).dir().filePath(QStringLiteral("order-清单.csv"));
+  for (const bool running : {true, false}) {
+    if (!running) {
+      ButtonOf(*w, "停止")->click();
+      ASSERT_TRUE(WaitUntil([&] { return !w->running(); }, 60000));
+      QFile::remove(expectedPath);
+    }
+    sink.texts.clear();
+    ButtonOf(*w, "导出清单…")->click();
+    EXPECT_EQ(suggested, expectedPath) << running;
+    EXPECT_EQ(sink.texts, QStringList{QStringLiteral("已导出 2 台对讲机的清单到 %1")
+                                          .arg(QDir::toNativeSeparators(expectedPath))}) << running;
+    QFile f(expectedPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << running;
+    EXPECT_EQ(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions())
+        << "the list of accounts is readable by others";
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QRegularExpression("\\r?\\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("row,label,account,ip,port,station,time,outcome,passwords")))
+        << lines[0].toStdString();
+    for (const QString& line : lines.mid(1)) {
+      const QStringList cells = line.split(QLatin1Char(','));
+      ASSERT_EQ(cells.size(), 9) << line.toStdString();
+      const QString account = cells[2];
+      EXPECT_EQ(cells[0], QString::number(account.toInt() - 1000)) << line.toStdString();
+      EXPECT_EQ(cells[1], labelOfAccount.value(account)) << line.toStdString();
+      EXPECT_EQ(cells[3], QStringLiteral("10.1.2.3")) << line.toStdString();
+      EXPECT_EQ(cells[5], QStringLiteral("工位1")) << line.toStdString();
+      EXPECT_EQ(cells[7], QStringLiteral("verified")) << line.toStdString();
+      EXPECT_EQ(cells[8], QString()) << "a password went into the customer's list: " << line.toStdString();
+    }
+  }
+  EXPECT_FALSE(labelEdit->isEnabled());
+}
+
+// A label the record shows on a radio with another account stops that radio
+// before anything is written: its tile says why, and its row stays in the order.
+TEST_F(StationWindowTest, ALabelTheRecordShowsWithAnotherAccountIsRefusedOnItsTile) {
+  record::Entry seeded;
+  seeded.time = QDateTime::currentDateTimeUtc().addSecs(-3600);
+  seeded.station = QStringLiteral("柜台2");
+  seeded.port = QStringLiteral("/dev/ttyUSB9");
+  seeded.page = QStringLiteral("main");
+  seeded.kind = record::Kind::Write;
+  seeded.outcome = record::Outcome::Verified;
+  seeded.account = QStringLiteral("9999");
+  seeded.values = {{QStringLiteral("account"), QStringLiteral("9999")}};
+  seeded.label = QStringLiteral("IMEI-9");
+  temp.add(seeded);
+
+  sim::Radio r1;
+  Cables cables;
+  cables.plug("A", {&r1, 0});
+  const auto w = Window(cables, {"A"});
+  for (QCheckBox* box : w->findChildren<QCheckBox*>())
+    if (box->text() == QStringLiteral("扫码")) box->setChecked(true);
+  ButtonOf(*w, "开始")->click();
+  ASSERT_TRUE(WaitUntil([&] { return Tile(*w, 0).startsWith(QStringLiteral("等待扫码")); }, 60000));
+  auto* labelEdit = qobject_cast<QLineEdit*>(w->focusWidget());
+  ASSERT_NE(labelEdit, nullptr);
+  QTest::keyClicks(labelEdit, QStringLiteral("IMEI-9"));
+  QTest::keyClick(labelEdit, Qt::Key_Return);
+  ASSERT_TRUE(WaitUntil([&] { return Tile(*w, 0).startsWith(QStringLiteral("失败")); }, 60000))
+      << Tile(*w, 0).toStdString();
+  EXPECT_TRUE(Tile(*w, 0).contains(QStringLiteral("标签 IMEI-9 的对讲机在编程记录中已有账号 9999")))
+      << Tile(*w, 0).toStdString();
+  ButtonOf(*w, "停止")->click();
+  ASSERT_TRUE(WaitUntil([&] { return !w->running(); }, 60000));
+  EXPECT_EQ(cables.settingsFrames(&r1), 0) << "the radio was written under another account's label";
+  EXPECT_EQ(AccountOf(r1), AccountOf(sim::Radio())) << "the radio's account changed";
+  EXPECT_TRUE(w->countsText().contains(QStringLiteral("完成 0，剩余 3"))) << w->countsText().toStdString();
 }
 
 // Ctrl+B opens the window beside the main one, with the main window's ports

@@ -18,7 +18,7 @@ class PlanOrder : public station::PreparedOrder {
  public:
   PlanOrder(QList<BatchJob> jobs, std::unique_ptr<RecordKeeper> keeper, const station::OrderRequest& request,
             const LinkFactory& links)
-      : jobs_(std::move(jobs)), keeper_(std::move(keeper)) {
+      : jobs_(std::move(jobs)), keeper_(std::move(keeper)), plan_(request.plan) {
     QList<station::OrderRow> rows;
     QMap<int, BatchJob> byRow;
     for (const BatchJob& job : jobs_) {
@@ -40,10 +40,18 @@ class PlanOrder : public station::PreparedOrder {
   station::Order& order() override { return *order_; }
   station::HandsFactory hands() override { return hands_; }
   QString recordFailure() const override { return keeper_->failure(); }
+  bool keepsRecord() const override { return keeper_->keeping(); }
+  record::Result<QList<station::ListLine>> customerList() override {
+    // The window's own connection: the ports write through theirs meanwhile.
+    if (!keeper_->store())
+      return record::StoreError{record::StoreError::Kind::Unavailable, keeper_->failure()};
+    return station::CustomerListOf(*keeper_->store(), plan_);
+  }
 
  private:
   QList<BatchJob> jobs_;
   std::unique_ptr<RecordKeeper> keeper_;
+  QString plan_;
   BatchOptions options_;
   std::unique_ptr<station::Order> order_;
   station::HandsFactory hands_;
