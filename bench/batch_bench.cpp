@@ -1,9 +1,14 @@
-// bench_batch: what running ports in parallel costs. A batch of 8 radios on
-// 8 pseudo-terminals against a batch of 1, through pocwriter-cli's batch with
-// the real serial stack; each radio is a pocwriter-radio-sim process. Every
-// port waits the same fixed waits, so the ratio of wall times shows what the
-// threads lose to each other. Target: batch of 8 / batch of 1 <= 1.15.
+// bench_batch: what running ports in parallel costs. A batch of 8 radios and
+// one of 128 against a batch of 1, through pocwriter-cli's batch with the
+// real serial stack; each radio is a pocwriter-radio-sim process on its own
+// pseudo-terminal. The batch runs as shipped: the programming record kept in
+// a SQLite file of the bench's own (a fresh one per batch, so no claim of a
+// run refuses the next run's accounts) and a backup read before each write.
+// Every port waits the same fixed waits, so the ratio of wall times shows
+// what the ports lose to each other. Targets: 8 / 1 <= 1.03, 128 / 1 <= 1.10.
 // Then the batch of 8 with --timing quick, and its ratio to the fixed one.
+// When fewer than 128 radios can start here (open files, pseudo-terminals),
+// the largest batch that could is measured instead, and the bench says so.
 // Usage: bench_batch [RUNS]
 
 #include <QCoreApplication>
@@ -19,13 +24,33 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/terminal/std_io.h"
 #include "link/serial_link.h"
-#include "unrecorded_io.h"
+#include "radio_tool.h"
 
 namespace {
 
-constexpr int kRadios = 8;
+constexpr int kSome = 8;
+constexpr int kMany = 128;
 const QString kDealerPassword = QStringLiteral("246810");
+
+// The real program's streams with the shipped defaults, except that the
+// record lives in `recordPath` rather than the user's, the user's own
+// settings are not read, and messages are kept off the bench's output.
+class RecordedIo : public pw::cli::StdIo {
+ public:
+  explicit RecordedIo(QString recordPath) : recordPath_(std::move(recordPath)) {}
+  QString recordSetting(const QString&) override { return QString(); }
+  QString defaultRecordPath() override { return recordPath_; }
+  QString environment(const QString& name) override {
+    return name == QLatin1String("POCWRITER_HISTORY_URL") ? QString() : pw::cli::StdIo::environment(name);
+  }
+  void err(const QString&) override {}
+  QString defaultDealerPassword() override { return kDealerPassword; }
+
+ private:
+  QString recordPath_;
+};
 
 bool WriteFile(const QString& path, const QByteArray& content) {
   QFile f(path);
@@ -40,9 +65,12 @@ QString Plan(const QTemporaryDir& dir, int rows) {
 }
 
 // Wall time of one batch in milliseconds, or -1 when a row did not verify.
-double Batch(const QString& plan, const QString& profile, const QStringList& ports, const QString& report,
+double Batch(const QTemporaryDir& dir, const QString& plan, const QString& profile, const QStringList& ports,
              const QString& timing = QStringLiteral("fixed")) {
-  pw::bench::UnrecordedIo io(kDealerPassword);
+  static int batches = 0;
+  ++batches;
+  RecordedIo io(dir.filePath(QStringLiteral("record%1.sqlite").arg(batches)));
+  const QString report = dir.filePath(QStringLiteral("report%1.csv").arg(batches));
   const pw::cli::LinkFactory serial = [](const QString&) { return std::make_unique<pw::SerialLink>(); };
   QElapsedTimer wall;
   wall.start();
@@ -53,6 +81,8 @@ double Batch(const QString& plan, const QString& profile, const QStringList& por
   return code == 0 ? ms : -1;
 }
 
+const char* Failed(double ms) { return ms > 0 ? "" : "   (a row did not verify)"; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,43 +91,44 @@ int main(int argc, char** argv) {
 
   std::vector<std::unique_ptr<QProcess>> radios;
   QStringList ports;
-  for (int i = 0; i < kRadios; ++i) {
+  for (int i = 0; i < kMany; ++i) {
     auto radio = std::make_unique<QProcess>();
-    radio->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    radio->start(QStringLiteral(POCWRITER_RADIO_SIM), {QStringLiteral("--password"), kDealerPassword});
-    if (!radio->waitForStarted(10000)) {
-      std::fprintf(stderr, "bench_batch: cannot start %s\n", POCWRITER_RADIO_SIM);
-      return 1;
-    }
-    while (!radio->canReadLine())
-      if (!radio->waitForReadyRead(10000)) {
-        std::fprintf(stderr, "bench_batch: a radio printed no device path\n");
-        return 1;
-      }
-    ports.append(QString::fromLocal8Bit(radio->readLine()).trimmed());
+    const auto port = pw::bench::StartRadioTool(*radio, "bench_batch", {QStringLiteral("--password"), kDealerPassword});
+    if (!port) break;
+    ports.append(*port);
     radios.push_back(std::move(radio));
   }
+  if (ports.size() < kSome) {
+    std::fprintf(stderr, "bench_batch: only %d radios could start\n", int(ports.size()));
+    return 1;
+  }
+  const int many = int(ports.size());
+  if (many < kMany) std::printf("only %d radios could start here: the large batch has %d ports\n", many, many);
 
   QTemporaryDir dir;
   const QString profile = dir.filePath(QStringLiteral("shared.json"));
   WriteFile(profile, R"({"format": "pocwriter-profile", "version": 1,
       "main": {"ip": "192.168.1.10", "switch": "on"}})");
   const QString plan1 = Plan(dir, 1);
-  const QString plan8 = Plan(dir, kRadios);
-  const QString report = dir.filePath(QStringLiteral("report.csv"));
+  const QString planSome = Plan(dir, kSome);
+  const QString planMany = Plan(dir, many);
 
   bool ok = true;
   for (int run = 0; run < runs; ++run) {
-    const double one = Batch(plan1, profile, ports.mid(0, 1), report);
-    const double eight = Batch(plan8, profile, ports, report);
-    ok = ok && one > 0 && eight > 0;
-    std::printf("batch of 1: %8.1f ms   batch of %d: %8.1f ms   ratio %.4f (target <= 1.15)%s\n", one, kRadios,
-                eight, one > 0 ? eight / one : 0.0, one > 0 && eight > 0 ? "" : "   (a row did not verify)");
+    const double one = Batch(dir, plan1, profile, ports.mid(0, 1));
+    const double some = Batch(dir, planSome, profile, ports.mid(0, kSome));
+    const double lots = Batch(dir, planMany, profile, ports);
+    ok = ok && one > 0 && some > 0 && lots > 0;
+    std::printf("batch of 1: %8.1f ms%s\n", one, Failed(one));
+    std::printf("batch of %d: %8.1f ms   ratio to 1: %.4f (target <= 1.03)%s\n", kSome, some,
+                one > 0 ? some / one : 0.0, Failed(some));
+    std::printf("batch of %d: %8.1f ms   ratio to 1: %.4f (target <= 1.10)%s\n", many, lots,
+                one > 0 ? lots / one : 0.0, Failed(lots));
     std::fflush(stdout);
-    const double quick = Batch(plan8, profile, ports, report, QStringLiteral("quick"));
+    const double quick = Batch(dir, planSome, profile, ports.mid(0, kSome), QStringLiteral("quick"));
     ok = ok && quick > 0;
-    std::printf("batch of %d, quick timing: %8.1f ms   quick / fixed %.4f%s\n", kRadios, quick,
-                eight > 0 ? quick / eight : 0.0, quick > 0 ? "" : "   (a row did not verify)");
+    std::printf("batch of %d, quick timing: %8.1f ms   quick / fixed %.4f%s\n", kSome, quick,
+                some > 0 ? quick / some : 0.0, Failed(quick));
     std::fflush(stdout);
   }
 
