@@ -263,7 +263,9 @@ TEST_F(StationWindowTest, LabelsGoToTheRadiosInTheOrderFoundAndTheListIsExported
       << Tile(*w, 0).toStdString() << " / " << Tile(*w, 1).toStdString();
   const QMap<QString, QString> labelOfAccount{{AccountOf(*first), "IMEI-111"}, {AccountOf(*second), "IMEI-222"}};
   for (const record::Entry& e : temp.entries()) {
-    if (e.kind == record::Kind::Write) EXPECT_EQ(e.label, labelOfAccount.value(e.account)) << e.account.toStdString();
+    if (e.kind == record::Kind::Write) {
+      EXPECT_EQ(e.label, labelOfAccount.value(e.account)) << e.account.toStdString();
+    }
   }
 
   // The customer's list, beside the plan; written while the order runs, and again once it stopped.
