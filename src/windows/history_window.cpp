@@ -1,7 +1,6 @@
 #include "windows/history_window.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QSaveFile>
 #include <QShowEvent>
@@ -9,6 +8,7 @@
 
 #include "record/export.h"
 #include "ui_history.h"
+#include "windows/csv_save_dialog.h"
 #include "windows/fonts.h"
 #include "windows/placement.h"
 
@@ -106,24 +106,9 @@ void HistoryWindow::fitColumns() {
 }
 
 QString HistoryWindow::askForFile() {
-  QFileDialog dialog(this, QStringLiteral("导出编程记录"));
-  // Qt's own dialog, labelled here, so that it speaks Chinese on any desktop.
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(QStringLiteral("CSV 文件 (*.csv)"));
-  dialog.setDefaultSuffix(QStringLiteral("csv"));
-  dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("保存在:"));
-  dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名:"));
-  dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型:"));
-  dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
-  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
-  dialog.setLocale(QLocale(QLocale::Chinese, QLocale::China));
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  dialog.setDirectory(QDir(documents).exists() ? documents : QDir::homePath());
-  dialog.selectFile(QStringLiteral("编程记录-%1.csv").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-  return dialog.selectedFiles().constFirst();
+  return AskForCsvFile(this, QStringLiteral("导出编程记录"), QDir(documents).exists() ? documents : QDir::homePath(),
+                       QStringLiteral("编程记录-%1.csv").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
 }
 
 void HistoryWindow::exportCsv() {

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "windows/csv_save_dialog.h"
 #include "windows/enter_key.h"
 #include "windows/fonts.h"
 #include "windows/placement.h"
@@ -508,23 +509,8 @@ void StationWindow::labelEntered() {
 }
 
 QString StationWindow::askForExportFile(const QString& suggested) {
-  QFileDialog dialog(this, QStringLiteral("导出清单"));
-  // Qt's own dialog, labelled here, so that it speaks Chinese on any desktop.
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(QStringLiteral("CSV 文件 (*.csv)"));
-  dialog.setDefaultSuffix(QStringLiteral("csv"));
-  dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("保存在:"));
-  dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名:"));
-  dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型:"));
-  dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
-  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
-  dialog.setLocale(QLocale(QLocale::Chinese, QLocale::China));
-  dialog.setDirectory(QFileInfo(suggested).absolutePath());
-  dialog.selectFile(QFileInfo(suggested).fileName());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-  return dialog.selectedFiles().constFirst();
+  return AskForCsvFile(this, QStringLiteral("导出清单"), QFileInfo(suggested).absolutePath(),
+                       QFileInfo(suggested).fileName());
 }
 
 void StationWindow::exportList() {
