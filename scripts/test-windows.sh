@@ -89,7 +89,14 @@ winepath_dirs=("$prefix/qt6-win/bin" "$prefix/icu-win/bin" "$prefix/pq-win/bin" 
 WINEPATH="$(for d in "${winepath_dirs[@]}"; do printf 'Z:%s;' "${d//\//\\}"; done)"
 export WINEPATH
 failed=0
-run_test() { (cd "$work" && timeout 600 wine "$1" --gtest_brief=1 2>&1); }
+# Into a file, not a pipe: a console program a test starts (cmd.exe) leaves
+# Wine's console host behind, holding whatever output it was given open.
+run_test() {
+  local status=0
+  (cd "$work" && timeout 600 wine "$1" --gtest_brief=1 > "$work/test.out" 2>&1) || status=$?
+  cat "$work/test.out"
+  return "$status"
+}
 for test in "$build_win"/tests/tests_*.exe; do
   echo "-- $(basename "$test")"
   status=0
