@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Tests the Windows build under Wine, in a fresh Wine prefix under Xvfb:
-#  1. installs the installer silently (/S) and runs the installed pocwriter-cli.exe --version;
+#  1. installs the installer silently (/S), once more with /ADDTOPATH, and runs the
+#     installed pocwriter-cli.exe --version;
 #  2. runs the core's tests (the Windows test programs in the build dir);
 #  3. writes and reads the main settings with the installed pocwriter-cli.exe through
 #     COM5, which Wine maps to the pseudo-terminal of pocwriter-radio-sim (the Linux
@@ -49,6 +50,9 @@ wineboot -i >/dev/null 2>&1 || true
 # wineserver starts, so it is mapped first and the server restarted.
 com_link="$work/com5"
 wine reg add 'HKLM\Software\Wine\Ports' /v COM5 /d "$com_link" /f >/dev/null 2>&1
+# A program that crashes ends at once with its fault on standard error,
+# instead of waiting in Wine's debugger until the test's time runs out.
+wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d false /f >/dev/null 2>&1
 wineserver -k || true
 wineserver -w
 # One server for the whole test, started here: one started by a program run
@@ -67,11 +71,32 @@ for f in pocwriter.exe pocwriter-cli.exe uninstall.exe qt.conf Qt6Core.dll plugi
 done
 [ -f "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/写码.lnk" ] ||
   { echo "no Start-menu entry" >&2; exit 1; }
+
+# The user's PATH: left alone by default; with /ADDTOPATH the program folder is
+# added after what the user had, and the uninstaller takes only that away.
+user_path() { wine reg query 'HKCU\Environment' /v Path 2>/dev/null | tr -d '\r' | sed -n 's/^ *Path *REG_[A-Z_]* *//p'; }
+[ -z "$(user_path)" ] || { echo "the user's PATH was set without /ADDTOPATH: $(user_path)" >&2; exit 1; }
+own_path='C:\tools;%USERPROFILE%\bin'
+wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$own_path" /f >/dev/null 2>&1
+wine "$installer" /S /ADDTOPATH
+[ "$(user_path)" = "$own_path;C:\Program Files\pocwriter" ] ||
+  { echo "/ADDTOPATH made the user's PATH: $(user_path)" >&2; exit 1; }
+echo "the user's PATH with /ADDTOPATH: $(user_path)"
 installed_win='C:\Program Files\pocwriter'
 cli="$installed_win\\pocwriter-cli.exe"
 version="$(wine "$cli" --version | tr -d '\r')"
 echo "$version"
 case "$version" in "pocwriter-cli "[0-9]*) ;; *) echo "unexpected --version: $version" >&2; exit 1 ;; esac
+
+say "Qt's own texts in Chinese, from the installed layout"
+# A probe beside the installed programs finds Qt's translations as they do,
+# through qt.conf; it is taken away again before the uninstaller's check.
+cp "$build_win/tests/translation_probe.exe" "$installed/"
+probe_rc=0
+probe="$(wine "$installed_win\\translation_probe.exe" 2>/dev/null | tr -d '\r')" || probe_rc=$?
+rm -f "$installed/translation_probe.exe"
+echo "$probe"
+[ "$probe_rc" = 0 ] || { echo "Qt's texts are not in Chinese in the installed layout" >&2; exit 1; }
 
 # The port list is the registry's (HARDWARE\DEVICEMAP\SERIALCOMM), where Wine lists COM5.
 ports="$(wine "$cli" ports | tr -d '\r')"
@@ -186,6 +211,33 @@ fi
 cmp "$work/linux.bin" "$work/wine.bin"
 python3 -c 'import sys; a, b, c, d = map(float, sys.argv[1:]); print("write main took %.2f s on Linux, %.2f s under Wine (printed, not judged)" % (b - a, d - c))' \
   "$t0" "$t1" "$t2" "$t3"
+say "a COM port another Windows program holds: 串口已经被使用!"
+start_radio held
+ln -sfn "$(cat "$work/held.path")" "$com_link"
+mkfifo "$work/hold.in"
+gcc_runtime_win="Z:${gcc_runtime//\//\\}"
+WINEPATH="$gcc_runtime_win" wine "$build_win/tests/hold_port.exe" COM5 < "$work/hold.in" > "$work/hold.out" 2>&1 &
+holder=$!
+exec 4> "$work/hold.in"  # the holder's input, open until it is to let go
+for _ in $(seq 300); do grep -q held "$work/hold.out" && break; sleep 0.1; done
+grep -q held "$work/hold.out" || { cat "$work/hold.out" >&2; echo "hold_port.exe did not open COM5" >&2; exit 1; }
+rc=0
+LD_PRELOAD="$work/libptymodem.so" POCWRITER_DEALER_PASSWORD=654321 POCWRITER_HISTORY_URL="$(wine_record held)" \
+  wine "$cli" "${write_args[@]}" --port COM5 --password-file 'Z:'"${work//\//\\}"'\pw.txt' 2> "$work/held.err" || rc=$?
+exec 4>&-
+wait "$holder" || true
+stop_radio
+held_err="$(tr -d '\r' < "$work/held.err")"
+echo "$held_err"
+if [ "$rc" != 4 ] || [[ "$held_err" != "串口已经被使用! 原因：串口 COM5 已被其他程序占用"* ]]; then
+  echo "a COM port another program holds did not end in 串口已经被使用! with exit 4 (exit $rc)" >&2
+  exit 1
+fi
+if grep -q '^[<>]' "$work/held.log"; then
+  echo "the radio behind a held COM port was sent something" >&2
+  exit 1
+fi
+
 say "a radio that hangs up after the login: the same outcome as on Linux"
 start_radio hang-linux --hangup-after 3
 rc_linux=0
@@ -283,5 +335,6 @@ left="$(cd "$installed" 2>/dev/null && find . -type f)" || true
 [ -z "$left" ] || { echo "the uninstaller left: $left" >&2; exit 1; }
 [ ! -e "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/写码.lnk" ] ||
   { echo "the uninstaller left the Start-menu entry" >&2; exit 1; }
+[ "$(user_path)" = "$own_path" ] || { echo "the uninstaller left the user's PATH as: $(user_path)" >&2; exit 1; }
 
 say "Windows build passed under Wine"

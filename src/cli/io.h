@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "host/adapter_drivers.h"
 #include "host/system_paths.h"
 
 namespace pw::cli {
@@ -42,6 +43,8 @@ class Io {
   // Where the system's answers about ports and processes are read (the real
   // system; a fake tree in tests).
   virtual host::SystemPaths systemPaths() = 0;
+  // The devices Windows lists with their problem codes; empty elsewhere.
+  virtual QList<host::PnpDevice> pnpDevices() { return {}; }
   // The settings file that holds the default dealer password.
   virtual QString settingsFile() = 0;
 

@@ -46,6 +46,7 @@ class FakeIo : public Io {
   QStringList systemPorts() override { return ports; }
   host::SystemPaths systemPaths() override { return paths; }
   QString settingsFile() override { return settings; }
+  QList<host::PnpDevice> pnpDevices() override { return devices; }
   bool restrictOutputToOwner(QString*) override {
     ++restrictCalls;
     return true;
@@ -65,6 +66,7 @@ class FakeIo : public Io {
   // An empty system unless a test lays out a fake tree.
   host::SystemPaths paths = host::SystemPaths::Under(QStringLiteral("/nonexistent-pocwriter-system"));
   QString settings;  // the settings file's path
+  QList<host::PnpDevice> devices;  // Device Manager's list (Windows)
   int restrictCalls = 0;
   QString lostOutput;  // standard output as a full disk leaves it
   QMap<QString, QString> recordSettings;  // history/...

@@ -3,7 +3,11 @@
 // Windows has no offscreen platform: there the tests run under Xvfb with the
 // windows platform, Qt's default.
 #include <QApplication>
+#include <cstdio>
 #include <gtest/gtest.h>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 int main(int argc, char** argv) {
 #ifndef Q_OS_WIN
@@ -11,5 +15,14 @@ int main(int argc, char** argv) {
 #endif
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int failed = RUN_ALL_TESTS();
+#ifdef Q_OS_WIN
+  // Every result is out. The C++ runtime's DLL runs Qt Core's thread-local
+  // destructors for this thread only after Qt Core itself has been torn down;
+  // under Wine one of them now and then waits forever there, and the program
+  // never exits. Nothing of the tests' is left to tear down.
+  std::fflush(nullptr);
+  TerminateProcess(GetCurrentProcess(), UINT(failed));
+#endif
+  return failed;
 }

@@ -1,14 +1,18 @@
 // pocwriter-cli doctor: what stops programming cables from working on this
-// system, each problem explained with the command that fixes it. Nothing is
-// opened or changed (opening a port would raise DTR and RTS on a radio),
-// unless --port names a radio whose answer times the dealer asks for.
+// system, each problem explained with the command that fixes it. On Linux
+// nothing is opened or changed (opening a port would raise DTR and RTS on a
+// radio), unless --port names a radio whose answer times the dealer asks for.
+// On Windows each COM port is opened once and closed: Windows tells nothing
+// else about a port another program holds.
 #include "cli/commands/commands.h"
 #include "cli/commands/options.h"
 #include "cli/commands/subcommand.h"
 #include "cli/exit_codes.h"
 #include "cli/run/record_keeper.h"
+#include "host/adapter_drivers.h"
 #include "host/ports/port_holders.h"
 #include "host/setup_check.h"
+#include "link/protocol.h"
 #include "record/health.h"
 #include "record/location_choice.h"
 
@@ -65,12 +69,16 @@ Finding AccessFinding(const QString& port, const host::DeviceAccess& access) {
   return {};
 }
 
-void CheckPort(const host::PortIdentity& id, const host::SystemPaths& paths, bool modemManagerRuns,
-               Report& report) {
+void PortHeading(const host::PortIdentity& id, Report& report) {
   QString described = host::DescribeIdentity(id);
   described.replace(QLatin1Char('\n'), QStringLiteral("，"));
   report.heading(described.isEmpty() ? QStringLiteral("串口 %1").arg(id.path)
                                      : QStringLiteral("串口 %1（%2）").arg(id.path, described));
+}
+
+void CheckPort(const host::PortIdentity& id, const host::SystemPaths& paths, bool modemManagerRuns,
+               Report& report) {
+  PortHeading(id, report);
   const host::DeviceAccess access = host::ReadDeviceAccess(id.path, paths);
   report.add(AccessFinding(id.path, access));
   if (!access.exists) return;
@@ -93,6 +101,40 @@ void CheckPort(const host::PortIdentity& id, const host::SystemPaths& paths, boo
                                  "或者 sudo systemctl disable --now ModemManager")
                       .arg(kUdevRule)});
   }
+}
+
+// A COM port opens, or why not. Windows names no program that holds a port.
+Finding OpenFinding(const QString& port, const LinkFactory& links) {
+  std::unique_ptr<Link> link = links(port);
+  link->setDeviceName(ResolvePortName(port));
+  try {
+    link->open();
+  } catch (const LinkError& e) {
+    switch (e.cause()) {
+      case OpenFailure::Missing:
+        return {true, QStringLiteral("设备不存在（适配器未插上，或已被拔出）：%1").arg(e.reason()), QString()};
+      case OpenFailure::InUse:
+        return {true, QStringLiteral("正被其他程序占用，写码软件无法打开：%1").arg(e.reason()),
+                QStringLiteral("关闭正在使用 %1 的程序（另一个写码软件、串口调试工具等），再试一次").arg(port)};
+      case OpenFailure::NotSerialPort:
+        return {true, QStringLiteral("不是串口：%1").arg(e.reason()), QString()};
+      default:
+        return {true, QStringLiteral("无法打开：%1").arg(e.reason()), QString()};
+    }
+  }
+  link->close();
+  return {false, QStringLiteral("可以打开"), QString()};
+}
+
+// A cable whose driver is missing or broken has no COM port; Device Manager
+// lists it with a problem code.
+void CheckAdapterDrivers(Io& io, Report& report) {
+  report.heading(QStringLiteral("USB 串口适配器的驱动"));
+  const QList<host::AdapterProblem> problems = host::AdaptersWithProblems(io.pnpDevices());
+  if (problems.isEmpty())
+    report.add({false, QStringLiteral("没有驱动有问题的写码线适配器"), QString()});
+  for (const host::AdapterProblem& p : problems)
+    report.add({true, QStringLiteral("%1（%2 芯片）：%3，它没有串口").arg(p.device, p.chip, p.why), p.fix});
 }
 
 // The record as the other commands choose it (--history, the environment,
@@ -124,13 +166,21 @@ void CheckRecord(const CommandLine& cl, Io& io, Report& report) {
 int Doctor(const CommandLine& cl, Io& io, const LinkFactory& links) {
   Report report(io);
   const host::SystemPaths paths = io.systemPaths();
-  const bool modemManagerRuns = host::ProgramRuns(QStringLiteral("ModemManager"), paths);
 
   const QList<host::PortIdentity> known = KnownPorts(cl.extraPorts, io);
   if (known.isEmpty()) {
     report.heading(QStringLiteral("串口"));
     report.add({false, QStringLiteral("没有找到串口：插上写码线后再运行一次本检查"), QString()});
   }
+#ifdef Q_OS_WIN
+  Q_UNUSED(paths);
+  for (const host::PortIdentity& id : known) {
+    PortHeading(id, report);
+    report.add(OpenFinding(id.path, links));
+  }
+  CheckAdapterDrivers(io, report);
+#else
+  const bool modemManagerRuns = host::ProgramRuns(QStringLiteral("ModemManager"), paths);
   for (const host::PortIdentity& id : known) CheckPort(id, paths, modemManagerRuns, report);
 
   report.heading(QStringLiteral("ModemManager"));
@@ -155,6 +205,7 @@ int Doctor(const CommandLine& cl, Io& io, const LinkFactory& links) {
                                "否则把 brltty 升级到 6.5 或更新的版本")});
   else
     report.add({false, QStringLiteral("已安装的版本 %1 不会占用 CH340 写码线").arg(*brltty), QString()});
+#endif
 
   report.heading(QStringLiteral("设置文件"));
   const QString settings = io.settingsFile();
@@ -179,9 +230,16 @@ int Doctor(const CommandLine& cl, Io& io, const LinkFactory& links) {
 namespace {
 
 void DeclareDoctor(host::HelpingParser& p) {
+#ifdef Q_OS_WIN
+  p.setApplicationDescription(QStringLiteral(
+      "检查本机能否使用写码线：各串口能否打开（每个串口打开一次再关上）、"
+      "USB 串口适配器的驱动、编程记录；\n"
+      "每个问题附有解决的办法。没有问题时退出码为 0，有问题时为 12。"));
+#else
   p.setApplicationDescription(QStringLiteral(
       "检查本机能否使用写码线：各串口的权限与占用、ModemManager、brltty、设置文件的权限；\n"
       "每个问题附有解决的命令。没有问题时退出码为 0，有问题时为 12。"));
+#endif
   p.addOption({QStringLiteral("extra-port"), QStringLiteral("把这个路径也检查（可重复），例如伪终端"),
                QStringLiteral("路径")});
   p.addOption({QStringLiteral("port"),

@@ -70,6 +70,8 @@ QStringList StdIo::systemPorts() {
 
 host::SystemPaths StdIo::systemPaths() { return {}; }
 
+QList<host::PnpDevice> StdIo::pnpDevices() { return host::ReadPnpDevices(); }
+
 QString StdIo::settingsFile() {
   return QSettings(QLatin1String(host::kOrganizationName), QLatin1String(host::kApplicationName)).fileName();
 }

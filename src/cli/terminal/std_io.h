@@ -18,6 +18,7 @@ class StdIo : public Io {
   QString defaultDealerPassword() override;
   QStringList systemPorts() override;
   host::SystemPaths systemPaths() override;
+  QList<host::PnpDevice> pnpDevices() override;
   QString settingsFile() override;
   bool restrictOutputToOwner(QString* error) override;
   QString outputError() override { return outputError_; }
