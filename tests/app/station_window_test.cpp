@@ -346,6 +346,66 @@ TEST_F(StationWindowTest, ALabelTheRecordShowsWithAnotherAccountIsRefusedOnItsTi
   EXPECT_TRUE(w->countsText().contains(QStringLiteral("完成 0，剩余 3"))) << w->countsText().toStdString();
 }
 
+// The window has none of the command line's options: its refusals name only
+// what the dealer can do there.
+TEST_F(StationWindowTest, RefusalsForTheRecordSpeakTheWindowsWordsNotTheCommandLines) {
+  {
+    // A record that cannot be opened: nothing starts.
+    Cables cables;
+    sim::Radio r1;
+    cables.plug("A", {&r1, 0});
+    const QString blocker = File("not-a-folder", "x");
+    StationWindow w(
+        [&](const station::OrderRequest& request, QString* error) {
+          cli::RecordPlace place;
+          place.sources.defaultPath = blocker + QStringLiteral("/history.sqlite");
+          return cli::PrepareOrder(request, place, cables.factory(), error);
+        },
+        &sink);
+    w.setPorts([] { return QList<StationPort>{{QStringLiteral("A"), QString()}}; });
+    w.setDealerPassword([] { return sim::Radio().dealerPassword(); });
+    w.setPlan(plan, profile);
+    w.show();
+    ButtonOf(w, "开始")->click();
+    ASSERT_FALSE(sink.texts.isEmpty());
+    EXPECT_TRUE(sink.texts.last().contains(QStringLiteral("编程记录不可用"))) << sink.texts.last().toStdString();
+    EXPECT_TRUE(sink.texts.last().contains(QStringLiteral("请修复编程记录后再开始"))) << sink.texts.last().toStdString();
+    EXPECT_FALSE(sink.texts.last().contains(QStringLiteral("--"))) << sink.texts.last().toStdString();
+    EXPECT_FALSE(w.running());
+    EXPECT_EQ(cables.settingsFrames(&r1), 0);
+  }
+  {
+    // An account another station's radio was proved to hold: that row is refused on its tile.
+    {
+      auto opened = record::OpenStore(record::SqliteLocation(temp.path));
+      ASSERT_TRUE(std::holds_alternative<std::unique_ptr<record::Store>>(opened));
+      record::Store& store = *std::get<std::unique_ptr<record::Store>>(opened);
+      record::Claim claim;
+      claim.account = QStringLiteral("1001");
+      claim.station = QStringLiteral("柜台2");
+      claim.port = QStringLiteral("/dev/ttyUSB9");
+      claim.time = QDateTime::currentDateTimeUtc().addSecs(-3600);
+      claim.token = QStringLiteral("t-柜台2");
+      const auto taken = store.claim(claim, record::ClaimMode::Free);
+      ASSERT_TRUE(std::holds_alternative<record::ClaimAnswer>(taken));
+      ASSERT_TRUE(std::get<record::ClaimAnswer>(taken).granted);
+      ASSERT_TRUE(std::holds_alternative<bool>(store.confirm(claim.account, claim.token)));
+    }
+    sim::Radio r1;
+    Cables cables;
+    cables.plug("A", {&r1, 0});
+    const auto w = Window(cables, {"A"});
+    ButtonOf(*w, "开始")->click();
+    ASSERT_TRUE(WaitUntil([&] { return Tile(*w, 0).startsWith(QStringLiteral("失败")); }, 60000))
+        << Tile(*w, 0).toStdString();
+    EXPECT_TRUE(Tile(*w, 0).contains(QStringLiteral("账号 1001 已写入另一台对讲机"))) << Tile(*w, 0).toStdString();
+    EXPECT_FALSE(Tile(*w, 0).contains(QStringLiteral("--"))) << Tile(*w, 0).toStdString();
+    ButtonOf(*w, "停止")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !w->running(); }, 60000));
+    EXPECT_EQ(cables.settingsFrames(&r1), 0) << "the account went to a second radio";
+  }
+}
+
 // Ctrl+B opens the window beside the main one, with the main window's ports
 // and their adapters; pocwriter --batch PLAN opens it at start with the order.
 TEST_F(MainWindowTest, CtrlBAndBatchAtStartOpenTheOrderWindow) {

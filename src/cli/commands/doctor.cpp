@@ -45,6 +45,14 @@ class Report {
   int problems_ = 0;
 };
 
+void PortHeading(const host::PortIdentity& id, Report& report) {
+  QString described = host::DescribeIdentity(id);
+  described.replace(QLatin1Char('\n'), QStringLiteral("，"));
+  report.heading(described.isEmpty() ? QStringLiteral("串口 %1").arg(id.path)
+                                     : QStringLiteral("串口 %1（%2）").arg(id.path, described));
+}
+
+#ifndef Q_OS_WIN
 Finding AccessFinding(const QString& port, const host::DeviceAccess& access) {
   switch (host::JudgeAccess(access)) {
     case host::AccessVerdict::Ok:
@@ -67,13 +75,6 @@ Finding AccessFinding(const QString& port, const host::DeviceAccess& access) {
                   .arg(kUdevRule)};
   }
   return {};
-}
-
-void PortHeading(const host::PortIdentity& id, Report& report) {
-  QString described = host::DescribeIdentity(id);
-  described.replace(QLatin1Char('\n'), QStringLiteral("，"));
-  report.heading(described.isEmpty() ? QStringLiteral("串口 %1").arg(id.path)
-                                     : QStringLiteral("串口 %1（%2）").arg(id.path, described));
 }
 
 void CheckPort(const host::PortIdentity& id, const host::SystemPaths& paths, bool modemManagerRuns,
@@ -102,7 +103,9 @@ void CheckPort(const host::PortIdentity& id, const host::SystemPaths& paths, boo
                       .arg(kUdevRule)});
   }
 }
+#endif
 
+#ifdef Q_OS_WIN
 // A COM port opens, or why not. Windows names no program that holds a port.
 Finding OpenFinding(const QString& port, const LinkFactory& links) {
   std::unique_ptr<Link> link = links(port);
@@ -136,6 +139,8 @@ void CheckAdapterDrivers(Io& io, Report& report) {
   for (const host::AdapterProblem& p : problems)
     report.add({true, QStringLiteral("%1（%2 芯片）：%3，它没有串口").arg(p.device, p.chip, p.why), p.fix});
 }
+
+#endif
 
 // The record as the other commands choose it (--history, the environment,
 // the setting, the user's file), looked at without changing it.

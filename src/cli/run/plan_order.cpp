@@ -14,6 +14,13 @@
 namespace pw::cli {
 namespace {
 
+// Backups kept, accounts claimed, as batch takes them by default; refused in the window's words.
+RecordUse InWindow() {
+  RecordUse use;
+  use.inWindow = true;
+  return use;
+}
+
 class PlanOrder : public station::PreparedOrder {
  public:
   PlanOrder(QList<BatchJob> jobs, std::unique_ptr<RecordKeeper> keeper, const station::OrderRequest& request,
@@ -28,7 +35,7 @@ class PlanOrder : public station::PreparedOrder {
     order_ = std::make_unique<station::Order>(rows);
     options_.ports = request.ports;
     options_.record = keeper_.get();
-    options_.recordOptions = RecordUse{};  // backups kept, accounts claimed: as batch takes them by default
+    options_.recordOptions = InWindow();
     for (const QString& port : request.ports) options_.devices.insert(port, record::DeviceOfPort(port));
     const QString id = station::OrderId(request.plan);
     QList<RowResult> results;
@@ -107,7 +114,7 @@ std::unique_ptr<station::PreparedOrder> PrepareOrder(const station::OrderRequest
   if (auto* r = std::get_if<RecordRefusal>(&chosen)) return fail(r->message);
   auto keeper = std::move(std::get<std::unique_ptr<RecordKeeper>>(chosen));
   if (keeper->outOfReach())
-    if (const auto refused = RefusalWithoutRecord(keeper->failure(), written, RecordUse{}))
+    if (const auto refused = RefusalWithoutRecord(keeper->failure(), written, InWindow()))
       return fail(refused->message);
   return std::make_unique<PlanOrder>(std::move(jobs), std::move(keeper), request, links);
 }

@@ -19,10 +19,14 @@ QString Shown(const QDateTime& time) {
 
 // What to do instead, for a write the record cannot serve: each way out
 // named with what it gives up.
-RecordRefusal NeedsRecord(const QString& why, bool account, bool backup) {
+RecordRefusal NeedsRecord(const QString& why, bool account, bool backup, bool inWindow) {
   QStringList cannot;
   if (account) cannot << QStringLiteral("不能检查账号是否已写入另一台对讲机");
   if (backup) cannot << QStringLiteral("写入前的备份无法保存");
+  if (inWindow)
+    return {kExitNotRecorded,
+            QStringLiteral("编程记录不可用（%1），%2，未写入：请修复编程记录后再开始，或用设置 %3=false 关闭编程记录")
+                .arg(why, cannot.join(QStringLiteral("，")), QLatin1String(record::kEnabledSetting))};
   QString bypass;
   if (account && backup) bypass = QStringLiteral("加 --allow-reuse --no-backup 不检查账号、不读取备份直接写入");
   else if (account) bypass = QStringLiteral("加 --allow-reuse 不检查账号直接写入");
@@ -149,7 +153,7 @@ std::optional<RecordRefusal> RefusalWithoutRecord(const QString& why, const QLis
     backup = backup || (use.backup && BacksUp(values));
   }
   if (!account && !backup) return std::nullopt;
-  return NeedsRecord(why, account, backup);
+  return NeedsRecord(why, account, backup, use.inWindow);
 }
 
 PortRecord::PortRecord(RecordKeeper& keeper, record::Store* store, const QString& port,
@@ -165,6 +169,10 @@ std::optional<RecordRefusal> PortRecord::beforeWrite(const Profile& values) cons
 }
 
 RecordRefusal PortRecord::backupNotStored() const {
+  if (options_.inWindow)
+    return {kExitNotRecorded, QStringLiteral("写入前的备份没有存入编程记录（%1），未写入：请修复编程记录后再开始，"
+                                             "或用设置 %2=false 关闭编程记录")
+                                  .arg(keeper_.failure(), QLatin1String(record::kEnabledSetting))};
   return {kExitNotRecorded,
           QStringLiteral("写入前的备份没有存入编程记录（%1），未写入：请修复编程记录，或加 --no-backup "
                          "不读取备份直接写入，或用设置 %2=false 关闭编程记录")
@@ -175,8 +183,11 @@ RecordRefusal PortRecord::claimRefused(const record::ClaimRefusal& refusal) cons
   const QString& account = refusal.account;
   const record::Claim& h = refusal.holder;
   switch (refusal.why) {
-    case record::ClaimRefusal::Why::OutOfReach: return NeedsRecord(refusal.error, true, false);
+    case record::ClaimRefusal::Why::OutOfReach: return NeedsRecord(refusal.error, true, false, options_.inWindow);
     case record::ClaimRefusal::Why::Verified:
+      if (options_.inWindow)
+        return {kExitRefused, QStringLiteral("账号 %1 已写入另一台对讲机（工位 %2，串口 %3，%4），未写入：同一账号在服务器上会冲突")
+                                  .arg(account, h.station, h.port, Shown(h.time))};
       return {kExitRefused,
               QStringLiteral("账号 %1 已写入另一台对讲机（工位 %2，串口 %3，%4），未写入：同一账号在服务器上会冲突；"
                              "确需重复使用请加 --allow-reuse")
@@ -184,6 +195,10 @@ RecordRefusal PortRecord::claimRefused(const record::ClaimRefusal& refusal) cons
     case record::ClaimRefusal::Why::Pending: {
       QString when = Shown(h.time);
       if (refusal.holderRunning) when += QStringLiteral("；写入它的进程 %1 仍在运行").arg(h.pid);
+      if (options_.inWindow)
+        return {kExitRefused, QStringLiteral("账号 %1 在工位 %2 串口 %3 上的写入没有校验（%4），不知道那台对讲机是否已写入，"
+                                             "未写入：请先读取那台对讲机，确认它的账号")
+                                  .arg(account, h.station, h.port, when)};
       return {kExitRefused,
               QStringLiteral("账号 %1 在工位 %2 串口 %3 上的写入没有校验（%4），不知道那台对讲机是否已写入，"
                              "未写入：请在那台对讲机上用 pocwriter-cli verify 确认，或确需重复使用请加 "

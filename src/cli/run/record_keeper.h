@@ -99,6 +99,9 @@ class RecordKeeper {
 struct RecordUse {
   bool backup = true;       // read each page before it is written, and record it
   bool allowReuse = false;  // give an account another radio has, all the same
+  // The refusals are shown in a window, which has none of the command
+  // line's options: they name only what the dealer can do there.
+  bool inWindow = false;
 };
 
 // The refusal of writes that need a record that is out of reach (`why`): an

@@ -221,7 +221,9 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
     // The hint only where --no-backup would help: the radio answered the
     // login and the read itself failed.
     if (recorded.stop == Stop::Backup && result.code == kExitReadFailed && !keeps && events_.message)
-      events_.message(page, QStringLiteral("写入前的备份读取没有成功，未写入（--no-backup 不读取备份）"));
+      events_.message(page, record_->options().inWindow
+                                ? QStringLiteral("写入前的备份读取没有成功，未写入")
+                                : QStringLiteral("写入前的备份读取没有成功，未写入（--no-backup 不读取备份）"));
     if (recorded.stop == Stop::BackupNotStored) {
       const RecordRefusal refusal = record_->backupNotStored();
       result = refuse(titled(page, refusal.message), refusal.code);
