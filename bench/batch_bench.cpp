@@ -24,33 +24,15 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "cli/terminal/std_io.h"
 #include "link/serial_link.h"
 #include "radio_tool.h"
+#include "unrecorded_io.h"
 
 namespace {
 
 constexpr int kSome = 8;
 constexpr int kMany = 128;
 const QString kDealerPassword = QStringLiteral("246810");
-
-// The real program's streams with the shipped defaults, except that the
-// record lives in `recordPath` rather than the user's, the user's own
-// settings are not read, and messages are kept off the bench's output.
-class RecordedIo : public pw::cli::StdIo {
- public:
-  explicit RecordedIo(QString recordPath) : recordPath_(std::move(recordPath)) {}
-  QString recordSetting(const QString&) override { return QString(); }
-  QString defaultRecordPath() override { return recordPath_; }
-  QString environment(const QString& name) override {
-    return name == QLatin1String("POCWRITER_HISTORY_URL") ? QString() : pw::cli::StdIo::environment(name);
-  }
-  void err(const QString&) override {}
-  QString defaultDealerPassword() override { return kDealerPassword; }
-
- private:
-  QString recordPath_;
-};
 
 bool WriteFile(const QString& path, const QByteArray& content) {
   QFile f(path);
@@ -69,7 +51,7 @@ double Batch(const QTemporaryDir& dir, const QString& plan, const QString& profi
              const QString& timing = QStringLiteral("fixed")) {
   static int batches = 0;
   ++batches;
-  RecordedIo io(dir.filePath(QStringLiteral("record%1.sqlite").arg(batches)));
+  pw::bench::RecordedIo io(kDealerPassword, dir.filePath(QStringLiteral("record%1.sqlite").arg(batches)));
   const QString report = dir.filePath(QStringLiteral("report%1.csv").arg(batches));
   const pw::cli::LinkFactory serial = [](const QString&) { return std::make_unique<pw::SerialLink>(); };
   QElapsedTimer wall;

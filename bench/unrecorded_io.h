@@ -2,7 +2,9 @@
 // The real program's streams for the command-line benchmarks, measured as
 // before the programming record: no record, no backup reads, no claims left
 // behind to refuse the next run's accounts; messages kept off the bench's
-// output, and the dealer password the radios expect as the setting.
+// output, and the dealer password the radios expect as the setting. Or, as
+// shipped, with the record (RecordedIo): in a SQLite file of the bench's own,
+// a fresh one per run so that no claim of one run refuses the next one's accounts.
 #include <QString>
 
 #include "cli/terminal/std_io.h"
@@ -22,6 +24,16 @@ class UnrecordedIo : public cli::StdIo {
 
  private:
   QString dealerPassword_;
+};
+
+class RecordedIo : public UnrecordedIo {
+ public:
+  RecordedIo(QString dealerPassword, QString recordPath)
+      : UnrecordedIo(std::move(dealerPassword)), recordPath_(std::move(recordPath)) {}
+  QString defaultRecordPath() override { return recordPath_; }
+
+ private:
+  QString recordPath_;
 };
 
 }  // namespace pw::bench

@@ -50,6 +50,11 @@ wineboot -i >/dev/null 2>&1 || true
 # wineserver starts, so it is mapped first and the server restarted.
 com_link="$work/com5"
 wine reg add 'HKLM\Software\Wine\Ports' /v COM5 /d "$com_link" /f >/dev/null 2>&1
+# COM6 is a port another program holds. Wine keeps a device's opener to
+# itself only for regular files (a terminal it lets anyone open again), so
+# COM6 is one: a second opener gets the sharing violation Windows gives.
+: > "$work/com6"
+wine reg add 'HKLM\Software\Wine\Ports' /v COM6 /d "$work/com6" /f >/dev/null 2>&1
 # A program that crashes ends at once with its fault on standard error,
 # instead of waiting in Wine's debugger until the test's time runs out.
 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d false /f >/dev/null 2>&1
@@ -212,31 +217,25 @@ cmp "$work/linux.bin" "$work/wine.bin"
 python3 -c 'import sys; a, b, c, d = map(float, sys.argv[1:]); print("write main took %.2f s on Linux, %.2f s under Wine (printed, not judged)" % (b - a, d - c))' \
   "$t0" "$t1" "$t2" "$t3"
 say "a COM port another Windows program holds: 串口已经被使用!"
-start_radio held
-ln -sfn "$(cat "$work/held.path")" "$com_link"
 mkfifo "$work/hold.in"
 gcc_runtime_win="Z:${gcc_runtime//\//\\}"
-WINEPATH="$gcc_runtime_win" wine "$build_win/tests/hold_port.exe" COM5 < "$work/hold.in" > "$work/hold.out" 2>&1 &
+WINEPATH="$gcc_runtime_win" wine "$build_win/tests/hold_port.exe" COM6 < "$work/hold.in" > "$work/hold.out" 2>&1 &
 holder=$!
 exec 4> "$work/hold.in"  # the holder's input, open until it is to let go
 for _ in $(seq 300); do grep -q held "$work/hold.out" && break; sleep 0.1; done
-grep -q held "$work/hold.out" || { cat "$work/hold.out" >&2; echo "hold_port.exe did not open COM5" >&2; exit 1; }
+grep -q held "$work/hold.out" || { cat "$work/hold.out" >&2; echo "hold_port.exe did not open COM6" >&2; exit 1; }
 rc=0
-LD_PRELOAD="$work/libptymodem.so" POCWRITER_DEALER_PASSWORD=654321 POCWRITER_HISTORY_URL="$(wine_record held)" \
-  wine "$cli" "${write_args[@]}" --port COM5 --password-file 'Z:'"${work//\//\\}"'\pw.txt' 2> "$work/held.err" || rc=$?
+POCWRITER_DEALER_PASSWORD=654321 POCWRITER_HISTORY_URL="$(wine_record held)" \
+  wine "$cli" "${write_args[@]}" --port COM6 --password-file 'Z:'"${work//\//\\}"'\pw.txt' 2> "$work/held.err" || rc=$?
 exec 4>&-
 wait "$holder" || true
-stop_radio
 held_err="$(tr -d '\r' < "$work/held.err")"
 echo "$held_err"
-if [ "$rc" != 4 ] || [[ "$held_err" != "串口已经被使用! 原因：串口 COM5 已被其他程序占用"* ]]; then
+if [ "$rc" != 4 ] || [[ "$held_err" != "串口已经被使用! 原因：串口 COM6 已被其他程序占用"* ]]; then
   echo "a COM port another program holds did not end in 串口已经被使用! with exit 4 (exit $rc)" >&2
   exit 1
 fi
-if grep -q '^[<>]' "$work/held.log"; then
-  echo "the radio behind a held COM port was sent something" >&2
-  exit 1
-fi
+[ ! -s "$work/com6" ] || { echo "something was written to the held COM port" >&2; exit 1; }
 
 say "a radio that hangs up after the login: the same outcome as on Linux"
 start_radio hang-linux --hangup-after 3

@@ -84,6 +84,43 @@ TEST_F(Watch, RadiosArrivingOnThreeCablesAtDifferentTimesGetOneRowEachWrittenOnc
   for (int row = 1; row <= 4; ++row) EXPECT_EQ(kinds.value(row), (QStringList{"backup", "write"})) << row;
 }
 
+// The look that found a radio read its main page a moment before: that read
+// is the write's backup, unless the port waited between them (for the
+// radio's label), when the radio on the cable may be another one and its
+// page is read again.
+TEST_F(Watch, TheLookThatFoundARadioIsItsBackupUnlessThePortWaitedSince) {
+  const struct {
+    const char* name;
+    QStringList extra;
+    std::deque<QString> labels;
+    int reads;  // before the write
+  } cases[] = {
+      {"found and written at once", {}, {}, 1},
+      {"its label waited for", {"--scan"}, {"IMEI-1"}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A record of its own: the first case's claim would refuse the second's row.
+    io.recordPath = Path(QStringLiteral("record-%1/history.sqlite").arg(c.reads));
+    const QString plan = File("plan.csv", "account,password\n1001,p1\n");
+    sim::Radio r1;
+    const QString before = AccountOf(r1);
+    Cables cables;
+    cables.plug("A", {&r1, 0});
+    io.lines = c.labels;
+    ASSERT_EQ(Run(cables, plan, c.extra), kExitOk) << io.stderrText.toStdString();
+    EXPECT_EQ(cables.readsBeforeWrite(&r1), c.reads);
+    EXPECT_EQ(AccountOf(r1), "1001");
+    // The backup holds what the radio held before the write.
+    QStringList kinds;
+    for (const record::Entry& e : Entries()) {
+      kinds.prepend(record::KindWord(e.kind));
+      if (e.kind == record::Kind::Backup) EXPECT_EQ(e.values.value("account"), before);
+    }
+    EXPECT_EQ(kinds, (QStringList{"backup", "write"}));
+  }
+}
+
 // Stopped with SIGTERM once two radios were written, and started again with
 // the first one still on its cable: the order is finished and no radio is
 // written twice.

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "link/frames.h"
 #include "sim/radio.h"
 #include "support/virtual_link.h"
 
@@ -65,6 +66,18 @@ class Cables {
       });
       return link;
     };
+  }
+
+  // The read frames a radio got before its first settings frame (a login,
+  // "RKMB_DRX…", is not one).
+  int readsBeforeWrite(sim::Radio* radio) {
+    QMutexLocker lock(&mutex_);
+    int n = 0;
+    for (const QByteArray& frame : frames_.value(radio)) {
+      if (frame.startsWith('W')) break;
+      if (frame.startsWith('R') && !frame.startsWith(frames::kLoginPrefix)) ++n;
+    }
+    return n;
   }
 
   // The settings frames a radio got (nullptr: sent where no radio was).

@@ -189,6 +189,10 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
     x.page = PageName(page);
     x.direction = Direction::Write;
     x.backup = [&](const record::Note& note) {
+      if (fresh_.contains(page)) {
+        note(fresh_.take(page));
+        return record::Ended{Outcome::Ok, QString()};
+      }
       Profile read;
       Outcome outcome = Outcome::Failed;
       result = run(page, Direction::Read, [&](const ExchangeContext& c) { return ReadInto(page, c, read); },

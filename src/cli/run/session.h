@@ -4,6 +4,7 @@
 // before the first byte goes out, so a value the radio cannot take stops the
 // whole run with nothing sent.
 
+#include <QMap>
 #include <QString>
 #include <functional>
 
@@ -46,6 +47,9 @@ class Session {
   // CheckValues (a batch checks every row first) are not checked again.
   enum class Checked { No, Already };
   SessionResult write(const Profile& values, const QString& dealerPassword, Checked checked = Checked::No);
+  // The page as a read just made on this port found it, on the same radio:
+  // the next write's backup takes it instead of reading the page again.
+  void useRead(Page page, const FieldMap& held) { fresh_.insert(page, held); }
   // Reads the pages in the order given into `into`; stops at the first failure,
   // and before the next page once a stop was requested.
   SessionResult read(const QList<Page>& pages, const QString& dealerPassword, Profile& into);
@@ -73,6 +77,7 @@ class Session {
   bool severalPages_ = false;
   bool writing_ = false;  // the reads are those a write makes first
   PortRecord* record_ = nullptr;
+  QMap<Page, FieldMap> fresh_;  // pages read just before, by useRead
 };
 
 // Whether a write of these values reads the page first: some of its fields

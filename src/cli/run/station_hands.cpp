@@ -1,6 +1,7 @@
 #include "cli/run/station_hands.h"
 
 #include <QDateTime>
+#include <utility>
 
 #include "cli/link/trace.h"
 #include "cli/page_ops.h"
@@ -38,6 +39,7 @@ ObservedLink& StationHands::link() {
 }
 
 station::Look StationHands::look(const QStringList& passwords) {
+  looked_.reset();
   station::Look found;
   bool heard = false;
   const QMetaObject::Connection c = QObject::connect(&link(), &Link::received, [&heard] { heard = true; });
@@ -50,6 +52,7 @@ station::Look StationHands::look(const QStringList& passwords) {
     if (outcome == Outcome::Ok) {
       found.answer = station::Look::Answer::Read;
       found.account = read.pages.value(Page::Main).value(mainpage::fields::Account().key);
+      looked_ = read.pages.value(Page::Main);
       break;
     }
     if (!heard) break;  // nobody there: the other passwords would find nobody either
@@ -72,6 +75,9 @@ station::Written StationHands::write(const station::OrderRow& row,
   };
   Session session(link(), s_.port, events);
   session.setRecord(record_.get());
+  // The look has just read this radio's main page: read again, it would
+  // only say the same, a whole exchange later.
+  if (looked_) session.useRead(Page::Main, *std::exchange(looked_, std::nullopt));
   if (record_) {
     record_->recorder()->setOrderRow(s_.order, row.number);
     record_->recorder()->setLabel(label_);
@@ -99,7 +105,11 @@ station::Written StationHands::write(const station::OrderRow& row,
   return written;
 }
 
-void StationHands::wait(int ms) { link().pumpDelay(ms); }
+void StationHands::wait(int ms) {
+  // Whatever is on the cable after a wait may be another radio than the look found.
+  looked_.reset();
+  link().pumpDelay(ms);
+}
 
 std::optional<QString> StationHands::refuseLabel(const QString& label, const QString& account) {
   if (!store_) return std::nullopt;

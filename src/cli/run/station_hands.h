@@ -49,6 +49,10 @@ class StationHands : public station::PortHands {
   std::unique_ptr<record::Store> store_;
   std::unique_ptr<PortRecord> record_;
   QString label_;  // of the radio the next write is for
+  // The main page as the last look read it: the backup of a write that
+  // follows that look with no wait between (a label waited for, the next
+  // look's interval), so on the radio it found.
+  std::optional<FieldMap> looked_;
 };
 
 }  // namespace pw::cli

@@ -1,0 +1,275 @@
+// bench_station: an order programmed as a dealer does it, radio after radio on
+// four cables, through pocwriter-cli batch --watch as shipped (the record
+// kept, a backup read before each write). A radio "arrives" when its
+// pocwriter-radio-sim starts and the cable's name (a link in a folder of the
+// bench's own) points at its pseudo-terminal; once its write is over it is
+// taken away after a short while, and the next radio comes a random while
+// later, as a dealer's hands go. Prints, at fixed and at quick timing:
+//  - from a radio's arrival to the first frame of its write, the median and
+//    the largest (target: at most one look-for interval plus one exchange,
+//    the backup read);
+//  - the order's wall time against the ideal: the last radio's arrival on
+//    each cable plus one backup and one write, which a lone radio is timed
+//    for first (target: at most 1.1).
+// Usage: bench_station [RADIOS PER CABLE, default 3]
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMutex>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "cli/cli.h"
+#include "link/forwarding_link.h"
+#include "link/serial_link.h"
+#include "link/stop_request.h"
+#include "unrecorded_io.h"
+
+namespace {
+
+constexpr int kCables = 4;
+constexpr int kLookIntervalMs = 1000;  // what batch --watch waits between looks
+const QString kDealerPassword = QStringLiteral("246810");
+
+// What the ports did, in the bench's clock: the first write frame after
+// each radio's arrival, and each exchange that wrote and closed the port.
+struct Seen {
+  QMutex mutex;
+  std::map<QString, qint64> firstWrite;  // cable -> ms; cleared as a radio arrives
+  std::map<QString, int> writesEnded;    // cable -> exchanges with a write frame, closed
+};
+
+class TimedLink : public pw::ForwardingLink {
+ public:
+  TimedLink(std::unique_ptr<pw::Link> inner, QString cable, Seen& seen, const QElapsedTimer& clock)
+      : ForwardingLink(std::move(inner)), cable_(std::move(cable)), seen_(seen), clock_(clock) {}
+  void write(const QByteArray& bytes) override {
+    if (bytes.startsWith('W')) {
+      wrote_ = true;
+      QMutexLocker lock(&seen_.mutex);
+      seen_.firstWrite.try_emplace(cable_, clock_.elapsed());
+    }
+    ForwardingLink::write(bytes);
+  }
+  void close() override {
+    ForwardingLink::close();
+    if (!wrote_) return;
+    wrote_ = false;
+    QMutexLocker lock(&seen_.mutex);
+    ++seen_.writesEnded[cable_];
+  }
+
+ private:
+  QString cable_;
+  Seen& seen_;
+  const QElapsedTimer& clock_;
+  bool wrote_ = false;
+};
+
+bool WriteFile(const QString& path, const QByteArray& content) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+// One cable: its radios, one after another.
+struct Cable {
+  QString path;  // the name the station is given: a link to the radio's terminal, absent between radios
+  std::unique_ptr<QProcess> radio;
+  int arrived = 0;   // radios so far
+  int endsSeen = 0;  // write exchanges seen ended, the backup's own not counted
+  std::vector<qint64> arrivals;
+  qint64 lastArrival = 0;
+  bool leaving = false;
+};
+
+struct Run {
+  double wallMs = 0;
+  double idealMs = 0;
+  std::vector<qint64> toFirstWrite;
+  bool ok = false;
+};
+
+class Order : public QObject {
+ public:
+  Order(const QTemporaryDir& dir, int perCable, quint32 seed, const QString& timing)
+      : dir_(dir), perCable_(perCable), random_(seed), timing_(timing) {}
+
+  // A lone radio's backup and write, on a port of its own: the exchange the ideal counts per radio.
+  static double LoneRadioMs(const QTemporaryDir& dir, const QString& profile, const QString& timing) {
+    QProcess radio;
+    const QString link = dir.filePath(QStringLiteral("lone-%1").arg(timing));
+    if (!StartRadio(radio, link)) return -1;
+    const QString plan = dir.filePath(QStringLiteral("lone-%1.csv").arg(timing));
+    WriteFile(plan, "account,password\nlone1,pw1\n");
+    pw::bench::RecordedIo io(kDealerPassword, dir.filePath(QStringLiteral("lone-%1.sqlite").arg(timing)));
+    QElapsedTimer wall;
+    wall.start();
+    const int code = pw::cli::RunCli({"batch", plan, "--profile", profile, "--ports", link, "--no-pause", "--timing", timing},
+                                     io, [](const QString&) { return std::make_unique<pw::SerialLink>(); });
+    const double ms = wall.nsecsElapsed() / 1e6;
+    radio.terminate();
+    radio.waitForFinished(5000);
+    return code == 0 ? ms : -1;
+  }
+
+  Run run(const QString& profile) {
+    const int rows = kCables * perCable_;
+    QByteArray csv = "account,password\n";
+    for (int i = 1; i <= rows; ++i) csv += "st" + QByteArray::number(i) + ",pw" + QByteArray::number(i) + "\n";
+    const QString plan = dir_.filePath(QStringLiteral("order-%1.csv").arg(timing_));
+    WriteFile(plan, csv);
+    QStringList ports;
+    cables_.resize(kCables);
+    for (int c = 0; c < kCables; ++c) {
+      cables_[c].path = dir_.filePath(QStringLiteral("%1-cable%2").arg(timing_).arg(c));
+      ports << cables_[c].path;
+      // The first radios come within the first few seconds, each cable on its own.
+      QTimer::singleShot(int(random_.bounded(3000)), this, [this, c] { arrive(c); });
+    }
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, this, [this] { watch(); });
+    poll.start(20);
+    // A row held unverified would keep the order open for good: it is stopped
+    // as Ctrl+C would, and the run counts as failed.
+    QTimer::singleShot(perCable_ * 60000, this, [] { pw::stop::Request(SIGINT); });
+
+    pw::bench::RecordedIo io(kDealerPassword, dir_.filePath(QStringLiteral("order-%1.sqlite").arg(timing_)));
+    clock_.start();
+    const pw::cli::LinkFactory links = [this](const QString& port) -> std::unique_ptr<pw::Link> {
+      return std::make_unique<TimedLink>(std::make_unique<pw::SerialLink>(), port, seen_, clock_);
+    };
+    const int code = pw::cli::RunCli({"batch", plan, "--profile", profile, "--ports", ports.join(','), "--watch",
+                                      "--timing", timing_},
+                                     io, links);
+    pw::stop::Clear();
+    Run r;
+    r.wallMs = clock_.nsecsElapsed() / 1e6;
+    poll.stop();
+    r.ok = code == 0;
+    qint64 lastArrival = 0;
+    for (Cable& cable : cables_) {
+      lastArrival = std::max(lastArrival, cable.lastArrival);
+      leave(cable);
+    }
+    r.toFirstWrite = toFirstWrite_;
+    r.idealMs = double(lastArrival);
+    return r;
+  }
+
+ private:
+  static bool StartRadio(QProcess& radio, const QString& link) {
+    radio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    radio.start(QStringLiteral(POCWRITER_RADIO_SIM), {QStringLiteral("--password"), kDealerPassword});
+    if (!radio.waitForStarted(10000)) return false;
+    while (!radio.canReadLine())
+      if (!radio.waitForReadyRead(10000)) return false;
+    const QString terminal = QString::fromLocal8Bit(radio.readLine()).trimmed();
+    QFile::remove(link);
+    return QFile::link(terminal, link);
+  }
+
+  void arrive(int c) {
+    Cable& cable = cables_[c];
+    if (cable.arrived >= perCable_) return;
+    cable.radio = std::make_unique<QProcess>();
+    {
+      // Its first write frame is the one after this arrival.
+      QMutexLocker lock(&seen_.mutex);
+      seen_.firstWrite.erase(cable.path);
+    }
+    if (!StartRadio(*cable.radio, cable.path)) {
+      std::fprintf(stderr, "bench_station: a radio did not start\n");
+      return;
+    }
+    ++cable.arrived;
+    cable.lastArrival = clock_.elapsed();
+    cable.arrivals.push_back(cable.lastArrival);
+    cable.leaving = false;
+  }
+
+  void leave(Cable& cable) {
+    QFile::remove(cable.path);
+    if (cable.radio) {
+      cable.radio->terminate();
+      cable.radio->waitForFinished(5000);
+      cable.radio.reset();
+    }
+  }
+
+  // Each radio whose write is over is taken away after a moment, and the
+  // next one comes a while later: a dealer's hands, not the program, set the pace.
+  void watch() {
+    QMutexLocker lock(&seen_.mutex);
+    for (int c = 0; c < kCables; ++c) {
+      Cable& cable = cables_[c];
+      if (!cable.radio || cable.leaving) continue;
+      const auto first = seen_.firstWrite.find(cable.path);
+      const int ended = seen_.writesEnded[cable.path];
+      if (first == seen_.firstWrite.end() || ended == cable.endsSeen) continue;
+      cable.endsSeen = ended;
+      cable.leaving = true;
+      toFirstWrite_.push_back(first->second - cable.lastArrival);
+      const int dwell = 300 + int(random_.bounded(700));
+      const int gap = 200 + int(random_.bounded(1800));
+      QTimer::singleShot(dwell, this, [this, c, gap] {
+        leave(cables_[c]);
+        QTimer::singleShot(gap, this, [this, c] { arrive(c); });
+      });
+    }
+  }
+
+  const QTemporaryDir& dir_;
+  const int perCable_;
+  QRandomGenerator random_;
+  const QString timing_;
+  std::vector<Cable> cables_;
+  Seen seen_;
+  QElapsedTimer clock_;
+  std::vector<qint64> toFirstWrite_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int perCable = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+  QTemporaryDir dir;
+  const QString profile = dir.filePath(QStringLiteral("shared.json"));
+  WriteFile(profile, R"({"format": "pocwriter-profile", "version": 1,
+      "main": {"ip": "192.168.1.10", "switch": "on"}})");
+
+  bool ok = true;
+  for (const QString& timing : {QStringLiteral("fixed"), QStringLiteral("quick")}) {
+    const double lone = Order::LoneRadioMs(dir, profile, timing);
+    Order order(dir, perCable, 20261218, timing);
+    Run r = order.run(profile);
+    ok = ok && r.ok && lone > 0;
+    if (!r.ok || lone <= 0 || r.toFirstWrite.empty()) {
+      std::printf("%s timing: the order did not finish%s\n", qPrintable(timing), lone > 0 ? "" : " (the lone radio failed)");
+      continue;
+    }
+    std::vector<qint64> waits = r.toFirstWrite;
+    std::sort(waits.begin(), waits.end());
+    const double ideal = r.idealMs + lone;
+    std::printf("%s timing, %d radios on %d cables: arrival to first write frame median %lld ms, largest %lld ms "
+                "(target <= look interval %d ms + one exchange)\n",
+                qPrintable(timing), kCables * perCable, kCables, static_cast<long long>(waits[waits.size() / 2]),
+                static_cast<long long>(waits.back()), kLookIntervalMs);
+    std::printf("%s timing: the order %.1f s, ideal %.1f s (last arrivals + one backup and write, %.1f s alone): "
+                "ratio %.3f (target <= 1.1)\n",
+                qPrintable(timing), r.wallMs / 1000, ideal / 1000, lone / 1000, r.wallMs / ideal);
+    std::fflush(stdout);
+  }
+  return ok ? 0 : 1;
+}
