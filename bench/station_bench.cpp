@@ -1,10 +1,11 @@
 // bench_station: an order programmed as a dealer does it, radio after radio on
 // four cables, through pocwriter-cli batch --watch as shipped (the record
-// kept, a backup read before each write). A radio "arrives" when its
-// pocwriter-radio-sim starts and the cable's name (a link in a folder of the
-// bench's own) points at its pseudo-terminal; once its write is over it is
-// taken away after a short while, and the next radio comes a random while
-// later, as a dealer's hands go. Prints, at fixed and at quick timing:
+// kept, a backup read before each write). Each cable's name (a link in a
+// folder of the bench's own) points at a pocwriter-radio-sim that answers
+// nothing, a cable with no radio switched on; a radio "arrives" when the link
+// is turned to a radio of its own. Once its write is over it is taken away
+// after a short while, and the next radio comes a random while later, as a
+// dealer's hands go. Prints, at fixed and at quick timing:
 //  - from a radio's arrival to the first frame of its write, the median and
 //    the largest (target: at most one look-for interval plus one exchange,
 //    the backup read);
@@ -84,7 +85,9 @@ bool WriteFile(const QString& path, const QByteArray& content) {
 
 // One cable: its radios, one after another.
 struct Cable {
-  QString path;  // the name the station is given: a link to the radio's terminal, absent between radios
+  QString path;  // the name the station is given: a link to the radio's terminal
+  std::unique_ptr<QProcess> silent;  // the cable with no radio on it
+  QString silentTerminal;
   std::unique_ptr<QProcess> radio;
   int arrived = 0;   // radios so far
   int endsSeen = 0;  // write exchanges seen ended, the backup's own not counted
@@ -109,7 +112,7 @@ class Order : public QObject {
   static double LoneRadioMs(const QTemporaryDir& dir, const QString& profile, const QString& timing) {
     QProcess radio;
     const QString link = dir.filePath(QStringLiteral("lone-%1").arg(timing));
-    if (!StartRadio(radio, link)) return -1;
+    if (StartRadio(radio, link).isEmpty()) return -1;
     const QString plan = dir.filePath(QStringLiteral("lone-%1.csv").arg(timing));
     WriteFile(plan, "account,password\nlone1,pw1\n");
     pw::bench::RecordedIo io(kDealerPassword, dir.filePath(QStringLiteral("lone-%1.sqlite").arg(timing)));
@@ -118,8 +121,7 @@ class Order : public QObject {
     const int code = pw::cli::RunCli({"batch", plan, "--profile", profile, "--ports", link, "--no-pause", "--timing", timing},
                                      io, [](const QString&) { return std::make_unique<pw::SerialLink>(); });
     const double ms = wall.nsecsElapsed() / 1e6;
-    radio.terminate();
-    radio.waitForFinished(5000);
+    Stop(radio);
     return code == 0 ? ms : -1;
   }
 
@@ -132,8 +134,12 @@ class Order : public QObject {
     QStringList ports;
     cables_.resize(kCables);
     for (int c = 0; c < kCables; ++c) {
-      cables_[c].path = dir_.filePath(QStringLiteral("%1-cable%2").arg(timing_).arg(c));
-      ports << cables_[c].path;
+      Cable& cable = cables_[c];
+      cable.path = dir_.filePath(QStringLiteral("%1-cable%2").arg(timing_).arg(c));
+      cable.silent = std::make_unique<QProcess>();
+      cable.silentTerminal = StartRadio(*cable.silent, cable.path, {QStringLiteral("--silent")});
+      if (cable.silentTerminal.isEmpty()) return {};
+      ports << cable.path;
       // The first radios come within the first few seconds, each cable on its own.
       QTimer::singleShot(int(random_.bounded(3000)), this, [this, c] { arrive(c); });
     }
@@ -161,6 +167,7 @@ class Order : public QObject {
     for (Cable& cable : cables_) {
       lastArrival = std::max(lastArrival, cable.lastArrival);
       leave(cable);
+      Stop(*cable.silent);
     }
     r.toFirstWrite = toFirstWrite_;
     r.idealMs = double(lastArrival);
@@ -168,15 +175,23 @@ class Order : public QObject {
   }
 
  private:
-  static bool StartRadio(QProcess& radio, const QString& link) {
+  // Starts a radio and points `link` at it; its terminal, or empty when it did not start.
+  static QString StartRadio(QProcess& radio, const QString& link, const QStringList& extra = {}) {
     radio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    radio.start(QStringLiteral(POCWRITER_RADIO_SIM), {QStringLiteral("--password"), kDealerPassword});
-    if (!radio.waitForStarted(10000)) return false;
+    radio.start(QStringLiteral(POCWRITER_RADIO_SIM), QStringList{QStringLiteral("--password"), kDealerPassword} + extra);
+    if (!radio.waitForStarted(10000)) return QString();
     while (!radio.canReadLine())
-      if (!radio.waitForReadyRead(10000)) return false;
+      if (!radio.waitForReadyRead(10000)) return QString();
     const QString terminal = QString::fromLocal8Bit(radio.readLine()).trimmed();
+    return PointAt(link, terminal) ? terminal : QString();
+  }
+  static bool PointAt(const QString& link, const QString& terminal) {
     QFile::remove(link);
     return QFile::link(terminal, link);
+  }
+  static void Stop(QProcess& radio) {
+    radio.terminate();
+    radio.waitForFinished(5000);
   }
 
   void arrive(int c) {
@@ -188,7 +203,7 @@ class Order : public QObject {
       QMutexLocker lock(&seen_.mutex);
       seen_.firstWrite.erase(cable.path);
     }
-    if (!StartRadio(*cable.radio, cable.path)) {
+    if (StartRadio(*cable.radio, cable.path).isEmpty()) {
       std::fprintf(stderr, "bench_station: a radio did not start\n");
       return;
     }
@@ -199,10 +214,9 @@ class Order : public QObject {
   }
 
   void leave(Cable& cable) {
-    QFile::remove(cable.path);
+    PointAt(cable.path, cable.silentTerminal);
     if (cable.radio) {
-      cable.radio->terminate();
-      cable.radio->waitForFinished(5000);
+      Stop(*cable.radio);
       cable.radio.reset();
     }
   }

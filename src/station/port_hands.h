@@ -21,6 +21,9 @@ struct Look {
     Read,     // a radio logged in and its main page was read
   };
   Answer answer = Answer::Nobody;
+  // Nobody: the port opened and the look waited out its login's silence,
+  // which spaced it from the next look already.
+  bool waitedOut = false;
   QString account;   // Read: the account it holds (may be empty)
   QString message;   // Refused: what it said
   // The label printed on the radio (IMEI, serial number), where the program

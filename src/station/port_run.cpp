@@ -40,6 +40,10 @@ void PortRun::run() {
       onCable = serve(look);
     }
     if (stopping()) break;
+    // A cable whose radio is off keeps being looked at without a pause: the
+    // look's own silent waits space the looks, and a radio switched on
+    // meanwhile is found by the next one at once.
+    if (look.answer == Look::Answer::Nobody && look.waitedOut) continue;
     hands_.wait(options_.lookIntervalMs);
   }
   if (options_.labels) options_.labels->leave(port_);

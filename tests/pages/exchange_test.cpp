@@ -6,6 +6,7 @@
 
 #include <csignal>
 
+#include "link/frames.h"
 #include "link/stop_request.h"
 #include "link/text_field.h"
 #include "pages/common/region_read.h"
@@ -225,4 +226,39 @@ TEST_F(StoppedExchange, NoFurtherAttemptBegins) {
   EXPECT_EQ(WriteMain(), Outcome::Interrupted);
   EXPECT_EQ(link.opens(), 1);
   EXPECT_EQ(kinds.count(ExchangeEvent::Kind::AttemptBegun), 1);
+}
+
+// A look for a radio gives up after one attempt that heard nothing: nobody is
+// on the cable. A radio that answers anything gets every attempt, as always.
+TEST_F(AttemptLoop, ALookGivesUpOnSilenceButNotOnARadioThatAnswers) {
+  const struct {
+    const char* name;
+    bool silent, wrongLoginReply, giveUp;
+    int logins;
+  } cases[] = {
+      {"silent cable, a look", true, false, true, 1},
+      {"silent cable, an exchange", true, false, false, 3},
+      {"a radio answering wrongly, a look", false, true, true, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Radio r;
+    r.faults().silent = c.silent;
+    r.faults().wrongLoginReply = c.wrongLoginReply;
+    sim::VirtualLink l{r};
+    test::RecordingSink shown;
+    int logins = 0;
+    QObject::connect(&l, &Link::sent, [&](const QByteArray& frame) {
+      if (frame.startsWith(frames::kLoginPrefix)) ++logins;
+    });
+    mainpage::MainValues values;
+    values.dealerPassword = QStringLiteral("708219");
+    mainpage::MainPageHooks hooks;
+    hooks.values = [&] { return values; };
+    hooks.giveUpOnSilence = c.giveUp;
+    EXPECT_EQ(mainpage::ReadMain(l, shown, QStringLiteral("/dev/ttyUSB0"), hooks), Outcome::LoginFailed);
+    EXPECT_EQ(logins, c.logins);
+    EXPECT_EQ(shown.texts, QStringList{msg::kLoginFailed}) << "said once, as after the last attempt";
+    EXPECT_FALSE(l.isOpen());
+  }
 }

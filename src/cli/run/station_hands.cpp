@@ -48,14 +48,19 @@ station::Look StationHands::look(const QStringList& passwords) {
     Profile read;
     // Looks are not entries: a cable with no radio would fill the record
     // with one failed read a second.
-    const Outcome outcome = ReadInto(Page::Main, ExchangeContext{link(), sink, s_.port, password, {}}, read);
+    // A cable with nobody on it costs one attempt, not three.
+    const Outcome outcome = ReadInto(Page::Main, ExchangeContext{link(), sink, s_.port, password, {}, true}, read);
     if (outcome == Outcome::Ok) {
       found.answer = station::Look::Answer::Read;
       found.account = read.pages.value(Page::Main).value(mainpage::fields::Account().key);
       looked_ = read.pages.value(Page::Main);
       break;
     }
-    if (!heard) break;  // nobody there: the other passwords would find nobody either
+    if (!heard) {
+      // Nobody there: the other passwords would find nobody either.
+      found.waitedOut = outcome == Outcome::LoginFailed;
+      break;
+    }
     found.answer = station::Look::Answer::Refused;
     found.message = sink.last;
   }

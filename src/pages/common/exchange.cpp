@@ -180,14 +180,26 @@ Outcome RunExchange(const ExchangeTarget& target, const ExchangeShape& shape,
   target.link.setDeviceName(ResolvePortName(target.port));
   Protocol protocol(target.link);
   ExchangeState state;
+  bool heard = false;
+  const QMetaObject::Connection hearing =
+      QObject::connect(&target.link, &Link::received, &target.link, [&heard] { heard = true; });
+  struct Disconnect {
+    const QMetaObject::Connection& c;
+    ~Disconnect() { QObject::disconnect(c); }
+  } disconnect{hearing};
   return RunAttempts(
       target.link, target.messages, shape.attempts,
       [&](int n) {
         // Only the first attempt is quick: one that failed, for whatever
         // reason, may have met a radio that needs the whole waits.
         protocol.setTiming(n == 1 ? target.link.timing() : Timing::Fixed);
-        AttemptRun run(target, shape.direction, protocol, state, n, n == shape.attempts);
-        return attempt(run);
+        const bool last = n == shape.attempts;
+        AttemptRun run(target, shape.direction, protocol, state, n, last);
+        heard = false;
+        const Attempt result = attempt(run);
+        if (result.done || last || !target.giveUpOnSilence || heard) return result;
+        if (result.outcome == Outcome::LoginFailed) target.messages.show(msg::kLoginFailed);
+        return Attempt::Done(result.outcome);
       },
       target.events, shape.direction, &state, shape.writeFailure);
 }

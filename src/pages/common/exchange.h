@@ -37,6 +37,11 @@ struct ExchangeTarget {
   MessageSink& messages;
   QString port;           // as the user chose it; named for the system here
   ExchangeEvents events;  // may be empty
+  // An attempt that heard not one byte ends the exchange, failed to log in:
+  // a look for a radio, where silence means nobody is on the cable and a
+  // second attempt would hear nobody either. One that heard anything is
+  // retried as always.
+  bool giveUpOnSilence = false;
 };
 
 struct ExchangeShape {

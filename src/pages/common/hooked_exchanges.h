@@ -14,6 +14,12 @@
 
 namespace pw {
 
+// Whether a page's hooks can carry ExchangeTarget::giveUpOnSilence.
+template <typename Hooks, typename = void>
+struct GivesUpOnSilence : std::false_type {};
+template <typename Hooks>
+struct GivesUpOnSilence<Hooks, std::void_t<decltype(std::declval<Hooks&>().giveUpOnSilence)>> : std::true_type {};
+
 template <typename Hooks, typename Values, typename Display = void>
 struct HookedPage {
   // What a read shows; a stand-in type for a page without a read.
@@ -58,6 +64,7 @@ struct HookedPage {
         hooks.values = [&] { return page.values({}, c.dealerPassword); };
         hooks.events = c.events;
         hooks.show = [&](const Display& shown) { found(page.found(shown)); };
+        if constexpr (GivesUpOnSilence<Hooks>::value) hooks.giveUpOnSilence = c.giveUpOnSilence;
         return page.read(c.link, c.messages, c.port, hooks);
       };
     }

@@ -20,6 +20,9 @@ struct PageExchangeContext {
   QString port;
   QString dealerPassword;  // the one that logs in
   ExchangeEvents events;   // may be empty
+  // A read that only looks for a radio: silence ends it after one attempt
+  // (ExchangeTarget). Pages whose hooks cannot say so read as always.
+  bool giveUpOnSilence = false;
 };
 
 // What a successful read shows.

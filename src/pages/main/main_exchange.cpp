@@ -60,7 +60,7 @@ Outcome ReadMain(Link& link, MessageSink& messages, const QString& port,
   };
   readHooks.begin = hooks.begin;
   readHooks.end = hooks.end;
-  return ReadRegion({link, messages, port, hooks.events}, read, readHooks);
+  return ReadRegion({link, messages, port, hooks.events, hooks.giveUpOnSilence}, read, readHooks);
 }
 
 }  // namespace pw::mainpage

@@ -18,6 +18,7 @@ struct MainPageHooks {
   std::function<void(const MainDisplay&)> show;  // applies a successful read
   std::function<void()> begin;                   // the pressed button is disabled
   std::function<void()> end;                     // the pressed button is enabled and focused
+  bool giveUpOnSilence = false;                  // a read that only looks for a radio (ExchangeTarget)
 };
 
 // Before anything is sent: the port, the dealer password, the four IP numbers,
