@@ -258,6 +258,20 @@ if [ "$rc_linux" = 0 ] || [ "$rc_linux" != "$rc_wine" ] ||
   exit 1
 fi
 
+say "batch --watch --scan programs a radio by its label and exits by itself"
+start_radio scan
+ln -sfn "$(cat "$work/scan.path")" "$com_link"
+printf 'account,password\n3001,p1\n' > "$work/scan-plan.csv"
+rc=0
+printf 'IMEI-1\n' | LD_PRELOAD="$work/libptymodem.so" POCWRITER_DEALER_PASSWORD=654321 \
+  POCWRITER_HISTORY_URL="$(wine_record scan)" timeout 120 wine "$cli" batch 'Z:'"${work//\//\\}"'\scan-plan.csv' \
+  --ports COM5 --watch --scan --ip 10.0.0.1 --switch on > "$work/scan.out" 2>&1 || rc=$?
+stop_radio
+tr -d '\r' < "$work/scan.out" | tail -n 3
+[ "$rc" = 0 ] || { echo "batch --watch --scan under Wine ended with $rc (124: it did not exit)" >&2; exit 1; }
+labelled="$(POCWRITER_HISTORY_URL="$(wine_record scan)" wine "$cli" history --label IMEI-1 --json | tr -d '\r')"
+grep -q '"3001"' <<<"$labelled" || { echo "the record has no entry of label IMEI-1: $labelled" >&2; exit 1; }
+
 say "a Windows and a Linux station share one PostgreSQL record"
 # The shop's set-up: the server's own certificate on every station, the
 # connection encrypted and the server's name checked, the password in the
