@@ -40,7 +40,10 @@ StartOptions ParseStartOptions(const QStringList& arguments) {
   parser.process(arguments);
 
   StartOptions options;
-  options.extraPorts = parser.values(kExtraPort);
+  // An empty path (a script's variable left unset) names no port: listed, it
+  // would be a nameless port the order window checks its plan against.
+  for (const QString& port : parser.values(kExtraPort))
+    if (!port.trimmed().isEmpty()) options.extraPorts << port;
   options.demo = parser.isSet(kDemo);
   options.batchPlan = parser.value(kBatch);
   options.batchProfile = parser.value(kProfile);

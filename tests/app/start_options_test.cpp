@@ -14,6 +14,9 @@ TEST(StartOptions, ExtraPortsRepeatAndDemoIsAFlag) {
       {"pocwriter", "--extra-port", "/dev/pts/3", "--demo", "--extra-port=/dev/pts/4"});
   EXPECT_EQ(some.extraPorts, (QStringList{"/dev/pts/3", "/dev/pts/4"}));
   EXPECT_TRUE(some.demo);
+
+  const StartOptions empty = ParseStartOptions({"pocwriter", "--extra-port", "", "--extra-port= ", "--extra-port", "/dev/pts/5"});
+  EXPECT_EQ(empty.extraPorts, QStringList{"/dev/pts/5"}) << "an empty path names no port";
 }
 
 }  // namespace

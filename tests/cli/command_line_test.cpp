@@ -87,6 +87,9 @@ TEST_F(CommandLineUse, PortsListsTheSystemsPortsAndTheExtraOnesInTheWindowsOrder
   io.ports = {"COM2", "com10", "COM1"};
   EXPECT_EQ(Exec({"ports", "--extra-port", "/dev/pts/7", "--extra-port", "COM2"}), kExitOk);
   EXPECT_EQ(io.stdoutText, "/dev/pts/7\nCOM1\ncom10\nCOM2\n");
+  // An empty path (a script's variable left unset) names no port.
+  EXPECT_EQ(Exec({"ports", "--extra-port", "", "--extra-port", "/dev/pts/7"}), kExitOk);
+  EXPECT_EQ(io.stdoutText, "/dev/pts/7\nCOM1\ncom10\nCOM2\n");
 }
 
 }  // namespace

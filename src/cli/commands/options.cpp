@@ -149,7 +149,9 @@ Mistake NoArguments(const host::HelpingParser& p) {
 
 Mistake TakeExtraPorts(const host::HelpingParser& p, CommandLine& cl) {
   if (auto mistake = NoArguments(p)) return mistake;
-  cl.extraPorts = p.values(QStringLiteral("extra-port"));
+  // An empty path (a script's variable left unset) names no port, as in the window.
+  for (const QString& port : p.values(QStringLiteral("extra-port")))
+    if (!port.trimmed().isEmpty()) cl.extraPorts << port;
   return std::nullopt;
 }
 
