@@ -98,12 +98,18 @@ struct Pending {
     ResetEvent(overlapped.hEvent);
     busy = true;
   }
-  // Takes the result of a completed operation; false when it failed.
-  bool finish(HANDLE handle, DWORD* bytes) {
+  enum class Result { Done, Running, Failed };
+  // Takes the result of a completed operation. Running: the wake was left
+  // over from the operation before (its notifier's activation delivered after
+  // a close and a new open of the port), the one under way goes on and
+  // nothing is taken; the device is still there.
+  Result finish(HANDLE handle, DWORD* bytes) {
+    *bytes = 0;
+    const BOOL done = GetOverlappedResult(handle, &overlapped, bytes, FALSE);
+    if (!done && GetLastError() == ERROR_IO_INCOMPLETE) return Result::Running;
     ResetEvent(overlapped.hEvent);
     busy = false;
-    *bytes = 0;
-    return GetOverlappedResult(handle, &overlapped, bytes, FALSE);
+    return done ? Result::Done : Result::Failed;
   }
   // After CancelIoEx: the operation must end before its OVERLAPPED and buffer go.
   void wait(HANDLE handle) {
@@ -235,7 +241,9 @@ class WinSerialDevice : public SerialDevice {
     if (!isOpen()) return;
     if (!event_.busy) return event_.idle();
     DWORD bytes = 0;
-    if (!event_.finish(handle_, &bytes)) return lost();
+    const Pending::Result result = event_.finish(handle_, &bytes);
+    if (result == Pending::Result::Running) return;
+    if (result == Pending::Result::Failed) return lost();
     readOrWait();
   }
 
@@ -243,7 +251,9 @@ class WinSerialDevice : public SerialDevice {
     if (!isOpen()) return;
     if (!read_.busy) return read_.idle();
     DWORD bytes = 0;
-    if (!read_.finish(handle_, &bytes)) return lost();
+    const Pending::Result result = read_.finish(handle_, &bytes);
+    if (result == Pending::Result::Running) return;
+    if (result == Pending::Result::Failed) return lost();
     received_ += incoming_.left(qsizetype(bytes));
     // The next read starts before the receivers run: one may wait in an event
     // loop of its own, and bytes must keep coming meanwhile.
@@ -266,7 +276,9 @@ class WinSerialDevice : public SerialDevice {
     if (!isOpen()) return;
     if (!write_.busy) return write_.idle();
     DWORD bytes = 0;
-    if (!write_.finish(handle_, &bytes)) return lost();
+    const Pending::Result result = write_.finish(handle_, &bytes);
+    if (result == Pending::Result::Running) return;
+    if (result == Pending::Result::Failed) return lost();
     // What the driver did not take goes first in the next write.
     unsent_.prepend(sending_.mid(qsizetype(bytes)));
     sending_.clear();
