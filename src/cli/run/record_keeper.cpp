@@ -17,23 +17,26 @@ QString Shown(const QDateTime& time) {
   return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// The ways out of a write the record cannot serve. The command line names
+// the options that go on without it (`bypass`); a window has none of them.
+QString MendOrTurnOff(bool inWindow, const QString& bypass) {
+  const QString off = QStringLiteral("或用设置 %1=false 关闭编程记录").arg(QLatin1String(record::kEnabledSetting));
+  return inWindow ? QStringLiteral("请修复编程记录后再开始，") + off
+                  : QStringLiteral("请修复编程记录，或%1，").arg(bypass) + off;
+}
+
 // What to do instead, for a write the record cannot serve: each way out
 // named with what it gives up.
 RecordRefusal NeedsRecord(const QString& why, bool account, bool backup, bool inWindow) {
   QStringList cannot;
   if (account) cannot << QStringLiteral("不能检查账号是否已写入另一台对讲机");
   if (backup) cannot << QStringLiteral("写入前的备份无法保存");
-  if (inWindow)
-    return {kExitNotRecorded,
-            QStringLiteral("编程记录不可用（%1），%2，未写入：请修复编程记录后再开始，或用设置 %3=false 关闭编程记录")
-                .arg(why, cannot.join(QStringLiteral("，")), QLatin1String(record::kEnabledSetting))};
   QString bypass;
   if (account && backup) bypass = QStringLiteral("加 --allow-reuse --no-backup 不检查账号、不读取备份直接写入");
   else if (account) bypass = QStringLiteral("加 --allow-reuse 不检查账号直接写入");
   else bypass = QStringLiteral("加 --no-backup 不读取备份直接写入");
-  return {kExitNotRecorded,
-          QStringLiteral("编程记录不可用（%1），%2，未写入：请修复编程记录，或%3，或用设置 %4=false 关闭编程记录")
-              .arg(why, cannot.join(QStringLiteral("，")), bypass, QLatin1String(record::kEnabledSetting))};
+  return {kExitNotRecorded, QStringLiteral("编程记录不可用（%1），%2，未写入：").arg(why, cannot.join(QStringLiteral("，"))) +
+                                MendOrTurnOff(inWindow, bypass)};
 }
 
 bool GivesAccount(const Profile& values) {
@@ -169,14 +172,8 @@ std::optional<RecordRefusal> PortRecord::beforeWrite(const Profile& values) cons
 }
 
 RecordRefusal PortRecord::backupNotStored() const {
-  if (options_.inWindow)
-    return {kExitNotRecorded, QStringLiteral("写入前的备份没有存入编程记录（%1），未写入：请修复编程记录后再开始，"
-                                             "或用设置 %2=false 关闭编程记录")
-                                  .arg(keeper_.failure(), QLatin1String(record::kEnabledSetting))};
-  return {kExitNotRecorded,
-          QStringLiteral("写入前的备份没有存入编程记录（%1），未写入：请修复编程记录，或加 --no-backup "
-                         "不读取备份直接写入，或用设置 %2=false 关闭编程记录")
-              .arg(keeper_.failure(), QLatin1String(record::kEnabledSetting))};
+  return {kExitNotRecorded, QStringLiteral("写入前的备份没有存入编程记录（%1），未写入：").arg(keeper_.failure()) +
+                                MendOrTurnOff(options_.inWindow, QStringLiteral("加 --no-backup 不读取备份直接写入"))};
 }
 
 RecordRefusal PortRecord::claimRefused(const record::ClaimRefusal& refusal) const {
@@ -185,25 +182,20 @@ RecordRefusal PortRecord::claimRefused(const record::ClaimRefusal& refusal) cons
   switch (refusal.why) {
     case record::ClaimRefusal::Why::OutOfReach: return NeedsRecord(refusal.error, true, false, options_.inWindow);
     case record::ClaimRefusal::Why::Verified:
-      if (options_.inWindow)
-        return {kExitRefused, QStringLiteral("账号 %1 已写入另一台对讲机（工位 %2，串口 %3，%4），未写入：同一账号在服务器上会冲突")
-                                  .arg(account, h.station, h.port, Shown(h.time))};
+      // The window has no --allow-reuse to offer.
       return {kExitRefused,
-              QStringLiteral("账号 %1 已写入另一台对讲机（工位 %2，串口 %3，%4），未写入：同一账号在服务器上会冲突；"
-                             "确需重复使用请加 --allow-reuse")
-                  .arg(account, h.station, h.port, Shown(h.time))};
+              QStringLiteral("账号 %1 已写入另一台对讲机（工位 %2，串口 %3，%4），未写入：同一账号在服务器上会冲突")
+                      .arg(account, h.station, h.port, Shown(h.time)) +
+                  (options_.inWindow ? QString() : QStringLiteral("；确需重复使用请加 --allow-reuse"))};
     case record::ClaimRefusal::Why::Pending: {
       QString when = Shown(h.time);
       if (refusal.holderRunning) when += QStringLiteral("；写入它的进程 %1 仍在运行").arg(h.pid);
-      if (options_.inWindow)
-        return {kExitRefused, QStringLiteral("账号 %1 在工位 %2 串口 %3 上的写入没有校验（%4），不知道那台对讲机是否已写入，"
-                                             "未写入：请先读取那台对讲机，确认它的账号")
-                                  .arg(account, h.station, h.port, when)};
       return {kExitRefused,
-              QStringLiteral("账号 %1 在工位 %2 串口 %3 上的写入没有校验（%4），不知道那台对讲机是否已写入，"
-                             "未写入：请在那台对讲机上用 pocwriter-cli verify 确认，或确需重复使用请加 "
-                             "--allow-reuse")
-                  .arg(account, h.station, h.port, when)};
+              QStringLiteral("账号 %1 在工位 %2 串口 %3 上的写入没有校验（%4），不知道那台对讲机是否已写入，未写入：")
+                      .arg(account, h.station, h.port, when) +
+                  (options_.inWindow ? QStringLiteral("请先读取那台对讲机，确认它的账号")
+                                     : QStringLiteral("请在那台对讲机上用 pocwriter-cli verify 确认，或确需重复使用请加 "
+                                                      "--allow-reuse"))};
     }
     case record::ClaimRefusal::Why::Contended: break;
   }

@@ -1,5 +1,7 @@
 #include "pages/common/exchange.h"
 
+#include <QScopeGuard>
+
 #include "link/frames.h"
 #include "link/stop_request.h"
 #include "link/text_field.h"
@@ -183,10 +185,7 @@ Outcome RunExchange(const ExchangeTarget& target, const ExchangeShape& shape,
   bool heard = false;
   const QMetaObject::Connection hearing =
       QObject::connect(&target.link, &Link::received, &target.link, [&heard] { heard = true; });
-  struct Disconnect {
-    const QMetaObject::Connection& c;
-    ~Disconnect() { QObject::disconnect(c); }
-  } disconnect{hearing};
+  const auto stopHearing = qScopeGuard([&] { QObject::disconnect(hearing); });
   return RunAttempts(
       target.link, target.messages, shape.attempts,
       [&](int n) {
