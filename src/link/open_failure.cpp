@@ -2,6 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QWaitCondition>
+#include <algorithm>
+#include <vector>
 
 #include "link/port_lock.h"
 #include "link/system_error.h"
@@ -39,11 +43,13 @@ QString OwningGroup(const QString& device) {
 }  // namespace
 
 #ifdef Q_OS_LINUX
-// Whether any process has the terminal as its controlling terminal. The
-// kernel tells a terminal's session only to the processes of that session, so
-// the processes are asked instead: field 7 of /proc/PID/stat.
-bool AnyProcessControlledBy(dev_t terminal) {
-  const unsigned major = ::major(terminal), minor = ::minor(terminal);
+namespace {
+
+// The terminals that are some process's controlling terminal. The kernel
+// tells a terminal's session only to the processes of that session, so the
+// processes are asked instead: field 7 of /proc/PID/stat.
+std::vector<dev_t> ScanControllingTerminals() {
+  std::vector<dev_t> out;
   const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   for (const QString& pid : pids) {
     if (!pid.front().isDigit()) continue;
@@ -57,9 +63,45 @@ bool AnyProcessControlledBy(dev_t terminal) {
     if (ttyNr == 0) continue;
     const unsigned ttyMajor = (ttyNr >> 8) & 0xfff;
     const unsigned ttyMinor = (ttyNr & 0xff) | ((ttyNr >> 12) & 0xfff00);
-    if (ttyMajor == major && ttyMinor == minor) return true;
+    out.push_back(::makedev(ttyMajor, ttyMinor));
   }
-  return false;
+  return out;
+}
+
+// Ports opening at the same moment (a batch's start) share one look at
+// every process instead of each making its own: a caller takes the answer
+// of a look begun after it asked, which is as fresh as its own would be.
+std::vector<dev_t> ControllingTerminals() {
+  static QMutex mutex;
+  static QWaitCondition lookedAt;
+  static quint64 begun = 0, ended = 0;
+  static bool looking = false;
+  static std::vector<dev_t> found;
+  QMutexLocker lock(&mutex);
+  const quint64 wanted = begun + 1;
+  while (ended < wanted) {
+    if (looking) {
+      lookedAt.wait(&mutex);
+      continue;
+    }
+    looking = true;
+    const quint64 mine = ++begun;
+    lock.unlock();
+    std::vector<dev_t> terminals = ScanControllingTerminals();
+    lock.relock();
+    found = std::move(terminals);
+    ended = mine;
+    looking = false;
+    lookedAt.wakeAll();
+  }
+  return found;
+}
+
+}  // namespace
+
+bool AnyProcessControlledBy(dev_t terminal) {
+  const std::vector<dev_t> terminals = ControllingTerminals();
+  return std::find(terminals.begin(), terminals.end(), terminal) != terminals.end();
 }
 #endif
 

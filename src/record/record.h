@@ -207,6 +207,11 @@ struct OpenOptions {
   // Looks only: nothing is created, upgraded or written (history on a record
   // the user may only read).
   bool readOnly = false;
+  // Another connection of this program opened the same record a moment ago
+  // (a batch's port opening its own): the tables are this program's and the
+  // log is on, so nothing is looked at or made, and ports opening together
+  // do not wait for each other.
+  bool tablesReady = false;
 };
 
 // Opens (creating a SQLite file or the tables where missing, upgrading an

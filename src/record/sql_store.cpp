@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
+#include <QRecursiveMutex>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -15,6 +17,7 @@
 #include <QThread>
 #include <QUrl>
 #include <QVariant>
+#include <map>
 #include <memory>
 
 #include "record/pg_socket.h"
@@ -108,6 +111,25 @@ constexpr int kAppendsPerCheckpoint = 500;
 
 constexpr const char* kBusy = "5";
 
+// The connections of this program to one SQLite file take turns: SQLite
+// would have each one that finds the file busy sleep and ask again, ever
+// longer, and a batch's ports all write at about the same moments. Other
+// programs on the file are still waited for by SQLite's busy timeout.
+std::shared_ptr<QRecursiveMutex> TurnFor(const QString& path) {
+  static QMutex guard;
+  static std::map<QString, std::weak_ptr<QRecursiveMutex>> turns;
+  const QFileInfo info(path);
+  const QString key = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+  QMutexLocker lock(&guard);
+  std::weak_ptr<QRecursiveMutex>& slot = turns[key];
+  auto turn = slot.lock();
+  if (!turn) {
+    turn = std::make_shared<QRecursiveMutex>();
+    slot = turn;
+  }
+  return turn;
+}
+
 StoreError Failed(const QString& what, const QSqlError& error) {
   return {StoreError::Kind::Failed, QStringLiteral("编程记录%1失败（%2）").arg(what, error.text())};
 }
@@ -122,6 +144,7 @@ class SqlStore : public Store {
       // Emptied into the record while this connection still may: the -wal
       // file then goes with the last connection, or stays small.
       if (engine_ == Engine::SQLite && !options_.readOnly && !broken_ && appends_ > 0) {
+        const auto turn = takeTurn();
         QSqlQuery q(db_);
         q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
       }
@@ -256,6 +279,8 @@ class SqlStore : public Store {
                                   "serial_number = excluded.serial_number, location = excluded.location, "
                                   "time = excluded.time, token = excluded.token, state = excluded.state, "
                                   "pid = excluded.pid");
+      const Durably durably(*this);
+      if (durably.failed) return *durably.failed;
       QSqlQuery q(db_);
       if (!run(q, sql, QVariantList{Text(c.account)} + ClaimValues(c)))
         return Failed(QStringLiteral("登记账号"), q.lastError());
@@ -268,6 +293,8 @@ class SqlStore : public Store {
     return call([&]() -> Result<ClaimAnswer> {
       // One statement: the token compared and the claim replaced together,
       // so that of two stations taking over the same claim one wins.
+      const Durably durably(*this);
+      if (durably.failed) return *durably.failed;
       QSqlQuery q(db_);
       if (!run(q,
                QStringLiteral("UPDATE pw_claims SET station = ?, port = ?, usb_vendor = ?, usb_product = ?, "
@@ -379,6 +406,18 @@ class SqlStore : public Store {
     return answer;
   }
 
+  // What is committed while it lives waits for the disk (see synchronous()).
+  struct Durably {
+    explicit Durably(SqlStore& store) : store_(store.turn_ ? &store : nullptr) {
+      if (store_) failed = store_->synchronous(true);
+    }
+    ~Durably() {
+      if (store_ && !failed) store_->synchronous(false);
+    }
+    SqlStore* store_;
+    Done failed;
+  };
+
   std::optional<StoreError> refuseWrite() const {
     if (!options_.readOnly) return std::nullopt;
     return StoreError{StoreError::Kind::Failed,
@@ -423,6 +462,11 @@ class SqlStore : public Store {
       broken_ = StoreError{StoreError::Kind::Failed,
                            QStringLiteral("编程记录 %1 的连接已经断开，本次运行不再使用它").arg(described_)};
     if (broken_) return *broken_;
+    const auto turn = takeTurn();
+    if (turn && !tuned_) {
+      tuned_ = true;
+      if (auto e = tune()) return *e;
+    }
     if (clock_) clock_->start();
     auto result = body();
     if (clock_ && clock_->stop()) {
@@ -434,6 +478,13 @@ class SqlStore : public Store {
       return *broken_;
     }
     return result;
+  }
+
+  // Nothing to wait for on a record only read (its readers never wait for
+  // a writer) or on a server, which orders its clients itself.
+  std::unique_ptr<QMutexLocker<QRecursiveMutex>> takeTurn() {
+    if (!turn_) return nullptr;
+    return std::make_unique<QMutexLocker<QRecursiveMutex>>(turn_.get());
   }
 
   void countAppend() {
@@ -448,6 +499,8 @@ class SqlStore : public Store {
 
   Result<int> storedVersion();
   Done useWriteAheadLog();
+  Done tune();
+  Done synchronous(bool full);
   Done upgrade(int from);
 
   Engine engine_;
@@ -456,9 +509,12 @@ class SqlStore : public Store {
   OpenOptions options_;
   QSqlDatabase db_;
   std::unique_ptr<StatementClock> clock_;
+  std::shared_ptr<QRecursiveMutex> turn_;
   std::optional<StoreError> broken_;
   int version_ = kSchemaVersion;
   qint64 appends_ = 0;
+  bool tuned_ = false;
+  bool writeAheadLog_ = false;
 };
 
 Result<int> SqlStore::storedVersion() {
@@ -540,9 +596,31 @@ Done SqlStore::useWriteAheadLog() {
       return Failed(QStringLiteral("打开"), q.lastError());
     QThread::msleep(20);
   }
+  return std::nullopt;
+}
+
+// A connection's own settings, made in its first turn: made at once, the
+// ports opening together would find the file busy and sleep.
+Done SqlStore::tune() {
   QSqlQuery q(db_);
   if (!q.exec(QStringLiteral("PRAGMA journal_size_limit = %1").arg(kLogSizeLimit)))
     return Failed(QStringLiteral("打开"), q.lastError());
+  if (!q.exec(QStringLiteral("PRAGMA journal_mode")) || !q.next())
+    return Failed(QStringLiteral("打开"), q.lastError());
+  writeAheadLog_ = q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+  q.finish();
+  return synchronous(false);
+}
+
+// With the log, an entry is committed without waiting for the disk: a power
+// cut may take the last ones, never the file's sense. A claim waits for the
+// disk, and with it every entry before it: the account it holds goes out to
+// a radio. (Without the log every commit waits: the file's sense depends on it.)
+Done SqlStore::synchronous(bool full) {
+  QSqlQuery q(db_);
+  const bool relaxed = !full && writeAheadLog_;
+  if (!q.exec(relaxed ? QStringLiteral("PRAGMA synchronous = NORMAL") : QStringLiteral("PRAGMA synchronous = FULL")))
+    return Failed(QStringLiteral("写入"), q.lastError());
   return std::nullopt;
 }
 
@@ -614,6 +692,7 @@ Done SqlStore::open(const Location& where) {
   const bool sqlite = engine_ == Engine::SQLite;
   db_ = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name_);
   if (sqlite) {
+    if (!options_.readOnly) turn_ = TurnFor(where.path);
     QStringList connect{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs)};
     if (options_.readOnly) connect << QStringLiteral("QSQLITE_OPEN_READONLY");
     if (options_.readOnly && ReadAsItStands(where.path)) {
@@ -633,6 +712,8 @@ Done SqlStore::open(const Location& where) {
     db_.setDatabaseName(where.database);
     db_.setConnectOptions(PostgresOptions(options_, where));
   }
+  // The tables looked at, and made or upgraded, in this connection's turn.
+  const auto turn = options_.tablesReady ? nullptr : takeTurn();
   if (!db_.open())
     return StoreError{StoreError::Kind::CannotOpen,
                       QStringLiteral("无法打开编程记录 %1（%2）").arg(described_, db_.lastError().text())};
@@ -640,7 +721,11 @@ Done SqlStore::open(const Location& where) {
     if (const auto socket = PostgresSocket(db_.driver()))
       clock_ = std::make_unique<StatementClock>(std::max(1, options_.timeoutSeconds),
                                                 [s = *socket] { ShutDownSocket(s); });
-  return prepareSchema();
+  if (options_.tablesReady) return std::nullopt;  // tuned in its first turn
+  if (!turn) return prepareSchema();
+  tuned_ = true;  // once the log is on, not before
+  if (auto e = prepareSchema()) return e;
+  return tune();
 }
 
 }  // namespace
@@ -651,7 +736,11 @@ Result<std::unique_ptr<Store>> OpenStore(const Location& where, const OpenOption
   const bool sqlite = where.engine == Engine::SQLite;
   const QString driver = sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
   // A driver missing from an installation that has Qt SQL is fixed by installing it.
-  if (!QSqlDatabase::isDriverAvailable(driver))
+  // Asked once: asking walks Qt's plugins under a lock, which a batch's
+  // ports opening together would queue for.
+  static const bool sqliteDriver = QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"));
+  static const bool postgresDriver = QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"));
+  if (!(sqlite ? sqliteDriver : postgresDriver))
     return StoreError{StoreError::Kind::CannotOpen,
 #ifdef Q_OS_WIN
                       // The installer carries both drivers: one is missing only from a damaged installation.

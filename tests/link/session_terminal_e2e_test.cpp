@@ -4,6 +4,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +81,28 @@ TEST(SessionTerminal, AShellsTerminalIsRefusedWithoutEverBeingOpened) {
   EXPECT_TRUE(pty.drain().isEmpty());
   const QList<test::NodeWatch::Event> events = watch.take();
   EXPECT_TRUE(events.isEmpty()) << test::NodeWatch::Describe(events);
+}
+
+// A batch's ports open together and share the look at the processes: each
+// still gets the answer for its own line.
+TEST(SessionTerminal, PortsAskingTogetherEachGetTheirOwnAnswer) {
+  test::PtyPair shells, free;
+  ASSERT_TRUE(shells.ok());
+  ASSERT_TRUE(free.ok());
+  SessionOwner shell(shells.slavePath());
+  ASSERT_TRUE(shell.started());
+
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> ports;
+  for (int i = 0; i < 16; ++i)
+    ports.emplace_back([&, i] {
+      for (int n = 0; n < 5; ++n) {
+        const bool held = (i + n) % 2 == 0;
+        if (IsSessionTerminal(held ? shells.slavePath() : free.slavePath()) != held) ++wrong;
+      }
+    });
+  for (std::thread& t : ports) t.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(SessionTerminal, NothingThatCannotBeOpenedCountsAsOne) {

@@ -115,7 +115,9 @@ TEST_F(Watch, TheLookThatFoundARadioIsItsBackupUnlessThePortWaitedSince) {
     QStringList kinds;
     for (const record::Entry& e : Entries()) {
       kinds.prepend(record::KindWord(e.kind));
-      if (e.kind == record::Kind::Backup) EXPECT_EQ(e.values.value("account"), before);
+      if (e.kind == record::Kind::Backup) {
+        EXPECT_EQ(e.values.value("account"), before);
+      }
     }
     EXPECT_EQ(kinds, (QStringList{"backup", "write"}));
   }

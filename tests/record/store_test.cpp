@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QUuid>
 #include <atomic>
+#include <vector>
 
 #include "record/record_file.h"
 #include "record/record_fixture.h"
@@ -317,6 +318,48 @@ TEST_P(RecordTest, TwoConnectionsClaimingTheSameAccountsAtOnceWinEachOnce) {
   EXPECT_TRUE(errors[0].isEmpty()) << errors[0].join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(errors[1].isEmpty()) << errors[1].join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(granted[0] + granted[1], kAccounts);
+}
+
+// A batch's ports: the program opens the record once, then each port opens
+// its own connection with the tables taken as ready, and all of them append
+// and claim at the same moments. Nothing fails for a busy file, and every
+// entry and every account is kept.
+TEST_P(RecordTest, PortsOpenedAfterTheFirstConnectionAppendAndClaimTogether) {
+  auto first = open();
+  ASSERT_TRUE(first);
+  constexpr int kPorts = 16;
+  constexpr int kRows = 15;
+  OpenOptions options;
+  options.tablesReady = true;
+  std::atomic<int> ready{0};
+  std::atomic<int> granted{0};
+  QStringList errors[kPorts];
+  const Location where = location;
+  std::vector<std::unique_ptr<QThread>> ports;
+  for (int n = 0; n < kPorts; ++n)
+    ports.emplace_back(QThread::create([&, n, where] {
+      auto opened = OpenStore(where, options);
+      ++ready;
+      if (auto* e = std::get_if<StoreError>(&opened)) {
+        errors[n] << e->message;
+        return;
+      }
+      auto& store = *std::get<std::unique_ptr<Store>>(opened);
+      while (ready.load() < kPorts) QThread::yieldCurrentThread();
+      for (int i = 0; i < kRows; ++i) {
+        const QString account = QString::number(7000 + n * 100 + i);
+        Entry e = MakeEntry(account, QStringLiteral("/dev/ttyUSB%1").arg(n), kT0.addSecs(i));
+        if (auto error = store.append(e)) errors[n] << error->message;
+        auto r = store.claim(MakeClaim(account, QStringLiteral("柜台")), ClaimMode::Free);
+        if (auto* error = std::get_if<StoreError>(&r)) errors[n] << error->message;
+        else if (std::get<ClaimAnswer>(r).granted) ++granted;
+      }
+    }));
+  for (auto& t : ports) t->start();
+  for (auto& t : ports) t->wait();
+  for (const QStringList& e : errors) EXPECT_TRUE(e.isEmpty()) << e.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(granted.load(), kPorts * kRows);
+  EXPECT_EQ(Found(*first, {}).size(), kPorts * kRows);
 }
 
 TEST_P(RecordTest, PurgeDeletesOlderEntriesAndKeepsTheClaims) {

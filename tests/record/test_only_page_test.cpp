@@ -93,7 +93,11 @@ PageExchanges MemoExchanges() {
 }
 
 PageDescription MemoDescription() {
-  PageDescription p{kPage, QStringLiteral("备忘"), {kNoteField, kCodeField}, {kNote, kCode}};
+  PageDescription p;
+  p.name = kPage;
+  p.title = QStringLiteral("备忘");
+  p.fields = {kNoteField, kCodeField};
+  p.layout = {kNote, kCode};
   p.exchanges = MemoExchanges();
   return p;
 }

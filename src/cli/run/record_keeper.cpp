@@ -118,7 +118,9 @@ std::variant<std::unique_ptr<RecordKeeper>, RecordRefusal> RecordKeeper::Choose(
 
 std::unique_ptr<record::Store> RecordKeeper::openForThread() {
   if (!store_ || !location_) return nullptr;
-  auto opened = record::OpenStore(*location_, options_);
+  record::OpenOptions options = options_;
+  options.tablesReady = true;  // by the keeper's own connection
+  auto opened = record::OpenStore(*location_, options);
   if (auto* e = std::get_if<record::StoreError>(&opened)) {
     failed(e->message);
     return nullptr;
