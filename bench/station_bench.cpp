@@ -6,9 +6,11 @@
 // is turned to a radio of its own. Once its write is over it is taken away
 // after a short while, and the next radio comes a random while later, as a
 // dealer's hands go. Prints, at fixed and at quick timing:
-//  - from a radio's arrival to the first frame of its write, the median and
-//    the largest (target: at most one look-for interval plus one exchange,
-//    the backup read);
+//  - from a radio's arrival to the first frame of its write (the exchange
+//    that writes: its open, echo-off and login, then the write frame), the
+//    median and the largest (target: at most one look-for interval plus one
+//    exchange, the read that finds the radio and is kept as its backup);
+//    and to the write frame itself;
 //  - the order's wall time against the ideal: the last radio's arrival on
 //    each cable plus one backup and one write, which a lone radio is timed
 //    for first (target: at most 1.1).
@@ -43,31 +45,49 @@ constexpr int kCables = 4;
 constexpr int kLookIntervalMs = 1000;  // what batch --watch waits between looks
 const QString kDealerPassword = QStringLiteral("246810");
 
-// What the ports did, in the bench's clock: the first write frame after
-// each radio's arrival, and each exchange that wrote and closed the port.
+// What the ports did, in the bench's clock: the first write after each
+// radio's arrival (the first frame of the exchange that writes, and its
+// write frame), each exchange that wrote and closed the port, and how long
+// each exchange that only read took (the look that found a radio, a backup).
 struct Seen {
   QMutex mutex;
-  std::map<QString, qint64> firstWrite;  // cable -> ms; cleared as a radio arrives
-  std::map<QString, int> writesEnded;    // cable -> exchanges with a write frame, closed
+  std::map<QString, qint64> firstWrite;       // cable -> ms; cleared as a radio arrives
+  std::map<QString, qint64> firstWriteFrame;  // cable -> ms of the write frame itself; likewise
+  std::map<QString, int> writesEnded;         // cable -> exchanges with a write frame, closed
+  std::vector<qint64> readExchanges;          // ms from open to close
 };
 
 class TimedLink : public pw::ForwardingLink {
  public:
   TimedLink(std::unique_ptr<pw::Link> inner, QString cable, Seen& seen, const QElapsedTimer& clock)
       : ForwardingLink(std::move(inner)), cable_(std::move(cable)), seen_(seen), clock_(clock) {}
+  void open() override {
+    opened_ = clock_.elapsed();
+    firstFrame_ = -1;
+    read_ = false;
+    ForwardingLink::open();
+  }
   void write(const QByteArray& bytes) override {
+    const qint64 now = clock_.elapsed();
+    if (firstFrame_ < 0) firstFrame_ = now;
+    if (bytes.size() == 4 && bytes.startsWith('R')) read_ = true;  // not the login, which starts with R too
     if (bytes.startsWith('W')) {
       wrote_ = true;
       QMutexLocker lock(&seen_.mutex);
-      seen_.firstWrite.try_emplace(cable_, clock_.elapsed());
+      seen_.firstWrite.try_emplace(cable_, firstFrame_);
+      seen_.firstWriteFrame.try_emplace(cable_, now);
     }
     ForwardingLink::write(bytes);
   }
   void close() override {
     ForwardingLink::close();
-    if (!wrote_) return;
-    wrote_ = false;
     QMutexLocker lock(&seen_.mutex);
+    if (!wrote_) {
+      if (read_) seen_.readExchanges.push_back(clock_.elapsed() - opened_);
+      read_ = false;
+      return;
+    }
+    wrote_ = false;
     ++seen_.writesEnded[cable_];
   }
 
@@ -75,6 +95,9 @@ class TimedLink : public pw::ForwardingLink {
   QString cable_;
   Seen& seen_;
   const QElapsedTimer& clock_;
+  qint64 opened_ = 0;
+  qint64 firstFrame_ = -1;
+  bool read_ = false;
   bool wrote_ = false;
 };
 
@@ -99,7 +122,9 @@ struct Cable {
 struct Run {
   double wallMs = 0;
   double idealMs = 0;
-  std::vector<qint64> toFirstWrite;
+  std::vector<qint64> toFirstWrite;       // to the first frame of the exchange that writes
+  std::vector<qint64> toFirstWriteFrame;  // to its write frame
+  qint64 readExchangeMs = 0;              // the median exchange that only read
   bool ok = false;
 };
 
@@ -170,6 +195,10 @@ class Order : public QObject {
       Stop(*cable.silent);
     }
     r.toFirstWrite = toFirstWrite_;
+    r.toFirstWriteFrame = toFirstWriteFrame_;
+    std::vector<qint64> reads = seen_.readExchanges;
+    std::sort(reads.begin(), reads.end());
+    if (!reads.empty()) r.readExchangeMs = reads[reads.size() / 2];
     r.idealMs = double(lastArrival);
     return r;
   }
@@ -202,6 +231,7 @@ class Order : public QObject {
       // Its first write frame is the one after this arrival.
       QMutexLocker lock(&seen_.mutex);
       seen_.firstWrite.erase(cable.path);
+      seen_.firstWriteFrame.erase(cable.path);
     }
     if (StartRadio(*cable.radio, cable.path).isEmpty()) {
       std::fprintf(stderr, "bench_station: a radio did not start\n");
@@ -234,6 +264,7 @@ class Order : public QObject {
       cable.endsSeen = ended;
       cable.leaving = true;
       toFirstWrite_.push_back(first->second - cable.lastArrival);
+      toFirstWriteFrame_.push_back(seen_.firstWriteFrame[cable.path] - cable.lastArrival);
       const int dwell = 300 + int(random_.bounded(700));
       const int gap = 200 + int(random_.bounded(1800));
       QTimer::singleShot(dwell, this, [this, c, gap] {
@@ -251,6 +282,7 @@ class Order : public QObject {
   Seen seen_;
   QElapsedTimer clock_;
   std::vector<qint64> toFirstWrite_;
+  std::vector<qint64> toFirstWriteFrame_;
 };
 
 }  // namespace
@@ -275,11 +307,19 @@ int main(int argc, char** argv) {
     }
     std::vector<qint64> waits = r.toFirstWrite;
     std::sort(waits.begin(), waits.end());
+    std::vector<qint64> frames = r.toFirstWriteFrame;
+    std::sort(frames.begin(), frames.end());
     const double ideal = r.idealMs + lone;
-    std::printf("%s timing, %d radios on %d cables: arrival to first write frame median %lld ms, largest %lld ms "
-                "(target <= look interval %d ms + one exchange)\n",
+    const qint64 target = kLookIntervalMs + r.readExchangeMs;
+    std::printf("%s timing, %d radios on %d cables: arrival to the first frame of its write median %lld ms, largest "
+                "%lld ms (target <= look interval %d ms + one exchange %lld ms = %lld ms: %s)\n",
                 qPrintable(timing), kCables * perCable, kCables, static_cast<long long>(waits[waits.size() / 2]),
-                static_cast<long long>(waits.back()), kLookIntervalMs);
+                static_cast<long long>(waits.back()), kLookIntervalMs, static_cast<long long>(r.readExchangeMs),
+                static_cast<long long>(target), waits.back() <= target ? "met" : "not met");
+    std::printf("%s timing: arrival to the write frame itself (after the write's own login) median %lld ms, largest "
+                "%lld ms\n",
+                qPrintable(timing), static_cast<long long>(frames[frames.size() / 2]),
+                static_cast<long long>(frames.back()));
     std::printf("%s timing: the order %.1f s, ideal %.1f s (last arrivals + one backup and write, %.1f s alone): "
                 "ratio %.3f (target <= 1.1)\n",
                 qPrintable(timing), r.wallMs / 1000, ideal / 1000, lone / 1000, r.wallMs / ideal);
