@@ -23,6 +23,10 @@ bool OpenToOthers(const QString& file);
 // The command a dealer runs to close `files` to others.
 QString CloseToOthersCommand(const QStringList& files);
 
+// Everything written to `file` so far is on the disk when this returns
+// true; otherwise `why` says what the system refused.
+bool SyncToDisk(const QString& file, QString* why);
+
 // The files SQLite keeps beside the record while it is in use.
 QString WriteAheadLogPath(const QString& path);
 QString SharedMemoryPath(const QString& path);

@@ -49,6 +49,14 @@ Done Check(const QString& path, bool readOnly) {
 
 }  // namespace
 
+bool SyncToDisk(const QString& file, QString* why) {
+  const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const bool synced = fd >= 0 && ::fsync(fd) == 0;
+  if (!synced) *why = Reason(errno);
+  if (fd >= 0) ::close(fd);
+  return synced;
+}
+
 bool OpenToOthers(const QString& file) {
   const QFileInfo info(file);
   return info.exists() && (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther));

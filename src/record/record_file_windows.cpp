@@ -95,6 +95,20 @@ bool MakeOwnFolder(const QString& folder) {
 
 }  // namespace
 
+bool SyncToDisk(const QString& file, QString* why) {
+  const HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(file).utf16()), GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    *why = LastError();
+    return false;
+  }
+  const bool synced = FlushFileBuffers(h);
+  if (!synced) *why = LastError();
+  CloseHandle(h);
+  return synced;
+}
+
 bool OpenToOthers(const QString& file) {
   if (!QFileInfo::exists(file)) return false;
   const std::wstring name = QDir::toNativeSeparators(file).toStdWString();

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QRecursiveMutex>
+#include <QWaitCondition>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -17,6 +18,8 @@
 #include <QThread>
 #include <QUrl>
 #include <QVariant>
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -111,23 +114,63 @@ constexpr int kAppendsPerCheckpoint = 500;
 
 constexpr const char* kBusy = "5";
 
-// The connections of this program to one SQLite file take turns: SQLite
-// would have each one that finds the file busy sleep and ask again, ever
-// longer, and a batch's ports all write at about the same moments. Other
-// programs on the file are still waited for by SQLite's busy timeout.
-std::shared_ptr<QRecursiveMutex> TurnFor(const QString& path) {
+// One SQLite file as this program's connections share it. They take turns:
+// SQLite would have each one that finds the file busy sleep and ask again,
+// ever longer, and a batch's ports all write at about the same moments.
+// Other programs on the file are still waited for by SQLite's busy timeout.
+// A claim is on the disk before its account goes out to a radio; the claims
+// committed meanwhile by other ports go to the disk with it, in one sync of
+// the log instead of one each.
+struct SharedFile {
+  QRecursiveMutex turn;
+  QString log;
+  std::atomic<quint64> committed{0};  // claims committed to the log, counted in turn
+
+  // Until the claims committed up to `claim` are on the disk.
+  Done makeDurable(quint64 claim) {
+    QMutexLocker lock(&mutex_);
+    while (durable_ < claim) {
+      if (syncing_) {
+        synced_.wait(&mutex_);
+        continue;
+      }
+      syncing_ = true;
+      const quint64 upTo = committed.load();
+      lock.unlock();
+      QString why;
+      const bool ok = SyncToDisk(log, &why);
+      lock.relock();
+      syncing_ = false;
+      if (ok) durable_ = std::max(durable_, upTo);
+      synced_.wakeAll();
+      if (!ok)
+        return StoreError{StoreError::Kind::Failed,
+                          QStringLiteral("编程记录登记账号失败（无法写入磁盘：%1）").arg(why)};
+    }
+    return std::nullopt;
+  }
+
+ private:
+  QMutex mutex_;
+  QWaitCondition synced_;
+  quint64 durable_ = 0;
+  bool syncing_ = false;
+};
+
+std::shared_ptr<SharedFile> FileFor(const QString& path) {
   static QMutex guard;
-  static std::map<QString, std::weak_ptr<QRecursiveMutex>> turns;
+  static std::map<QString, std::weak_ptr<SharedFile>> files;
   const QFileInfo info(path);
   const QString key = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
   QMutexLocker lock(&guard);
-  std::weak_ptr<QRecursiveMutex>& slot = turns[key];
-  auto turn = slot.lock();
-  if (!turn) {
-    turn = std::make_shared<QRecursiveMutex>();
-    slot = turn;
+  std::weak_ptr<SharedFile>& slot = files[key];
+  auto file = slot.lock();
+  if (!file) {
+    file = std::make_shared<SharedFile>();
+    file->log = WriteAheadLogPath(key);
+    slot = file;
   }
-  return turn;
+  return file;
 }
 
 StoreError Failed(const QString& what, const QSqlError& error) {
@@ -279,11 +322,10 @@ class SqlStore : public Store {
                                   "serial_number = excluded.serial_number, location = excluded.location, "
                                   "time = excluded.time, token = excluded.token, state = excluded.state, "
                                   "pid = excluded.pid");
-      const Durably durably(*this);
-      if (durably.failed) return *durably.failed;
       QSqlQuery q(db_);
       if (!run(q, sql, QVariantList{Text(c.account)} + ClaimValues(c)))
         return Failed(QStringLiteral("登记账号"), q.lastError());
+      claimCommitted();
       return answer(c, q.numRowsAffected() == 1);
     });
   }
@@ -293,8 +335,6 @@ class SqlStore : public Store {
     return call([&]() -> Result<ClaimAnswer> {
       // One statement: the token compared and the claim replaced together,
       // so that of two stations taking over the same claim one wins.
-      const Durably durably(*this);
-      if (durably.failed) return *durably.failed;
       QSqlQuery q(db_);
       if (!run(q,
                QStringLiteral("UPDATE pw_claims SET station = ?, port = ?, usb_vendor = ?, usb_product = ?, "
@@ -302,6 +342,7 @@ class SqlStore : public Store {
                               "WHERE account = ? AND token = ?"),
                ClaimValues(c) + QVariantList{Text(c.account), Text(holderToken)}))
         return Failed(QStringLiteral("登记账号"), q.lastError());
+      claimCommitted();
       return answer(c, q.numRowsAffected() == 1);
     });
   }
@@ -406,18 +447,6 @@ class SqlStore : public Store {
     return answer;
   }
 
-  // What is committed while it lives waits for the disk (see synchronous()).
-  struct Durably {
-    explicit Durably(SqlStore& store) : store_(store.turn_ ? &store : nullptr) {
-      if (store_) failed = store_->synchronous(true);
-    }
-    ~Durably() {
-      if (store_ && !failed) store_->synchronous(false);
-    }
-    SqlStore* store_;
-    Done failed;
-  };
-
   std::optional<StoreError> refuseWrite() const {
     if (!options_.readOnly) return std::nullopt;
     return StoreError{StoreError::Kind::Failed,
@@ -462,29 +491,42 @@ class SqlStore : public Store {
       broken_ = StoreError{StoreError::Kind::Failed,
                            QStringLiteral("编程记录 %1 的连接已经断开，本次运行不再使用它").arg(described_)};
     if (broken_) return *broken_;
-    const auto turn = takeTurn();
-    if (turn && !tuned_) {
-      tuned_ = true;
-      if (auto e = tune()) return *e;
+    std::optional<decltype(body())> result;
+    quint64 claim = 0;
+    {
+      const auto turn = takeTurn();
+      if (turn && !tuned_) {
+        tuned_ = true;
+        if (auto e = tune()) return *e;
+      }
+      if (clock_) clock_->start();
+      result.emplace(body());
+      if (clock_ && clock_->stop()) {
+        broken_ = StoreError{StoreError::Kind::Failed,
+                             QStringLiteral("编程记录 %1 在 %2 秒内没有应答（服务器或网络出了故障）：最后这一次是否已经"
+                                            "记下无法确定；本次运行不再使用它")
+                                 .arg(described_)
+                                 .arg(clock_->seconds())};
+        return *broken_;
+      }
+      if (claimCommitted_) claim = ++file_->committed;
+      claimCommitted_ = false;
     }
-    if (clock_) clock_->start();
-    auto result = body();
-    if (clock_ && clock_->stop()) {
-      broken_ = StoreError{StoreError::Kind::Failed,
-                           QStringLiteral("编程记录 %1 在 %2 秒内没有应答（服务器或网络出了故障）：最后这一次是否已经"
-                                          "记下无法确定；本次运行不再使用它")
-                               .arg(described_)
-                               .arg(clock_->seconds())};
-      return *broken_;
-    }
-    return result;
+    // Out of turn: the other ports commit meanwhile, and one sync takes theirs too.
+    if (claim)
+      if (auto e = file_->makeDurable(claim)) return *e;
+    return std::move(*result);
   }
+
+  // A claim the body just committed goes to the disk before the call returns.
+  // (Without the log every commit waits for the disk by itself.)
+  void claimCommitted() { claimCommitted_ = file_ && writeAheadLog_; }
 
   // Nothing to wait for on a record only read (its readers never wait for
   // a writer) or on a server, which orders its clients itself.
   std::unique_ptr<QMutexLocker<QRecursiveMutex>> takeTurn() {
-    if (!turn_) return nullptr;
-    return std::make_unique<QMutexLocker<QRecursiveMutex>>(turn_.get());
+    if (!file_) return nullptr;
+    return std::make_unique<QMutexLocker<QRecursiveMutex>>(&file_->turn);
   }
 
   void countAppend() {
@@ -500,7 +542,6 @@ class SqlStore : public Store {
   Result<int> storedVersion();
   Done useWriteAheadLog();
   Done tune();
-  Done synchronous(bool full);
   Done upgrade(int from);
 
   Engine engine_;
@@ -509,12 +550,13 @@ class SqlStore : public Store {
   OpenOptions options_;
   QSqlDatabase db_;
   std::unique_ptr<StatementClock> clock_;
-  std::shared_ptr<QRecursiveMutex> turn_;
+  std::shared_ptr<SharedFile> file_;  // a SQLite record written to
   std::optional<StoreError> broken_;
   int version_ = kSchemaVersion;
   qint64 appends_ = 0;
   bool tuned_ = false;
   bool writeAheadLog_ = false;
+  bool claimCommitted_ = false;
 };
 
 Result<int> SqlStore::storedVersion() {
@@ -601,6 +643,10 @@ Done SqlStore::useWriteAheadLog() {
 
 // A connection's own settings, made in its first turn: made at once, the
 // ports opening together would find the file busy and sleep.
+// With the log, a commit does not wait for the disk: a power cut may take
+// the last entries, never the file's sense; a claim is synced by the call
+// that made it (claimCommitted). Without the log every commit waits: the
+// file's sense depends on it.
 Done SqlStore::tune() {
   QSqlQuery q(db_);
   if (!q.exec(QStringLiteral("PRAGMA journal_size_limit = %1").arg(kLogSizeLimit)))
@@ -609,18 +655,8 @@ Done SqlStore::tune() {
     return Failed(QStringLiteral("打开"), q.lastError());
   writeAheadLog_ = q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
   q.finish();
-  return synchronous(false);
-}
-
-// With the log, an entry is committed without waiting for the disk: a power
-// cut may take the last ones, never the file's sense. A claim waits for the
-// disk, and with it every entry before it: the account it holds goes out to
-// a radio. (Without the log every commit waits: the file's sense depends on it.)
-Done SqlStore::synchronous(bool full) {
-  QSqlQuery q(db_);
-  const bool relaxed = !full && writeAheadLog_;
-  if (!q.exec(relaxed ? QStringLiteral("PRAGMA synchronous = NORMAL") : QStringLiteral("PRAGMA synchronous = FULL")))
-    return Failed(QStringLiteral("写入"), q.lastError());
+  if (!q.exec(writeAheadLog_ ? QStringLiteral("PRAGMA synchronous = NORMAL") : QStringLiteral("PRAGMA synchronous = FULL")))
+    return Failed(QStringLiteral("打开"), q.lastError());
   return std::nullopt;
 }
 
@@ -692,7 +728,7 @@ Done SqlStore::open(const Location& where) {
   const bool sqlite = engine_ == Engine::SQLite;
   db_ = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name_);
   if (sqlite) {
-    if (!options_.readOnly) turn_ = TurnFor(where.path);
+    if (!options_.readOnly) file_ = FileFor(where.path);
     QStringList connect{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs)};
     if (options_.readOnly) connect << QStringLiteral("QSQLITE_OPEN_READONLY");
     if (options_.readOnly && ReadAsItStands(where.path)) {
