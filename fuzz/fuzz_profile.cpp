@@ -2,11 +2,11 @@
 // writes back to a profile that reads the same.
 #include <cstdlib>
 
-#include "cli/files/profile.h"
 #include "fuzz_input.h"
+#include "programming/files/profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace pw::cli;
+  using namespace pw::programming;
   const auto parsed = ProfileFromJson(pw::fuzz::Input(data, size).rest());
   if (const Profile* profile = std::get_if<Profile>(&parsed)) {
     const auto again = ProfileFromJson(ProfileToJson(*profile));

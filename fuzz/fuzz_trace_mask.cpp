@@ -2,13 +2,13 @@
 // every byte is accounted for (shown in hex or as "**"), nothing crashes.
 #include <cstdlib>
 
-#include "cli/link/trace_mask.h"
 #include "fuzz_input.h"
+#include "programming/link/trace_mask.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pw;
   fuzz::Input in(data, size);
-  cli::TraceMask mask;
+  programming::TraceMask mask;
   while (!in.empty()) {
     const bool sent = in.byte() & 1;
     const QByteArray bytes = in.piece(80);

@@ -10,19 +10,19 @@
 #include "app/app_identity.h"
 #include "app/app_resources.h"
 #include "app/app_windows.h"
+#include "app/start_options.h"
+#include "app/start_order.h"
+#include "app/translations.h"
+#include "host/ports/deferred_port_source.h"
+#include "host/settings.h"
+#include "link/serial_link.h"
+#include "programming/run/plan_order.h"
+#include "record/location_choice.h"
+#include "record/os_user.h"
+#include "sim/pty_radio.h"
 #include "windows/history_query.h"
 #include "windows/message_box_sink.h"
 #include "windows/window_record.h"
-#include "host/ports/deferred_port_source.h"
-#include "host/settings.h"
-#include "app/start_options.h"
-#include "app/translations.h"
-#include "link/serial_link.h"
-#include "sim/pty_radio.h"
-#include "cli/run/plan_order.h"
-#include "record/location_choice.h"
-#include "record/os_user.h"
-#include "app/start_order.h"
 
 namespace pw::app {
 
@@ -72,12 +72,12 @@ int RunPocwriter(QApplication& app, const std::function<void(QWidget*)>& shown) 
   // The window "批量编程" keeps the record the command line's batch keeps,
   // where the settings name it; each port gets a serial link of its own.
   services.orders = [&settings](const station::OrderRequest& request, QString* error) {
-    cli::RecordPlace place;
+    programming::RecordPlace place;
     place.sources = record::SourcesFrom(settings);
     place.timeout = settings.value(QLatin1String(record::kTimeoutSetting)).toString();
     place.station = settings.value(QLatin1String(record::kStationSetting)).toString();
     place.osUser = record::OsUserName();
-    return cli::PrepareOrder(request, place, [](const QString&) { return std::make_unique<SerialLink>(); }, error);
+    return programming::PrepareOrder(request, place, [](const QString&) { return std::make_unique<SerialLink>(); }, error);
   };
   services.timing = host::LinkTiming(settings);
   const AppWindows windows = CreateWindows(services);

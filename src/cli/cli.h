@@ -6,7 +6,8 @@
 #include <QStringList>
 
 #include "cli/io.h"
-#include "cli/link/link_factory.h"
+#include "cli/programming_names.h"
+#include "programming/link/link_factory.h"
 
 namespace pw::cli {
 

@@ -3,10 +3,11 @@
 #include "cli/commands/commands.h"
 #include "cli/commands/options.h"
 #include "cli/commands/subcommand.h"
-#include "cli/exit_codes.h"
-#include "cli/value_excerpt.h"
+#include "cli/programming_names.h"
 #include "host/help_text.h"
 #include "pocwriter_version.h"
+#include "programming/exit_codes.h"
+#include "programming/value_excerpt.h"
 
 namespace pw::cli {
 namespace {

@@ -10,8 +10,9 @@
 #include <optional>
 #include <variant>
 
-#include "cli/fields.h"
-#include "cli/files/profile.h"
+#include "cli/programming_names.h"
+#include "programming/fields.h"
+#include "programming/files/profile.h"
 
 namespace pw::cli {
 

@@ -15,8 +15,9 @@
 #include <atomic>
 
 #include "app/start_order.h"
-#include "cli/run/plan_order.h"
+#include "cli/programming_names.h"
 #include "main_window_fixture.h"
+#include "programming/run/plan_order.h"
 #include "station/order_record.h"
 #include "support/plugged_cables.h"
 #include "support/wait_until.h"

@@ -6,10 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli.h"
-#include "cli/files/csv.h"
+#include "cli/programming_names.h"
 #include "cli_fixture.h"
 #include "link/messages.h"
 #include "link/serial_link.h"
+#include "programming/files/csv.h"
 #include "sim/pty_radio.h"
 
 namespace pw::cli::test {

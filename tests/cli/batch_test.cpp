@@ -4,10 +4,11 @@
 #include <QFile>
 #include <csignal>
 
-#include "cli/files/csv.h"
+#include "cli/programming_names.h"
 #include "cli_fixture.h"
 #include "link/messages.h"
 #include "link/stop_request.h"
+#include "programming/files/csv.h"
 
 namespace pw::cli::test {
 namespace {

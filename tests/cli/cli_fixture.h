@@ -12,9 +12,10 @@
 #include <memory>
 
 #include "cli/cli.h"
-#include "cli/exit_codes.h"
-#include "cli/files/profile.h"
+#include "cli/programming_names.h"
 #include "link/stop_request.h"
+#include "programming/exit_codes.h"
+#include "programming/files/profile.h"
 #include "sim/radio.h"
 #include "support/virtual_link.h"
 

@@ -1,6 +1,7 @@
 // What the command line refuses before it reads a file or opens a port.
-#include "cli/value_excerpt.h"
+#include "cli/programming_names.h"
 #include "cli_fixture.h"
+#include "programming/value_excerpt.h"
 
 namespace pw::cli::test {
 namespace {

@@ -50,13 +50,13 @@ TEST(ValueSources, AValueAgainstTheRulesIsRefusedFromEverySource) {
        [&](Cli& t) { return mainArgs(t) << "--dealer-password-file" << t.File("d", "70\x07" "8219\n"); },
        "经销商密码"},
       {"a blank in the GPS address",
-       [](Cli& t) {
+       [](Cli&) {
          return QStringList{"write", "gps", "--port", kPort, "--gps-address", "a b", "--gps-port", "80",
                             "--device-id", "1", "--terminal-id", "1"};
        },
        "GPS服务器地址"},
       {"a comma in the GPS address",
-       [](Cli& t) {
+       [](Cli&) {
          return QStringList{"write", "gps", "--port", kPort, "--gps-address", "1.2.3.4,90", "--gps-port", "80",
                             "--device-id", "1", "--terminal-id", "1"};
        },

@@ -9,8 +9,9 @@
 #include <QJsonObject>
 #include <atomic>
 
-#include "cli/files/csv.h"
+#include "cli/programming_names.h"
 #include "cli_record_fixture.h"
+#include "programming/files/csv.h"
 #include "record/pg_server.h"
 #include "record/record_fixture.h"
 #include "support/plugged_cables.h"

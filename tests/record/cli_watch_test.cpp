@@ -9,10 +9,11 @@
 #include <csignal>
 #include <limits>
 
-#include "cli/files/csv.h"
+#include "cli/programming_names.h"
 #include "cli_record_fixture.h"
 #include "link/messages.h"
 #include "link/stop_request.h"
+#include "programming/files/csv.h"
 #include "support/plugged_cables.h"
 
 namespace pw::cli::test {

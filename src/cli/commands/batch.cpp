@@ -3,17 +3,18 @@
 
 #include <QFile>
 
-#include "cli/run/batch.h"
-#include "cli/run/watch.h"
 #include "cli/commands/common.h"
 #include "cli/commands/options.h"
 #include "cli/commands/subcommand.h"
-#include "cli/files/csv.h"
-#include "cli/files/files.h"
-#include "cli/terminal/interruption.h"
-#include "cli/files/plan.h"
+#include "cli/programming_names.h"
+#include "cli/run/batch.h"
+#include "cli/run/watch.h"
 #include "host/setup_check.h"
 #include "link/stop_request.h"
+#include "programming/files/csv.h"
+#include "programming/files/files.h"
+#include "programming/files/plan.h"
+#include "programming/interruption.h"
 #include "record/port_device.h"
 #include "station/order_record.h"
 
@@ -85,7 +86,7 @@ int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
   }
   if (refused) return Fail(io, kExitRefused, QStringLiteral("计划未执行，没有发送任何数据"));
 
-  auto chosen = RecordKeeper::Choose(cl, io);
+  auto chosen = ChooseRecord(cl, io);
   if (auto* r = std::get_if<RecordRefusal>(&chosen)) return Fail(io, r->code, r->message);
   RecordKeeper& keeper = *std::get<std::unique_ptr<RecordKeeper>>(chosen);
   const RecordUse use{!cl.noBackup, cl.allowReuse};
@@ -119,7 +120,7 @@ int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
     if (stop::Requested()) io.err(Interrupted(QStringLiteral("没有写完的行见报告，再次运行同一命令继续")) + QLatin1Char('\n'));
     io.err(QStringLiteral("完成：%1 台成功，%2 行未完成。报告：%3\n").arg(ok).arg(watched.results.size() - ok).arg(reportPath));
     if (!reportError.isEmpty()) return Fail(io, kExitFileError, reportError);
-    return keeper.finish(io, Finish(io, p, watched.allVerified ? kExitOk : kExitBatchFailed));
+    return FinishRecord(keeper, io, Finish(io, p, watched.allVerified ? kExitOk : kExitBatchFailed));
   }
   const QList<RowResult> results = RunBatch(jobs, options, io, links);
   report.finish(results, &reportError);
@@ -130,7 +131,7 @@ int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
   if (stop::Requested()) io.err(Interrupted(QStringLiteral("没有结束的行见报告")) + QLatin1Char('\n'));
   io.err(QStringLiteral("完成：%1 台成功，%2 台未成功。报告：%3\n").arg(ok).arg(results.size() - ok).arg(reportPath));
   if (!reportError.isEmpty()) return Fail(io, kExitFileError, reportError);
-  return keeper.finish(io, Finish(io, p, ok == results.size() ? kExitOk : kExitBatchFailed));
+  return FinishRecord(keeper, io, Finish(io, p, ok == results.size() ? kExitOk : kExitBatchFailed));
 }
 
 namespace {

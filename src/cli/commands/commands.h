@@ -3,8 +3,9 @@
 
 #include "cli/command_line.h"
 #include "cli/io.h"
-#include "cli/link/link_factory.h"
+#include "cli/programming_names.h"
 #include "host/ports/port_identity.h"
+#include "programming/link/link_factory.h"
 
 namespace pw::cli {
 

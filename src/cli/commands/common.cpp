@@ -1,6 +1,7 @@
 #include "cli/commands/common.h"
 
-#include "cli/files/files.h"
+#include "cli/programming_names.h"
+#include "programming/files/files.h"
 #include "record/port_device.h"
 
 namespace pw::cli {
@@ -60,7 +61,7 @@ SessionEvents PrintMessages(Io& io, const QString& port, TraceFile* trace) {
 }
 
 std::variant<PortRecording, RecordRefusal> RecordPort(const CommandLine& cl, Io& io) {
-  auto chosen = RecordKeeper::Choose(cl, io);
+  auto chosen = ChooseRecord(cl, io);
   if (auto* refusal = std::get_if<RecordRefusal>(&chosen)) return *refusal;
   PortRecording r;
   r.keeper = std::move(std::get<std::unique_ptr<RecordKeeper>>(chosen));
@@ -91,18 +92,8 @@ RadioRead ReadRadio(const CommandLine& cl, Io& io, const LinkFactory& links, Pre
   Session session(*link, cl.port, PrintMessages(io, cl.port, prepared.trace.get()));
   session.setRecord(r.recording.port.get());
   const SessionResult result = session.read(pages, dealerPassword, r.found);
-  if (result.code != kExitOk) r.exit = r.recording.keeper->finish(io, Finish(io, prepared, result.code));
+  if (result.code != kExitOk) r.exit = FinishRecord(*r.recording.keeper, io, Finish(io, prepared, result.code));
   return r;
-}
-
-std::variant<Profile, SourceError> LoadProfile(const QString& path) {
-  QByteArray json;
-  QString error;
-  if (!LoadFile(path, QStringLiteral("配置文件"), &json, &error)) return SourceError{kExitFileError, error};
-  auto parsed = ProfileFromJson(json);
-  if (auto* message = std::get_if<QString>(&parsed))
-    return SourceError{kExitRefused, QStringLiteral("配置文件 %1：%2").arg(path, *message)};
-  return std::get<Profile>(parsed);
 }
 
 }  // namespace pw::cli

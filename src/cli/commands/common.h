@@ -10,16 +10,18 @@
 #include <variant>
 
 #include "cli/command_line.h"
-#include "cli/exit_codes.h"
-#include "cli/io.h"
-#include "cli/link/link_factory.h"
-#include "cli/link/observed_link.h"
-#include "cli/files/outputs.h"
-#include "cli/files/profile.h"
-#include "cli/run/record_keeper.h"
-#include "cli/run/session.h"
 #include "cli/files/sources.h"
-#include "cli/link/trace.h"
+#include "cli/io.h"
+#include "cli/programming_names.h"
+#include "cli/run/record_choice.h"
+#include "programming/exit_codes.h"
+#include "programming/files/outputs.h"
+#include "programming/files/profile.h"
+#include "programming/link/link_factory.h"
+#include "programming/link/observed_link.h"
+#include "programming/link/trace.h"
+#include "programming/run/record_keeper.h"
+#include "programming/run/session.h"
 
 namespace pw::cli {
 
@@ -52,7 +54,6 @@ std::unique_ptr<ObservedLink> MakeLink(const LinkFactory& links, const QString& 
 // Each message goes to standard error; each step to the trace, when there is one.
 SessionEvents PrintMessages(Io& io, const QString& port, TraceFile* trace);
 
-std::variant<Profile, SourceError> LoadProfile(const QString& path);
 
 // The record of a command on one port: the record chosen, and the port's entries.
 struct PortRecording {

@@ -8,10 +8,11 @@
 #include "cli/commands/common.h"
 #include "cli/commands/options.h"
 #include "cli/commands/subcommand.h"
-#include "cli/link/answer_times.h"
+#include "cli/programming_names.h"
 #include "link/frames.h"
 #include "link/timing.h"
 #include "pages/main/main_exchange.h"
+#include "programming/link/answer_times.h"
 
 namespace pw::cli {
 namespace {

@@ -6,12 +6,13 @@
 #include "cli/commands/subcommand.h"
 #include <QSet>
 
-#include "cli/fields.h"
-#include "cli/files/csv.h"
-#include "cli/files/files.h"
-#include "cli/files/plan.h"
 #include "cli/files/settings_text.h"
-#include "cli/value_excerpt.h"
+#include "cli/programming_names.h"
+#include "programming/fields.h"
+#include "programming/files/csv.h"
+#include "programming/files/files.h"
+#include "programming/files/plan.h"
+#include "programming/value_excerpt.h"
 #include "record/export.h"
 #include "record/process_running.h"
 #include "station/customer_list.h"
@@ -94,7 +95,7 @@ int History(const CommandLine& cl, Io& io) {
   const bool purge = cl.purgeBefore.isValid();
   // Looking writes nothing, so a record the user may only read can be looked at.
   auto chosen =
-      RecordKeeper::Choose(cl, io, purge ? RecordKeeper::Purpose::Consult : RecordKeeper::Purpose::Look);
+      ChooseRecord(cl, io, purge ? RecordKeeper::Purpose::Consult : RecordKeeper::Purpose::Look);
   if (auto* r = std::get_if<RecordRefusal>(&chosen)) return Fail(io, r->code, r->message);
   RecordKeeper& keeper = *std::get<std::unique_ptr<RecordKeeper>>(chosen);
   if (!keeper.store()) return Fail(io, kExitNotRecorded, keeper.failure());

@@ -1,7 +1,8 @@
 #include "cli/commands/options.h"
 
-#include "cli/value_excerpt.h"
+#include "cli/programming_names.h"
 #include "pages/main/main_description.h"
+#include "programming/value_excerpt.h"
 
 namespace pw::cli {
 

@@ -8,9 +8,10 @@
 #include "cli/commands/commands.h"
 #include "cli/commands/options.h"
 #include "cli/commands/subcommand.h"
-#include "cli/exit_codes.h"
+#include "cli/programming_names.h"
 #include "host/ports/port_identity.h"
 #include "host/ports/port_order.h"
+#include "programming/exit_codes.h"
 
 namespace pw::cli {
 namespace {

@@ -4,8 +4,9 @@
 #include "cli/commands/common.h"
 #include "cli/commands/options.h"
 #include "cli/commands/subcommand.h"
-#include "cli/files/files.h"
 #include "cli/files/settings_text.h"
+#include "cli/programming_names.h"
+#include "programming/files/files.h"
 
 namespace pw::cli {
 
@@ -37,12 +38,12 @@ int Read(const CommandLine& cl, Io& io, const LinkFactory& links) {
   QString error;
   if (!cl.outputPath.isEmpty()) {
     if (!SaveFile(cl.outputPath, text.toUtf8(), &error)) return Fail(io, kExitFileError, error);
-    return keeper.finish(io, Finish(io, p, kExitOk));
+    return FinishRecord(keeper, io, Finish(io, p, kExitOk));
   }
   // A profile, or any text with passwords, is for its owner's eyes only.
   if ((cl.json || cl.withPasswords) && !io.restrictOutputToOwner(&error)) return Fail(io, kExitFileError, error);
   io.out(text);
-  return keeper.finish(io, Finish(io, p, kExitOk));
+  return FinishRecord(keeper, io, Finish(io, p, kExitOk));
 }
 
 namespace {

@@ -5,14 +5,15 @@
 #include "cli/commands/common.h"
 #include "cli/commands/options.h"
 #include "cli/commands/subcommand.h"
-#include "cli/value_excerpt.h"
+#include "cli/programming_names.h"
+#include "programming/value_excerpt.h"
 #include "record/port_device.h"
 
 namespace pw::cli {
 
 int Restore(const CommandLine& cl, Io& io, const LinkFactory& links) {
   if (auto error = CheckOutputFiles(cl, {})) return Fail(io, error->code, error->message);
-  auto chosen = RecordKeeper::Choose(cl, io, RecordKeeper::Purpose::Consult);
+  auto chosen = ChooseRecord(cl, io, RecordKeeper::Purpose::Consult);
   if (auto* r = std::get_if<RecordRefusal>(&chosen)) return Fail(io, r->code, r->message);
   RecordKeeper& keeper = *std::get<std::unique_ptr<RecordKeeper>>(chosen);
   if (!keeper.store()) return Fail(io, kExitNotRecorded, keeper.failure());
@@ -50,7 +51,7 @@ int Restore(const CommandLine& cl, Io& io, const LinkFactory& links) {
   Session session(*link, cl.port, PrintMessages(io, cl.port, p.trace.get()));
   session.setRecord(&record);
   const SessionResult result = session.write(values, dealer, Session::Checked::Already);
-  return keeper.finish(io, Finish(io, p, result.code));
+  return FinishRecord(keeper, io, Finish(io, p, result.code));
 }
 
 namespace {

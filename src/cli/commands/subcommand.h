@@ -11,8 +11,9 @@
 #include "cli/command_line.h"
 #include "cli/commands/options.h"
 #include "cli/io.h"
-#include "cli/link/link_factory.h"
+#include "cli/programming_names.h"
 #include "host/help_text.h"
+#include "programming/link/link_factory.h"
 
 namespace pw::cli {
 

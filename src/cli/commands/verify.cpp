@@ -63,11 +63,11 @@ int Verify(const CommandLine& cl, Io& io, const LinkFactory& links) {
   const QStringList differences = Differences(expected, read.found);
   if (differences.isEmpty()) {
     io.err(QStringLiteral("对讲机中的设置与配置文件相同\n"));
-    return keeper.finish(io, Finish(io, p, kExitOk));
+    return FinishRecord(keeper, io, Finish(io, p, kExitOk));
   }
   io.out(differences.join(QLatin1Char('\n')) + QLatin1Char('\n'));
   io.err(QStringLiteral("对讲机中有 %1 个字段与配置文件不同\n").arg(differences.size()));
-  return keeper.finish(io, Finish(io, p, kExitDiffers));
+  return FinishRecord(keeper, io, Finish(io, p, kExitDiffers));
 }
 
 namespace {

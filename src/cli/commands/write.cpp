@@ -35,7 +35,7 @@ int Write(const CommandLine& cl, Io& io, const LinkFactory& links) {
   Session session(*link, cl.port, PrintMessages(io, cl.port, p.trace.get()));
   session.setRecord(record.port.get());
   const SessionResult result = session.write(values, dealer, Session::Checked::Already);
-  return record.keeper->finish(io, Finish(io, p, result.code));
+  return FinishRecord(*record.keeper, io, Finish(io, p, result.code));
 }
 
 namespace {

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-#include "cli/files/profile.h"
+#include "cli/programming_names.h"
+#include "programming/files/profile.h"
 
 namespace pw::cli {
 

@@ -5,9 +5,10 @@
 
 #include <memory>
 
-#include "cli/link/link_factory.h"
+#include "cli/programming_names.h"
 #include "host/system_paths.h"
 #include "link/forwarding_link.h"
+#include "programming/link/link_factory.h"
 
 namespace pw::cli {
 

@@ -8,8 +8,9 @@
 #include <optional>
 
 #include "cli/command_line.h"
-#include "cli/exit_codes.h"
 #include "cli/io.h"
+#include "cli/programming_names.h"
+#include "programming/exit_codes.h"
 
 namespace pw::cli {
 

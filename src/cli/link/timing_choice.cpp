@@ -1,7 +1,8 @@
 #include "cli/link/timing_choice.h"
 
-#include "cli/value_excerpt.h"
+#include "cli/programming_names.h"
 #include "host/settings.h"
+#include "programming/value_excerpt.h"
 
 namespace pw::cli {
 
@@ -15,14 +16,6 @@ std::variant<Timing, TimingRefusal> ChooseTiming(const CommandLine& cl, Io& io) 
   if (const auto timing = ParseTiming(setting)) return *timing;
   return TimingRefusal{kExitRefused, QStringLiteral("设置 %1 的值%2不对：应是 fixed 或 quick")
                                          .arg(QLatin1String(host::kLinkTimingKey), Quoted(setting))};
-}
-
-LinkFactory WithTiming(LinkFactory links, Timing timing) {
-  return [links = std::move(links), timing](const QString& port) {
-    std::unique_ptr<Link> link = links(port);
-    link->setTiming(timing);
-    return link;
-  };
 }
 
 }  // namespace pw::cli

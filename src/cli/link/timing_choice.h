@@ -7,10 +7,11 @@
 #include <variant>
 
 #include "cli/command_line.h"
-#include "cli/exit_codes.h"
 #include "cli/io.h"
-#include "cli/link/link_factory.h"
+#include "cli/programming_names.h"
 #include "link/timing.h"
+#include "programming/exit_codes.h"
+#include "programming/link/link_factory.h"
 
 namespace pw::cli {
 
@@ -20,8 +21,5 @@ struct TimingRefusal {
 };
 
 std::variant<Timing, TimingRefusal> ChooseTiming(const CommandLine& cl, Io& io);
-
-// Every link of `links` made with `timing`.
-LinkFactory WithTiming(LinkFactory links, Timing timing);
 
 }  // namespace pw::cli

@@ -4,11 +4,12 @@
 #include <QPointer>
 #include <QThread>
 
-#include "cli/terminal/interruption.h"
+#include "cli/programming_names.h"
 #include "cli/run/port_worker.h"
 #include "cli/terminal/progress.h"
 #include "cli/terminal/stop_signals.h"
 #include "link/stop_request.h"
+#include "programming/interruption.h"
 
 namespace pw::cli {
 namespace {

@@ -12,33 +12,11 @@
 #include <functional>
 
 #include "cli/io.h"
-#include "cli/link/link_factory.h"
-#include "cli/files/profile.h"
-#include "cli/run/record_keeper.h"
-#include "cli/files/report.h"
+#include "cli/programming_names.h"
+#include "programming/link/link_factory.h"
+#include "programming/run/batch_job.h"
 
 namespace pw::cli {
-
-class TraceFile;
-
-struct BatchJob {
-  int row = 0;
-  Profile values;
-  QString dealerPassword;
-};
-
-struct BatchOptions {
-  QStringList ports;
-  bool pauseBetweenRounds = true;
-  TraceFile* trace = nullptr;
-  // The record: each port's thread keeps its entries through a connection of
-  // its own. Null: nothing is recorded.
-  RecordKeeper* record = nullptr;
-  PortRecord::Options recordOptions;
-  QMap<QString, record::Device> devices;  // by port
-  // Called on the calling thread as each row ends (to keep the report current).
-  std::function<void(const RowResult&)> rowEnded;
-};
 
 // Returns one result per job, in job order; jobs never run are marked so.
 // Once a stop is requested (stop_request.h) the rows running end after their

@@ -2,9 +2,10 @@
 
 #include <QDateTime>
 
+#include "cli/programming_names.h"
 #include "cli/terminal/progress.h"
-#include "cli/run/session.h"
-#include "cli/link/trace.h"
+#include "programming/link/trace.h"
+#include "programming/run/session.h"
 
 namespace pw::cli {
 

@@ -7,8 +7,9 @@
 #include <functional>
 #include <memory>
 
+#include "cli/programming_names.h"
 #include "cli/run/batch.h"
-#include "cli/link/observed_link.h"
+#include "programming/link/observed_link.h"
 
 namespace pw::cli {
 

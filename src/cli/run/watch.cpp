@@ -4,13 +4,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
-#include "cli/fields.h"
-#include "cli/run/session.h"
-#include "cli/run/order_station.h"
+#include "cli/programming_names.h"
 #include "cli/terminal/progress.h"
 #include "cli/terminal/stop_signals.h"
 #include "pages/dealer/dealer_description.h"
 #include "pages/main/main_description.h"
+#include "programming/fields.h"
+#include "programming/run/order_station.h"
+#include "programming/run/session.h"
 #include "station/order_record.h"
 #include "station/radio_label.h"
 #include "station/station.h"

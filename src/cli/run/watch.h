@@ -8,8 +8,9 @@
 #include <QString>
 
 #include "cli/io.h"
-#include "cli/link/link_factory.h"
+#include "cli/programming_names.h"
 #include "cli/run/batch.h"
+#include "programming/link/link_factory.h"
 
 namespace pw::cli {
 

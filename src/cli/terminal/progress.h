@@ -10,13 +10,12 @@
 #include <QStringList>
 
 #include "cli/io.h"
+#include "cli/programming_names.h"
 #include "pages/common/exchange_events.h"
+#include "programming/step_text.h"
 
 namespace pw::cli {
 
-// A step of an exchange as a progress line shows it; empty for steps not shown.
-// Pure.
-QString StepText(const ExchangeEvent& event);
 
 // Cuts a line to fit `columns` terminal columns (CJK characters take two). Pure.
 QString FitColumns(const QString& line, int columns);

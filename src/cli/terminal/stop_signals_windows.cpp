@@ -5,9 +5,10 @@
 
 #include <csignal>
 
-#include "cli/terminal/interruption.h"
+#include "cli/programming_names.h"
 #include "cli/terminal/stop_signals.h"
 #include "link/stop_request.h"
+#include "programming/interruption.h"
 
 namespace pw::cli::stop_signals {
 namespace {

@@ -1,0 +1,58 @@
+#pragma once
+// The hands on one port of the station, for the window and batch --watch: the look for a radio
+// is a read of its main page (open, echo-off, login, read: nothing an
+// exchange would not send, and never a write), and a row is written by the
+// same Session a batch row is, with its backup, claim and entries kept under
+// the order's row.
+
+#include <QMap>
+#include <functional>
+#include <memory>
+
+#include "programming/link/link_factory.h"
+#include "programming/link/observed_link.h"
+#include "programming/run/batch_job.h"
+#include "programming/run/record_keeper.h"
+#include "station/port_hands.h"
+
+namespace pw::programming {
+
+class StationHands : public station::PortHands {
+ public:
+  struct Setup {
+    QString port;
+    LinkFactory links;
+    TraceFile* trace = nullptr;
+    RecordKeeper* record = nullptr;  // null or keeping nothing: nothing recorded
+    record::Device device;
+    PortRecord::Options recordOptions;
+    QString order;                   // as the record names it
+    QMap<int, BatchJob> jobs;        // by row number
+    // Called on the port's thread as each row ends; must pass it on.
+    std::function<void(const RowResult&)> rowEnded;
+  };
+
+  explicit StationHands(Setup setup);
+  ~StationHands() override;
+
+  station::Look look(const QStringList& passwords) override;
+  station::Written write(const station::OrderRow& row, const std::function<void(const QString&)>& step) override;
+  void wait(int ms) override;
+  std::optional<QString> refuseLabel(const QString& label, const QString& account) override;
+  void useLabel(const QString& label) override { label_ = label; }
+
+ private:
+  ObservedLink& link();
+
+  Setup s_;
+  std::unique_ptr<ObservedLink> link_;
+  std::unique_ptr<record::Store> store_;
+  std::unique_ptr<PortRecord> record_;
+  QString label_;  // of the radio the next write is for
+  // The main page as the last look read it: the backup of a write that
+  // follows that look with no wait between (a label waited for, the next
+  // look's interval), so on the radio it found.
+  std::optional<FieldMap> looked_;
+};
+
+}  // namespace pw::programming
