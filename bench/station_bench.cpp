@@ -1,11 +1,12 @@
 // bench_station: an order programmed as a dealer does it, radio after radio on
 // four cables, through pocwriter-cli batch --watch as shipped (the record
-// kept, a backup read before each write). Each cable's name (a link in a
-// folder of the bench's own) points at a pocwriter-radio-sim that answers
-// nothing, a cable with no radio switched on; a radio "arrives" when the link
-// is turned to a radio of its own. Once its write is over it is taken away
-// after a short while, and the next radio comes a random while later, as a
-// dealer's hands go. Prints, at fixed and at quick timing:
+// kept, a backup read before each write). Each cable is a pocwriter-radio-sim
+// of its own that answers nothing until a radio "arrives" on it (told on its
+// standard input): the cable stays, as a real one does, so a look already
+// under way reaches a radio switched on meanwhile. Once its write is over the
+// radio is taken away after a short while, and the next one, a new radio,
+// comes a random while later, as a dealer's hands go. Prints, at fixed and at
+// quick timing:
 //  - from a radio's arrival to the first frame of its write (the exchange
 //    that writes: its open, echo-off and login, then the write frame), the
 //    median and the largest (target: at most one look-for interval plus one
@@ -108,10 +109,9 @@ bool WriteFile(const QString& path, const QByteArray& content) {
 
 // One cable: its radios, one after another.
 struct Cable {
-  QString path;  // the name the station is given: a link to the radio's terminal
-  std::unique_ptr<QProcess> silent;  // the cable with no radio on it
-  QString silentTerminal;
-  std::unique_ptr<QProcess> radio;
+  QString path;  // the name the station is given: a link to the cable's terminal
+  std::unique_ptr<QProcess> sim;  // the cable, and whichever radio is on it
+  bool radioOn = false;
   int arrived = 0;   // radios so far
   int endsSeen = 0;  // write exchanges seen ended, the backup's own not counted
   std::vector<qint64> arrivals;
@@ -161,9 +161,9 @@ class Order : public QObject {
     for (int c = 0; c < kCables; ++c) {
       Cable& cable = cables_[c];
       cable.path = dir_.filePath(QStringLiteral("%1-cable%2").arg(timing_).arg(c));
-      cable.silent = std::make_unique<QProcess>();
-      cable.silentTerminal = StartRadio(*cable.silent, cable.path, {QStringLiteral("--silent")});
-      if (cable.silentTerminal.isEmpty()) return {};
+      cable.sim = std::make_unique<QProcess>();
+      if (StartRadio(*cable.sim, cable.path, {QStringLiteral("--silent"), QStringLiteral("--switch-stdin")}).isEmpty())
+        return {};
       ports << cable.path;
       // The first radios come within the first few seconds, each cable on its own.
       QTimer::singleShot(int(random_.bounded(3000)), this, [this, c] { arrive(c); });
@@ -192,7 +192,7 @@ class Order : public QObject {
     for (Cable& cable : cables_) {
       lastArrival = std::max(lastArrival, cable.lastArrival);
       leave(cable);
-      Stop(*cable.silent);
+      Stop(*cable.sim);
     }
     r.toFirstWrite = toFirstWrite_;
     r.toFirstWriteFrame = toFirstWriteFrame_;
@@ -226,29 +226,32 @@ class Order : public QObject {
   void arrive(int c) {
     Cable& cable = cables_[c];
     if (cable.arrived >= perCable_) return;
-    cable.radio = std::make_unique<QProcess>();
     {
       // Its first write frame is the one after this arrival.
       QMutexLocker lock(&seen_.mutex);
       seen_.firstWrite.erase(cable.path);
       seen_.firstWriteFrame.erase(cable.path);
     }
-    if (StartRadio(*cable.radio, cable.path).isEmpty()) {
-      std::fprintf(stderr, "bench_station: a radio did not start\n");
+    if (!Switch(cable, "new\n")) {
+      std::fprintf(stderr, "bench_station: a radio could not be put on its cable\n");
       return;
     }
+    cable.radioOn = true;
     ++cable.arrived;
     cable.lastArrival = clock_.elapsed();
     cable.arrivals.push_back(cable.lastArrival);
     cable.leaving = false;
   }
 
+  static bool Switch(Cable& cable, const char* line) {
+    cable.sim->write(line);
+    return cable.sim->waitForBytesWritten(5000);
+  }
+
   void leave(Cable& cable) {
-    PointAt(cable.path, cable.silentTerminal);
-    if (cable.radio) {
-      Stop(*cable.radio);
-      cable.radio.reset();
-    }
+    if (!cable.radioOn) return;
+    Switch(cable, "off\n");
+    cable.radioOn = false;
   }
 
   // Each radio whose write is over is taken away after a moment, and the
@@ -257,7 +260,7 @@ class Order : public QObject {
     QMutexLocker lock(&seen_.mutex);
     for (int c = 0; c < kCables; ++c) {
       Cable& cable = cables_[c];
-      if (!cable.radio || cable.leaving) continue;
+      if (!cable.radioOn || cable.leaving) continue;
       const auto first = seen_.firstWrite.find(cable.path);
       const int ended = seen_.writesEnded[cable.path];
       if (first == seen_.firstWrite.end() || ended == cable.endsSeen) continue;

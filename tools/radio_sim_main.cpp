@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QSocketNotifier>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 #include "host/help_text.h"
 #include "link/system_error.h"
@@ -57,6 +60,9 @@ int main(int argc, char** argv) {
       {QStringLiteral("save"), QStringLiteral("每次写入后及退出时把存储器映像存入文件。"), QStringLiteral("文件")},
       {QStringLiteral("password"), QStringLiteral("经销商密码（1 到 7 字节，默认 708219）。"), QStringLiteral("密码")},
       {QStringLiteral("silent"), QStringLiteral("什么都不回答。")},
+      {QStringLiteral("switch-stdin"),
+       QStringLiteral("从标准输入换对讲机：一行 off 拿走电缆上的对讲机（此后什么都不回答），一行 new "
+                      "接上一台新的（存储器回到启动时的样子）。")},
       {QStringLiteral("wrong-login-reply"), QStringLiteral("正确的登录回答 0x15 而不是 0x06。")},
       {QStringLiteral("double-ack"), QStringLiteral("以 0x06 0x06 代替 0x06。")},
       {QStringLiteral("echo"), QStringLiteral("回答前先回显命令。")},
@@ -164,6 +170,36 @@ int main(int argc, char** argv) {
   };
   if (!savePath.isEmpty() && !SaveFile(savePath, saved))
     return Fail(QStringLiteral("无法写入 %1").arg(savePath));
+
+  // The cable stays where it is while radios come and go on its end: a look
+  // already under way reaches the radio switched on meanwhile, as on a real cable.
+  const QByteArray fresh = radio.memory();
+  QByteArray switchLine;
+  if (parser.isSet(QStringLiteral("switch-stdin"))) {
+    auto* stdinReady = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+    QObject::connect(stdinReady, &QSocketNotifier::activated, &app, [&, stdinReady] {
+      char chunk[256];
+      const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+      if (n <= 0) {
+        stdinReady->setEnabled(false);  // the other end closed: the radio stays as it is
+        return;
+      }
+      switchLine.append(chunk, int(n));
+      for (int end; (end = switchLine.indexOf('\n')) >= 0; switchLine.remove(0, end + 1)) {
+        const QByteArray word = switchLine.left(end).trimmed();
+        if (word == "off") {
+          faults.silent = true;
+          radio.linkClosed();
+        } else if (word == "new") {
+          radio.memory() = fresh;
+          radio.linkClosed();
+          faults.silent = false;
+        } else if (!word.isEmpty()) {
+          Fail(QStringLiteral("标准输入的 %1 不是 off 或 new").arg(QString::fromLocal8Bit(word)));
+        }
+      }
+    });
+  }
 
   const bool log = parser.isSet(QStringLiteral("log"));
   QObject::connect(&pty, &PtyRadio::commandHandled, &pty,

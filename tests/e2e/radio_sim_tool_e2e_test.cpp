@@ -120,6 +120,48 @@ TEST_F(RadioSimTool, RefusesAnImageOfTheWrongSize) {
   EXPECT_EQ(tool.exitCode(), 2);
 }
 
+// Radios come and go on one cable: the terminal stays, what answers on it changes.
+TEST_F(RadioSimTool, RadiosSwappedFromStandardInputAnswerOnTheSameTerminal) {
+  const QString device = start({"--silent", "--switch-stdin"});
+  ASSERT_FALSE(device.isEmpty()) << tool.readAllStandardError().toStdString();
+  // The login, then a read of the account's first bytes: what answers, in hex.
+  const auto ask = [&] {
+    link.setDeviceName(device);
+    link.open();
+    link.clearReply();
+    link.write(QByteArrayLiteral("RKMB_DRX708219"));
+    link.pumpDelay(300);
+    QByteArray answered = link.replyHex() + ' ';
+    link.clearReply();
+    link.write(QByteArray::fromHex("52001004"));
+    link.pumpDelay(300);
+    answered += link.replyHex();
+    link.close();
+    return answered;
+  };
+  const auto swap = [&](const char* line) {
+    tool.write(line);
+    ASSERT_TRUE(tool.waitForBytesWritten(5000));
+    link.pumpDelay(200);  // the tool reads it in its own time
+  };
+  EXPECT_EQ(ask(), " ") << "no radio on the cable yet";
+  swap("new\n");
+  EXPECT_EQ(ask(), "06 52001004FFFFFFFF");
+  link.setDeviceName(device);
+  link.open();
+  link.write(QByteArrayLiteral("RKMB_DRX708219"));
+  link.pumpDelay(300);
+  link.write(QByteArray::fromHex("5700100403414243"));
+  link.pumpDelay(300);
+  link.close();
+  EXPECT_EQ(ask(), "06 5200100403414243");
+  swap("off\n");
+  EXPECT_EQ(ask(), " ") << "the radio was taken away";
+  // The next radio is a new one: nothing of the one before.
+  swap("new\n");
+  EXPECT_EQ(ask(), "06 52001004FFFFFFFF");
+}
+
 // The tool's help speaks Chinese like the rest, in columns a terminal shows lined up.
 TEST_F(RadioSimTool, HelpIsChineseAndLinedUp) {
 #ifdef POCWRITER_RADIO_SIM
