@@ -57,6 +57,11 @@ class PortHands {
   virtual void useLabel(const QString& label) { Q_UNUSED(label); }
   // Waits while events keep being processed (virtual time in tests).
   virtual void wait(int ms) = 0;
+  // Asked now and then during a wait, and during a look while the cable has
+  // said nothing: true once the port is done (the order settled, a stop asked
+  // for), and the wait or the silent look ends there. Hands that cannot cut
+  // their waits short never ask.
+  virtual void endWaitsWhen(std::function<bool()> done) { Q_UNUSED(done); }
 };
 
 // Called on the port's thread.

@@ -26,9 +26,15 @@ void PortRun::run() {
   // the accounts it may hold. A look finding another account found another
   // radio (one swapped faster than a look saw the cable empty).
   std::optional<QStringList> onCable;
+  // An empty cable's look, or the wait between looks, need not run out once
+  // this port has nothing more to do: the order waits for the slowest port.
+  hands_.endWaitsWhen([this] { return stopping(); });
   tell(PortNews::What::Looking);
   while (!stopping()) {
     const Look look = hands_.look(order_.logins());
+    // A look the stop came into may have been cut short before the radio
+    // could answer: it tells nothing of what is on the cable.
+    if (stopping()) break;
     if (look.answer == Look::Answer::Nobody) {
       // The label scanned was that radio's, whether or not it got a row.
       label_.clear();
@@ -36,7 +42,7 @@ void PortRun::run() {
         onCable.reset();
         tell(PortNews::What::Looking);
       }
-    } else if (!stopping() && (!onCable || (look.answer == Look::Answer::Read && !onCable->contains(look.account)))) {
+    } else if (!onCable || (look.answer == Look::Answer::Read && !onCable->contains(look.account))) {
       onCable = serve(look);
     }
     if (stopping()) break;
@@ -46,6 +52,7 @@ void PortRun::run() {
     if (look.answer == Look::Answer::Nobody && look.waitedOut) continue;
     hands_.wait(options_.lookIntervalMs);
   }
+  hands_.endWaitsWhen(nullptr);
   if (options_.labels) options_.labels->leave(port_);
   tell(PortNews::What::Stopped);
 }

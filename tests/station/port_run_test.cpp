@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <atomic>
+#include <limits>
 
 #include "station/port_run.h"
 
@@ -32,6 +33,11 @@ class ScriptedHands : public PortHands {
 
   Look look(const QStringList&) override {
     looks.append(now);
+    if (now >= cutAt) {
+      // The stop comes in and cuts the look short: nobody heard, whoever is there.
+      stop_ = true;
+      return {};
+    }
     now += kLookMs;
     const Visit* v = present();
     if (!v) return {};
@@ -49,11 +55,21 @@ class ScriptedHands : public PortHands {
     return {v ? end : RowEnd::NothingWritten, {}};
   }
   void wait(int ms) override {
+    if (done) doneWhileWanted.append(done());
     now += ms;
-    if (now >= end_) stop_ = true;
+    if (now >= end_) {
+      stop_ = true;
+      if (done) doneOnceStopped = done();
+    }
   }
+  void endWaitsWhen(std::function<bool()> d) override { done = std::move(d); }
+
+  std::function<bool()> done;
+  QList<bool> doneWhileWanted;
+  bool doneOnceStopped = false;
 
   qint64 now = 0;
+  qint64 cutAt = std::numeric_limits<qint64>::max();
   QList<qint64> looks;
   QList<std::pair<qint64, QString>> writes;  // when, to which radio
   RowEnd end = RowEnd::Verified;
@@ -155,6 +171,34 @@ TEST(PortRun, AWriteThatReachedNothingGivesItsRowToTheNextRadio) {
   EXPECT_TRUE(ran.news.contains(PortNews::What::Failed));
   // The radio that failed is not tried again while it stays: only once it has gone.
   EXPECT_EQ(ran.writes.size(), 1);
+}
+
+// The hands may cut an empty cable's look and the wait between looks short:
+// they can tell when the port is done, and only then.
+TEST(PortRun, TheHandsCanTellWhenThePortIsDone) {
+  Order order(Rows(1));
+  std::atomic<bool> stop{false};
+  ScriptedHands hands({}, 5000, stop);
+  PortRun(0, order, hands, {}, stop).run();
+  ASSERT_FALSE(hands.doneWhileWanted.isEmpty());
+  EXPECT_FALSE(hands.doneWhileWanted.contains(true));
+  EXPECT_TRUE(hands.doneOnceStopped);
+  // Told no more once the port has returned: nothing is asked of a port gone.
+  EXPECT_FALSE(hands.done);
+}
+
+// A look the stop cut short heard nobody, though the radio just written is
+// still on the cable: the port does not take that for the radio gone.
+TEST(PortRun, ALookCutShortByTheStopDoesNotSayTheRadioHasGone) {
+  Order order(Rows(2));
+  std::atomic<bool> stop{false};
+  ScriptedHands hands({{"r1", 0, 1000000}}, 1000000, stop);
+  hands.cutAt = kLookMs + kWriteMs + 1000;  // the look after the write's interval
+  QList<PortNews::What> news;
+  PortRun(0, order, hands, [&](const PortNews& n) { news.append(n.what); }, stop).run();
+  ASSERT_EQ(hands.writes.size(), 1);
+  ASSERT_GE(news.size(), 2);
+  EXPECT_EQ(news.mid(news.size() - 2), (QList<PortNews::What>{PortNews::What::WaitingGone, PortNews::What::Stopped}));
 }
 
 }  // namespace

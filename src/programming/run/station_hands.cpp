@@ -1,6 +1,8 @@
 #include "programming/run/station_hands.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
+#include <algorithm>
 #include <utility>
 
 #include "pages/main/main_description.h"
@@ -32,7 +34,9 @@ StationHands::~StationHands() = default;
 
 ObservedLink& StationHands::link() {
   if (!link_) {
-    link_ = std::make_unique<ObservedLink>(s_.links(s_.port));
+    auto cutShort = std::make_unique<CutShortLink>(s_.links(s_.port));
+    cutShort_ = cutShort.get();
+    link_ = std::make_unique<ObservedLink>(std::move(cutShort));
     if (s_.trace) new TraceTap(*link_, s_.port, *s_.trace);
   }
   return *link_;
@@ -43,6 +47,10 @@ station::Look StationHands::look(const QStringList& passwords) {
   station::Look found;
   bool heard = false;
   const QMetaObject::Connection c = QObject::connect(&link(), &Link::received, [&heard] { heard = true; });
+  // A look is only a read: on a cable that has said nothing it may end
+  // anywhere once the port is done (an exchange stopped, nothing written).
+  if (done_) cutShort_->arm(done_);
+  const auto disarm = qScopeGuard([this] { cutShort_->disarm(); });
   for (const QString& password : passwords) {
     LastMessage sink;
     Profile read;
@@ -113,7 +121,13 @@ station::Written StationHands::write(const station::OrderRow& row,
 void StationHands::wait(int ms) {
   // Whatever is on the cable after a wait may be another radio than the look found.
   looked_.reset();
-  link().pumpDelay(ms);
+  if (!done_) return link().pumpDelay(ms);
+  int left = ms;
+  do {
+    const int slice = std::min(left, CutShortLink::kSliceMs);
+    link().pumpDelay(slice);
+    left -= slice;
+  } while (left > 0 && !done_());
 }
 
 std::optional<QString> StationHands::refuseLabel(const QString& label, const QString& account) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "programming/link/cut_short_link.h"
 #include "programming/link/link_factory.h"
 #include "programming/link/observed_link.h"
 #include "programming/run/batch_job.h"
@@ -38,6 +39,7 @@ class StationHands : public station::PortHands {
   station::Look look(const QStringList& passwords) override;
   station::Written write(const station::OrderRow& row, const std::function<void(const QString&)>& step) override;
   void wait(int ms) override;
+  void endWaitsWhen(std::function<bool()> done) override { done_ = std::move(done); }
   std::optional<QString> refuseLabel(const QString& label, const QString& account) override;
   void useLabel(const QString& label) override { label_ = label; }
 
@@ -46,6 +48,8 @@ class StationHands : public station::PortHands {
 
   Setup s_;
   std::unique_ptr<ObservedLink> link_;
+  CutShortLink* cutShort_ = nullptr;  // inside link_: a look's silent waits
+  std::function<bool()> done_;
   std::unique_ptr<record::Store> store_;
   std::unique_ptr<PortRecord> record_;
   QString label_;  // of the radio the next write is for
