@@ -6,7 +6,8 @@
 // run refuses the next run's accounts) and a backup read before each write.
 // Every port waits the same fixed waits, so the ratio of wall times shows
 // what the ports lose to each other. Targets: 8 / 1 <= 1.03, 128 / 1 <= 1.10.
-// Then the batch of 8 with --timing quick, and its ratio to the fixed one.
+// Then the batch of 8 with --timing quick, and its ratio to the fixed one;
+// last, 128 against 1 with --no-backup (target <= 1.10 too).
 // When fewer than 128 radios can start here (open files, pseudo-terminals),
 // the largest batch that could is measured instead, and the bench says so.
 // Usage: bench_batch [RUNS]
@@ -48,7 +49,7 @@ QString Plan(const QTemporaryDir& dir, int rows) {
 
 // Wall time of one batch in milliseconds, or -1 when a row did not verify.
 double Batch(const QTemporaryDir& dir, const QString& plan, const QString& profile, const QStringList& ports,
-             const QString& timing = QStringLiteral("fixed")) {
+             const QString& timing = QStringLiteral("fixed"), const QStringList& extra = {}) {
   static int batches = 0;
   ++batches;
   pw::bench::RecordedIo io(kDealerPassword, dir.filePath(QStringLiteral("record%1.sqlite").arg(batches)));
@@ -57,8 +58,10 @@ double Batch(const QTemporaryDir& dir, const QString& plan, const QString& profi
   QElapsedTimer wall;
   wall.start();
   const int code = pw::cli::RunCli(
-      {"batch", plan, "--profile", profile, "--ports", ports.join(','), "--no-pause", "--report", report, "--timing", timing}, io,
-      serial);
+      QStringList{"batch", plan, "--profile", profile, "--ports", ports.join(','), "--no-pause", "--report", report,
+                  "--timing", timing} +
+          extra,
+      io, serial);
   const double ms = wall.nsecsElapsed() / 1e6;
   return code == 0 ? ms : -1;
 }
@@ -111,6 +114,15 @@ int main(int argc, char** argv) {
     ok = ok && quick > 0;
     std::printf("batch of %d, quick timing: %8.1f ms   quick / fixed %.4f%s\n", kSome, quick,
                 some > 0 ? quick / some : 0.0, Failed(quick));
+    std::fflush(stdout);
+    // Without the backup read each port goes from its claim straight to its
+    // write: the ports' turns at the record are all that is left to share.
+    const QStringList noBackup{QStringLiteral("--no-backup")};
+    const double oneBare = Batch(dir, plan1, profile, ports.mid(0, 1), QStringLiteral("fixed"), noBackup);
+    const double lotsBare = Batch(dir, planMany, profile, ports, QStringLiteral("fixed"), noBackup);
+    ok = ok && oneBare > 0 && lotsBare > 0;
+    std::printf("--no-backup: batch of 1: %8.1f ms, batch of %d: %8.1f ms   ratio to 1: %.4f (target <= 1.10)%s%s\n",
+                oneBare, many, lotsBare, oneBare > 0 ? lotsBare / oneBare : 0.0, Failed(oneBare), Failed(lotsBare));
     std::fflush(stdout);
   }
 
