@@ -1,12 +1,12 @@
 #pragma once
-// A link whose waits on a silent line can be given up: while armed (a station's
+// A link whose waits on a silent line can be given up. A look on an empty
+// cable takes the whole of its echo-off and login waits, and a port whose
+// order is settled or stopped need not sit them out. While armed (a station's
 // look for a radio) and nothing has been heard since arming, a fixed wait asks
 // `cut` every few milliseconds and quick timing's wait asks it as it begins;
 // once it says yes the exchange ends as a stop ends it (StopRequested), before
-// its next frame. A look on an empty cable takes the
-// whole of its echo-off and login waits; a port whose order is settled or
-// stopped need not sit them out. Once the line has answered, every wait runs
-// as it would have, so nothing a radio said is ever cut off.
+// its next frame. Once the line has answered, every wait runs as it would
+// have, so nothing a radio said is ever cut off.
 
 #include <functional>
 
