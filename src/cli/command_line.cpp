@@ -100,7 +100,7 @@ const QList<const Subcommand*>& Subcommands() {
   // the order their files are initialized in does not matter here.
   static const QList<const Subcommand*> commands{&kPortsCommand,   &kReadCommand,    &kWriteCommand,
                                                  &kBatchCommand,   &kDoctorCommand,  &kHistoryCommand,
-                                                 &kRestoreCommand, &kVerifyCommand};
+                                                 &kRestoreCommand, &kVerifyCommand, &kReleaseCommand};
   return commands;
 }
 

@@ -47,7 +47,8 @@ struct CommandLine {
   bool allowReuse = false;  // write, batch, restore: an account another radio has is given all the same
   QString account;          // history: --account
   QString label;            // history: --label
-  QString orderPlan;        // history: --order, the plan whose customer's list is wanted
+  QString orderPlan;        // history: --order, the plan whose customer's list is wanted; release: the row's plan
+  int orderRow = 0;         // release: --row
   QDate since;              // history
   QDate purgeBefore;        // history
   bool csv = false;         // history

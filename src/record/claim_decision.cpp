@@ -8,12 +8,9 @@ bool SameRadio(const Claim& claim, const Claimant& us) {
   return claim.station == us.station && claim.port == us.port && claim.device == us.device;
 }
 
-ClaimStep DecideClaim(const Claim* holder, const Claimant& us, bool holderRunning) {
+ClaimStep DecideClaim(const Claim* holder) {
   if (!holder || holder->account.isEmpty()) return ClaimStep::Take;
-  if (holder->state == ClaimState::Verified) return ClaimStep::RefuseVerified;
-  const bool ours = holder->pid != 0 && holder->pid == us.pid;
-  if (SameRadio(*holder, us) && (ours || !holderRunning)) return ClaimStep::TakeOver;
-  return ClaimStep::RefusePending;
+  return holder->state == ClaimState::Verified ? ClaimStep::RefuseVerified : ClaimStep::RefusePending;
 }
 
 bool HolderRunning(const Claim& holder, const Claimant& us) {

@@ -4,11 +4,12 @@
 //
 // A verified claim names the radio that holds the account: refused. A pending
 // claim is a write nobody verified; the radio it names may or may not hold
-// the account. When it is this same radio (the same station, port and
-// device), left by a process that is gone or by this very process, the write
-// now retries what that one began: it takes the claim over. Anyone else waits
-// for the pending write to be settled (verify on that radio), since two radios
-// with one account clash on the server.
+// the account, and the cable it names tells nothing of which radio is on it
+// now (at a station the next radio comes on the same cable). So a pending
+// claim is never taken over here: only a read of a radio that shows the
+// account settles it (that radio takes it, ClaimMode::Reassign), or the
+// dealer releases it once that radio is gone. Two radios with one account
+// clash on the server.
 
 #include <QString>
 
@@ -26,16 +27,14 @@ struct Claimant {
 
 enum class ClaimStep {
   Take,            // nobody holds the account
-  TakeOver,        // a pending claim of this radio whose write is over
   RefuseVerified,  // another radio proved it holds the account
   RefusePending,   // a write nobody verified, on another radio or still running
 };
 
 bool SameRadio(const Claim& claim, const Claimant& us);
 
-// `holder`: the claim standing, null when none. `holderRunning`: its process
-// runs (or cannot be told), asked only when it is of this station.
-ClaimStep DecideClaim(const Claim* holder, const Claimant& us, bool holderRunning);
+// `holder`: the claim standing, null when none.
+ClaimStep DecideClaim(const Claim* holder);
 
 // Whether the holder's process counts as running, as DecideClaim takes it:
 // a process of another station cannot be asked, and counts as running.

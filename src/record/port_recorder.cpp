@@ -84,12 +84,13 @@ std::optional<ClaimRefusal> PortRecorder::claim(const QString& account, bool rad
     if (a.granted) break;
     const Claim h = a.holder;
     const bool running = !h.account.isEmpty() && HolderRunning(h, us);
-    const ClaimStep step = DecideClaim(h.account.isEmpty() ? nullptr : &h, us, running);
+    const ClaimStep step = DecideClaim(h.account.isEmpty() ? nullptr : &h);
     if (step == ClaimStep::RefuseVerified) return refused(ClaimRefusal::Why::Verified, h);
     if (step == ClaimStep::RefusePending)
       return refused(ClaimRefusal::Why::Pending, h, h.station == us.station && h.pid > 0 && running);
+    // Given up between the insert and the look: asked again.
     if (turn == 3) return refused(ClaimRefusal::Why::Contended);
-    answer = step == ClaimStep::TakeOver ? store->takeOver(c, h.token) : store->claim(c, mode);
+    answer = store->claim(c, mode);
   }
   claimedAccount_ = account;
   claimToken_ = c.token;
@@ -163,7 +164,6 @@ QList<SettledClaim> PortRecorder::settleFromRead(const QString& heldAccount) {
     access_.failed(e->message);
     return settled;
   }
-  const Claimant us = claimant();
   for (const Claim& c : std::get<QList<Claim>>(standing)) {
     if (c.state != ClaimState::Pending) break;  // pending ones come first
     if (!heldAccount.isEmpty() && c.account == heldAccount) {
@@ -175,13 +175,10 @@ QList<SettledClaim> PortRecorder::settleFromRead(const QString& heldAccount) {
       settled.append({c, true});
       continue;
     }
-    // A write still running on this port has not settled anything yet.
-    if (!SameRadio(c, us) || (c.pid != us.pid && ProcessRunning(c.pid))) continue;
-    if (auto error = store->release(c.account, c.token)) {
-      access_.failed(error->message);
-      continue;
-    }
-    settled.append({c, false});
+    // A radio on the cable that holds another account is no sign that the
+    // pending write's radio does not hold it: that one may have been taken
+    // off, and this one put on. The claim waits for its own radio, or the
+    // dealer's release.
   }
   return settled;
 }

@@ -85,8 +85,8 @@ class PortRecorder {
   void settle(pw::Outcome outcome, const QString& heldAccount = QString());
   // After a read of the radio's main page: the account it holds
   // (`heldAccount`, may be empty) is this radio's when a write left it
-  // pending; a pending claim of this radio for another account is given up
-  // (that write never reached it).
+  // pending. Pending claims of other accounts stay: whatever this radio
+  // holds, their radios may hold them.
   QList<SettledClaim> settleFromRead(const QString& heldAccount);
 
   // The entries added from now on are for this order's row (empty, 0: none).

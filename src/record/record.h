@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -18,16 +19,19 @@ namespace pw::record {
 
 // What the exchange did. A backup is the read a write makes first, kept so
 // that the radio's earlier settings can be written back.
-enum class Kind { Write, Read, Backup };
+// A release is the dealer's word that a radio a write may have reached is
+// gone: its row and its account are free again.
+enum class Kind { Write, Read, Backup, Release };
 // Verified: a write read back the same. Read: a read got a whole reply.
 // Unverified: a write frame went out and nothing verified it. Refused:
 // nothing was sent (the record refused the account, or the values).
 // Interrupted: the program was told to stop (Ctrl+C, SIGTERM, SIGHUP) before
 // any settings frame went out; one stopped after it is Unverified.
-enum class Outcome { Verified, Read, Failed, Unverified, Refused, Interrupted };
+// Released: the entry of a release.
+enum class Outcome { Verified, Read, Failed, Unverified, Refused, Interrupted, Released };
 
-QString KindWord(Kind kind);        // "write", "read", "backup"
-QString OutcomeWord(Outcome outcome);  // "verified", "read", "failed", "unverified", "refused", "interrupted"
+QString KindWord(Kind kind);        // "write", "read", "backup", "release"
+QString OutcomeWord(Outcome outcome);  // "verified", "read", "failed", "unverified", "refused", "interrupted", "released"
 std::optional<Kind> KindFromWord(const QString& word);
 std::optional<Outcome> OutcomeFromWord(const QString& word);
 
@@ -106,6 +110,30 @@ struct ClaimAnswer {
   Claim holder;  // the claim that stands: ours when granted, the other one otherwise
 };
 
+// Where a row of an order stands in the record, shared by every station on
+// the order. Writing: a port took it and is writing it (or was, when its
+// process is gone: then the radio may hold it). Pending: a write went out
+// and was not verified. Partial: some of its pages were verified, a later
+// one failed with nothing sent. Verified: every page was read back the same.
+// A row with no claim is free: the next radio found gets the first such row.
+enum class RowHold { Writing, Pending, Partial, Verified };
+QString RowHoldWord(RowHold hold);  // "writing", "pending", "partial", "verified"
+std::optional<RowHold> RowHoldFromWord(const QString& word);
+
+struct RowClaim {
+  QString order;  // as the entries name it
+  int row = 0;
+  QString account;  // the row's account (may be empty)
+  RowHold hold = RowHold::Writing;
+  QStringList pages;  // the record's page words verified on the radio so far
+  QString station;
+  QString port;
+  qint64 pid = 0;
+  QString token;  // names this claim: only a holder of it changes it
+  QString label;  // of the radio, where scanned
+  QDateTime time;
+};
+
 // Taken: the account may be claimed only when free. Reassigned: it goes to
 // this radio whoever held it (the radio already holds it, or the user said
 // --allow-reuse).
@@ -149,6 +177,16 @@ class Store {
   // The claims standing, of one account or (empty) of all; pending ones first,
   // then newest first.
   virtual Result<QList<Claim>> claims(const QString& account) = 0;
+  // The rows of an order that some station holds, by row number.
+  virtual Result<QList<RowClaim>> rows(const QString& order) = 0;
+  // Takes the row when no station holds it; false when one does. Of two
+  // stations taking one row at once, one gets it.
+  virtual Result<bool> takeRow(const RowClaim& claim) = 0;
+  // Replaces the row's claim with `claim` (its new token included) while the
+  // claim `holderToken` still holds it; false otherwise.
+  virtual Result<bool> updateRow(const RowClaim& claim, const QString& holderToken) = 0;
+  // Frees the row while the claim `holderToken` still holds it; false otherwise.
+  virtual Result<bool> releaseRow(const QString& order, int row, const QString& holderToken) = 0;
   // The entries before `before` are deleted; returns how many. Claims stay:
   // the radios still hold their accounts.
   virtual Result<int> purgeBefore(const QDateTime& before) = 0;
@@ -221,6 +259,6 @@ struct OpenOptions {
 Result<std::unique_ptr<Store>> OpenStore(const Location& location, const OpenOptions& options = {});
 
 // The version of the record's tables this program writes.
-inline constexpr int kSchemaVersion = 5;
+inline constexpr int kSchemaVersion = 6;
 
 }  // namespace pw::record

@@ -45,7 +45,9 @@ RecordedResult RunRecordedExchange(PortRecorder* recorder, const RecordedExchang
   const QString heldAccount = backedUp ? AccountOf(x.page, held) : QString();
   if (claimsFirst) {
     const QString account = AccountOf(x.page, values);
-    if (auto refusal = recorder->claim(account, backedUp && heldAccount == account, policy.allowReuse)) {
+    const bool radioHoldsIt = !account.isEmpty() && ((backedUp && heldAccount == account) ||
+                                                      policy.radioHolds == account);
+    if (auto refusal = recorder->claim(account, radioHoldsIt, policy.allowReuse)) {
       result.stop = Stop::Claim;
       result.claimRefusal = refusal;
       result.ended = {pw::Outcome::Refused, x.claimRefused ? x.claimRefused(*refusal) : QString()};

@@ -62,6 +62,9 @@ struct RecordPolicy {
   };
   Claims claims = Claims::AfterVerified;
   bool allowReuse = false;  // BeforeWrite: an account another radio has is taken all the same
+  // BeforeWrite: the account a read of this radio made just before showed
+  // (empty: none known); the radio holding the account takes its claim.
+  QString radioHolds;
 };
 
 struct RecordedResult {

@@ -6,7 +6,7 @@ namespace {
 const QList<std::pair<Kind, QString>>& KindWords() {
   static const QList<std::pair<Kind, QString>> words{
       {Kind::Write, QStringLiteral("write")}, {Kind::Read, QStringLiteral("read")},
-      {Kind::Backup, QStringLiteral("backup")}};
+      {Kind::Backup, QStringLiteral("backup")}, {Kind::Release, QStringLiteral("release")}};
   return words;
 }
 
@@ -14,7 +14,8 @@ const QList<std::pair<Outcome, QString>>& OutcomeWords() {
   static const QList<std::pair<Outcome, QString>> words{
       {Outcome::Verified, QStringLiteral("verified")}, {Outcome::Read, QStringLiteral("read")},
       {Outcome::Failed, QStringLiteral("failed")},     {Outcome::Unverified, QStringLiteral("unverified")},
-      {Outcome::Refused, QStringLiteral("refused")},   {Outcome::Interrupted, QStringLiteral("interrupted")}};
+      {Outcome::Refused, QStringLiteral("refused")},   {Outcome::Interrupted, QStringLiteral("interrupted")},
+      {Outcome::Released, QStringLiteral("released")}};
   return words;
 }
 
@@ -45,6 +46,21 @@ QString ClaimStateWord(ClaimState state) {
 std::optional<ClaimState> ClaimStateFromWord(const QString& word) {
   if (word == QLatin1String("verified")) return ClaimState::Verified;
   if (word == QLatin1String("pending")) return ClaimState::Pending;
+  return std::nullopt;
+}
+
+QString RowHoldWord(RowHold hold) {
+  switch (hold) {
+    case RowHold::Writing: return QStringLiteral("writing");
+    case RowHold::Pending: return QStringLiteral("pending");
+    case RowHold::Partial: return QStringLiteral("partial");
+    case RowHold::Verified: return QStringLiteral("verified");
+  }
+  return QString();
+}
+std::optional<RowHold> RowHoldFromWord(const QString& word) {
+  for (RowHold h : {RowHold::Writing, RowHold::Pending, RowHold::Partial, RowHold::Verified})
+    if (RowHoldWord(h) == word) return h;
   return std::nullopt;
 }
 

@@ -3,7 +3,12 @@
 namespace pw::station {
 
 Order::Order(const QList<OrderRow>& rows) : rows_(rows) {
-  for (int i = 0; i < rows_.size(); ++i) states_.append(RowState::Open);
+  for (int i = 0; i < rows_.size(); ++i) {
+    states_.append(RowState::Open);
+    prior_.append(RowState::Open);
+    here_.append(false);
+    done_.append(rows_[i].donePages);
+  }
 }
 
 int Order::indexOf(int number) const {
@@ -12,10 +17,32 @@ int Order::indexOf(int number) const {
   return -1;
 }
 
-void Order::setState(int number, RowState state) {
+void Order::setState(int number, RowState state, const QStringList& donePages) {
   QMutexLocker lock(&mutex_);
   const int i = indexOf(number);
-  if (i >= 0) states_[i] = state;
+  if (i < 0) return;
+  states_[i] = state;
+  done_[i] = donePages;
+}
+
+void Order::follow(const QMap<int, std::pair<RowState, QStringList>>& states) {
+  QMutexLocker lock(&mutex_);
+  for (int i = 0; i < rows_.size(); ++i) {
+    // A row a port here is taking or writing is that port's to settle.
+    if (here_[i]) continue;
+    const auto it = states.constFind(rows_[i].number);
+    if (it == states.cend()) {
+      // Free in the record: released by the dealer, or given back. A row
+      // refused here stays so for this run: the same refusal would follow.
+      if (states_[i] != RowState::Refused) {
+        states_[i] = RowState::Open;
+        done_[i].clear();
+      }
+      continue;
+    }
+    states_[i] = it->first;
+    done_[i] = it->second;
+  }
 }
 
 std::optional<OrderRow> Order::take() {
@@ -23,29 +50,79 @@ std::optional<OrderRow> Order::take() {
   for (int i = 0; i < rows_.size(); ++i)
     if (states_[i] == RowState::Open) {
       states_[i] = RowState::InProgress;
-      return rows_[i];
+      prior_[i] = RowState::Open;
+      here_[i] = true;
+      done_[i].clear();
+      OrderRow row = rows_[i];
+      row.donePages.clear();
+      return row;
     }
   return std::nullopt;
 }
 
-void Order::ended(int number, RowEnd end) {
+std::optional<OrderRow> Order::resume(int number) {
+  QMutexLocker lock(&mutex_);
+  const int i = indexOf(number);
+  if (i < 0 || (states_[i] != RowState::Held && states_[i] != RowState::Partial)) return std::nullopt;
+  prior_[i] = states_[i];
+  states_[i] = RowState::InProgress;
+  here_[i] = true;
+  OrderRow row = rows_[i];
+  row.donePages = done_[i];
+  return row;
+}
+
+void Order::takenElsewhere(int number) {
   QMutexLocker lock(&mutex_);
   const int i = indexOf(number);
   if (i < 0) return;
+  states_[i] = RowState::InProgress;
+  here_[i] = false;
+}
+
+std::optional<OrderRow> Order::row(int number) const {
+  QMutexLocker lock(&mutex_);
+  const int i = indexOf(number);
+  if (i < 0) return std::nullopt;
+  OrderRow row = rows_[i];
+  row.donePages = done_[i];
+  return row;
+}
+
+bool Order::anyOpen() const {
+  QMutexLocker lock(&mutex_);
+  return states_.contains(RowState::Open);
+}
+
+void Order::ended(int number, RowEnd end, const QStringList& donePages) {
+  QMutexLocker lock(&mutex_);
+  const int i = indexOf(number);
+  if (i < 0) return;
+  here_[i] = false;
   switch (end) {
     case RowEnd::Verified: states_[i] = RowState::Verified; break;
     case RowEnd::NothingWritten:
-      states_[i] = RowState::Open;
       ++failed_;
+      // A row its radio holds, or may hold, stays that radio's.
+      states_[i] = prior_[i];
       break;
     case RowEnd::Unverified: states_[i] = RowState::Held; break;
+    case RowEnd::Partial: states_[i] = RowState::Partial; break;
+    case RowEnd::Refused:
+      ++failed_;
+      // Its own radio found again keeps it; a fresh row waits for the dealer.
+      states_[i] = prior_[i] == RowState::Open ? RowState::Refused : prior_[i];
+      break;
   }
+  if (end == RowEnd::Unverified || end == RowEnd::Partial) done_[i] = donePages;
 }
 
 void Order::putBack(int number) {
   QMutexLocker lock(&mutex_);
   const int i = indexOf(number);
-  if (i >= 0 && states_[i] == RowState::InProgress) states_[i] = RowState::Open;
+  if (i < 0 || states_[i] != RowState::InProgress) return;
+  states_[i] = prior_[i];
+  here_[i] = false;
 }
 
 std::optional<std::pair<OrderRow, RowState>> Order::recognise(const QString& heldAccount) const {
@@ -75,7 +152,8 @@ OrderCounts Order::counts() const {
   c.failed = failed_;
   for (RowState s : states_) {
     if (s == RowState::Verified) ++c.verified;
-    if (s == RowState::Held) ++c.held;
+    if (s == RowState::Held || s == RowState::Partial) ++c.held;
+    if (s == RowState::Refused) ++c.refused;
     if (s == RowState::InProgress) ++c.inProgress;
   }
   return c;

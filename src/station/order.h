@@ -1,10 +1,14 @@
 #pragma once
-// An order: one row per radio, and where each row stands. Rows are handed out
-// under one lock, so two ports never take the same row; a failed row goes
-// back to the order, an unverified one is held for the dealer (the radio may
-// hold it). Callable from every port's thread.
+// An order: one row per radio, and where each row stands as this program
+// knows it. Rows are handed out under one lock, so two ports never take the
+// same row; a failed row goes back to the order, an unverified one is held
+// for the dealer (the radio may hold it), a partly written one waits for its
+// own radio. Where a record is kept, it is the record that shares the rows
+// out between stations (the ports' hands), and this copy follows it.
+// Callable from every port's thread.
 
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -18,40 +22,61 @@ struct OrderRow {
   QString account;  // what tells its radio apart afterwards; may be empty
   QString login;    // the dealer password it logs in with
   QString newLogin;  // the dealer password its write sets; empty: unchanged
+  // The pages (the record's words) its radio holds verified already: a
+  // radio found again gets only the others.
+  QStringList donePages;
 };
 
-enum class RowState { Open, InProgress, Verified, Held };
+// Held: written and not verified, the radio may hold it. Partial: some pages
+// verified, a later one failed with nothing sent: its radio holds part of it.
+// Refused: the record gives its account to no radio (another holds it or may
+// hold it); it waits for the dealer, as a held row does.
+enum class RowState { Open, InProgress, Verified, Held, Partial, Refused };
 
 struct OrderCounts {
   int rows = 0;
   int verified = 0;  // this run and before
-  int held = 0;      // written, never verified
+  int held = 0;      // written, never verified, or written in part
   int failed = 0;    // write attempts that ended with nothing written (their rows went back)
+  int refused = 0;   // rows whose account the record gives to no radio
   int inProgress = 0;
   int left() const { return rows - verified; }
 };
 
 // How a row's write ended, as the order sees it.
-enum class RowEnd { Verified, NothingWritten, Unverified };
+enum class RowEnd { Verified, NothingWritten, Unverified, Partial, Refused };
 
 class Order {
  public:
   explicit Order(const QList<OrderRow>& rows);
 
-  // At start, from the record: what earlier runs of this order left.
-  void setState(int number, RowState state);
+  // From the record: what earlier runs, or other stations, left.
+  void setState(int number, RowState state, const QStringList& donePages = {});
+  // Every row as the record has it now (missing: free). A row a port of this
+  // program has just taken, not yet in the record, stays taken.
+  void follow(const QMap<int, std::pair<RowState, QStringList>>& states);
 
   // The first row neither verified, held nor in progress, now in progress.
   std::optional<OrderRow> take();
-  void ended(int number, RowEnd end);
-  // A row taken and not written (its radio was stopped before): open again,
-  // no failed write counted.
+  // `donePages`: the pages its radio holds verified now (Partial, Unverified).
+  void ended(int number, RowEnd end, const QStringList& donePages = {});
+  // A row taken and not written (its radio was stopped before): as it was
+  // before (open, or its radio's), no failed write counted.
   void putBack(int number);
 
-  // The row whose account the radio holds, when that row is verified, held
-  // or being written: such a radio is never given another row. A radio
-  // holding no account of the order is not recognised.
+  // The row whose account the radio holds, when that row is verified, held,
+  // written in part or being written: such a radio is never given another
+  // row. A radio holding no account of the order is not recognised.
   std::optional<std::pair<OrderRow, RowState>> recognise(const QString& heldAccount) const;
+  // The held or partly written row `number` goes back to its radio, found
+  // again: now in progress, with the pages that radio holds already.
+  std::optional<OrderRow> resume(int number);
+  // Some row is free to be taken.
+  bool anyOpen() const;
+  // The row taken was taken meanwhile by another station: in progress there
+  // (until the record says otherwise), not here.
+  void takenElsewhere(int number);
+  std::optional<OrderRow> row(int number) const;
 
   // The dealer passwords to try on a radio, the rows' own first, then those
   // the writes so far may have set.
@@ -70,6 +95,9 @@ class Order {
   mutable QMutex mutex_;
   QList<OrderRow> rows_;
   QList<RowState> states_;
+  QList<RowState> prior_;    // per row in progress: its state before it was taken
+  QList<bool> here_;         // per row: taken by a port of this program, not yet ended
+  QList<QStringList> done_;  // per row: the pages its radio holds verified
   int failed_ = 0;
 };
 

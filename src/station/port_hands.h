@@ -34,6 +34,24 @@ struct Look {
 struct Written {
   RowEnd end = RowEnd::NothingWritten;
   QString message;  // the last message shown, for the port's line
+  // The pages (the record's words) the radio holds verified now, those of
+  // earlier writes of the row included.
+  QStringList donePages;
+};
+
+// What the order gives the radio a look found.
+struct Offer {
+  enum class What {
+    Write,      // `row` is this radio's to write: a free row, or its own row found again (donePages: what it holds)
+    Done,       // the radio holds `row`, verified: nothing to write
+    HeldElsewhere,  // the radio holds `row`, being written on another port or station: not written
+    NoRow,      // no row is free for it now
+    RecordDown, // the record that shares the rows out cannot be reached: no row given (`text`: why)
+  };
+  What what = What::NoRow;
+  OrderRow row;
+  bool resumed = false;  // Write: the radio's own row, held or written in part
+  QString text;
 };
 
 class PortHands {
@@ -55,6 +73,19 @@ class PortHands {
   }
   // The entries the next write adds are of the radio with this label (empty: none).
   virtual void useLabel(const QString& label) { Q_UNUSED(label); }
+  // The row for the radio a look found (`label`: its label, where scanned).
+  // Hands that keep no record share the rows out among this program's
+  // ports only (the order's own lock); hands with a record share them with
+  // every station on the order through it.
+  virtual Offer offer(Order& order, const Look& look, const QString& label);
+  // How the row given by offer() ended: the order, and the record, hear it.
+  virtual void ended(Order& order, const OrderRow& row, const Written& written);
+  // The row given by offer() is not written after all (a label refused it).
+  virtual void putBack(Order& order, const OrderRow& row);
+  // Asked between looks while no row of the order is free here: the order
+  // as other stations have left it (so that a port whose station has
+  // nothing more to do ends once they are done).
+  virtual void refresh(Order& order) { Q_UNUSED(order); }
   // Waits while events keep being processed (virtual time in tests).
   virtual void wait(int ms) = 0;
   // Asked now and then during a wait, and during a look while the cable has

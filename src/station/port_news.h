@@ -17,6 +17,7 @@ struct PortNews {
     Failed,       // `text` says why; the row (if any) went back to the order
     Unverified,   // `row` written and not verified: held for the dealer
     NoRowLeft,    // a radio answered and no row is left for it
+    RecordDown,   // the record that shares the rows out is out of reach: no row given; `text` says why
     WaitingGone,  // the radio is done with: waiting until it is unplugged
     Stopped,      // the port looks for no more radios
   };

@@ -42,6 +42,9 @@ void PortRun::run() {
         onCable.reset();
         tell(PortNews::What::Looking);
       }
+      // Nothing free here: the rows left are another port's or station's,
+      // and this port ends once they are settled there.
+      if (!order_.anyOpen()) hands_.refresh(order_);
     } else if (!onCable || (look.answer == Look::Answer::Read && !onCable->contains(look.account))) {
       onCable = serve(look);
     }
@@ -101,54 +104,74 @@ std::optional<QStringList> PortRun::serve(const Look& look) {
     tell(PortNews::What::WaitingGone);
     return QStringList{look.account};
   }
-  if (const auto known = order_.recognise(look.account)) {
-    const auto& [row, state] = *known;
-    // The sticker and the radio disagree: the customer's list would be wrong.
-    if (const auto refused = labelRefusal(row.account)) {
-      tell(PortNews::What::Failed, row.number, row.account, *refused);
+  const Offer offer = hands_.offer(order_, look, label_);
+  switch (offer.what) {
+    case Offer::What::NoRow:
+      // Looked at again: a row that fails on another port comes back for it.
+      tell(PortNews::What::NoRowLeft);
+      return std::nullopt;
+    case Offer::What::RecordDown:
+      // Looked at again: once the record is back, this radio gets its row.
+      tell(PortNews::What::RecordDown, 0, QString(), offer.text);
+      return std::nullopt;
+    case Offer::What::Done:
+    case Offer::What::HeldElsewhere: {
+      const OrderRow& row = offer.row;
+      // The sticker and the radio disagree: the customer's list would be wrong.
+      if (const auto refused = labelRefusal(row.account)) {
+        tell(PortNews::What::Failed, row.number, row.account, *refused);
+        tell(PortNews::What::WaitingGone);
+        return QStringList{look.account};
+      }
+      if (offer.what == Offer::What::Done)
+        tell(PortNews::What::AlreadyDone, row.number, row.account);
+      else  // being written on another port or station: never a second row
+        tell(PortNews::What::HoldsRow, row.number, row.account);
       tell(PortNews::What::WaitingGone);
       return QStringList{look.account};
     }
-    if (state == RowState::Verified)
-      tell(PortNews::What::AlreadyDone, row.number, row.account);
-    else  // held, or being written on another port: never a second row
-      tell(PortNews::What::HoldsRow, row.number, row.account);
-    tell(PortNews::What::WaitingGone);
-    return QStringList{look.account};
+    case Offer::What::Write: break;
   }
-  const std::optional<OrderRow> row = order_.take();
-  if (!row) {
-    // Looked at again: a row that fails on another port comes back for it.
-    tell(PortNews::What::NoRowLeft);
-    return std::nullopt;
-  }
+  const OrderRow* row = &offer.row;
   if (const auto refused = labelRefusal(row->account)) {
-    order_.putBack(row->number);
+    hands_.putBack(order_, *row);
     tell(PortNews::What::Failed, row->number, row->account, *refused);
     tell(PortNews::What::WaitingGone);
     return QStringList{look.account};
   }
   hands_.useLabel(label_);
-  tell(PortNews::What::Writing, row->number, row->account);
+  tell(PortNews::What::Writing, row->number, row->account,
+       offer.resumed ? QStringLiteral("这台对讲机是这一行的，继续写入") : QString());
   const Written written = hands_.write(*row, [&](const QString& step) {
     tell(PortNews::What::Writing, row->number, row->account, step);
   });
-  order_.ended(row->number, written.end);
+  hands_.ended(order_, *row, written);
   // Nothing reached the radio: its label is not that account's.
-  if (written.end == RowEnd::NothingWritten && options_.labels && !label_.isEmpty())
+  if ((written.end == RowEnd::NothingWritten || written.end == RowEnd::Refused) && !offer.resumed &&
+      options_.labels && !label_.isEmpty())
     options_.labels->forget(label_, row->account);
+  // A row its radio holds in part, or may hold, stays that radio's: said so.
+  const bool staysHere = written.end == RowEnd::Unverified || written.end == RowEnd::Partial ||
+                         (offer.resumed && written.end == RowEnd::NothingWritten);
   switch (written.end) {
     case RowEnd::Verified: tell(PortNews::What::Verified, row->number, row->account, written.message); break;
-    case RowEnd::NothingWritten: tell(PortNews::What::Failed, row->number, row->account, written.message); break;
-    case RowEnd::Unverified: tell(PortNews::What::Unverified, row->number, row->account, written.message); break;
+    case RowEnd::NothingWritten:
+    case RowEnd::Refused:
+      tell(staysHere ? PortNews::What::Unverified : PortNews::What::Failed, row->number, row->account,
+           written.message);
+      break;
+    case RowEnd::Unverified:
+    case RowEnd::Partial: tell(PortNews::What::Unverified, row->number, row->account, written.message); break;
   }
   tell(PortNews::What::WaitingGone);
   // Verified: it holds its row's account, not the one before. Otherwise
   // either may be there.
   switch (written.end) {
     case RowEnd::Verified: return QStringList{row->account};
-    case RowEnd::NothingWritten: return QStringList{look.account};
-    case RowEnd::Unverified: break;
+    case RowEnd::NothingWritten:
+    case RowEnd::Refused: return offer.resumed ? QStringList{look.account, row->account} : QStringList{look.account};
+    case RowEnd::Unverified:
+    case RowEnd::Partial: break;
   }
   return QStringList{look.account, row->account};
 }

@@ -66,11 +66,15 @@ void StationBoard::take(const PortNews& n) {
       break;
     case W::Unverified:
       t = {Tile::Tone::Bad, QStringLiteral("失败"), Joined(RowText(n.row), n.text),
-           QStringLiteral("这一行留待处理：请确认这台对讲机")};
+           QStringLiteral("这一行只属于这台对讲机：再接上它会接着写入")};
       remember(n, QStringLiteral("没有校验：") + n.text);
       break;
     case W::NoRowLeft:
       t = {Tile::Tone::Waiting, QStringLiteral("没有可分配的行"), QStringLiteral("等待其他串口的结果"), QString()};
+      break;
+    case W::RecordDown:
+      t = {Tile::Tone::Warning, QStringLiteral("暂停"), n.text,
+           QStringLiteral("编程记录恢复后这台对讲机会接着写入")};
       break;
     case W::WaitingLabel:
       t = {Tile::Tone::Busy, QStringLiteral("等待扫码"),

@@ -13,6 +13,7 @@ QString KindText(record::Kind kind) {
     case record::Kind::Write: return QStringLiteral("写入");
     case record::Kind::Read: return QStringLiteral("读取");
     case record::Kind::Backup: return QStringLiteral("备份");
+    case record::Kind::Release: return QStringLiteral("撤销");
   }
   return QString();
 }
@@ -25,6 +26,7 @@ QString OutcomeText(record::Outcome outcome) {
     case record::Outcome::Unverified: return QStringLiteral("已写入未校验");
     case record::Outcome::Refused: return QStringLiteral("已拒绝");
     case record::Outcome::Interrupted: return QStringLiteral("已中断");
+    case record::Outcome::Released: return QStringLiteral("已撤销");
   }
   return QString();
 }

@@ -84,6 +84,12 @@ class Radios {
     if (!r) r = std::make_unique<sim::Radio>();
     return *r;
   }
+  // The radio on `from` taken to the cable `to` (between runs); `from` gets a fresh one.
+  void move(const QString& from, const QString& to) {
+    QMutexLocker lock(&mutex_);
+    radios_[to] = std::move(radios_[from]);
+    radios_[from] = std::make_unique<sim::Radio>();
+  }
   // Ports whose open fails with this reason (as in use), and the holder their lock file names.
   QMap<QString, QString> openErrors;
   QMap<QString, LockHolder> openHolders;

@@ -15,45 +15,35 @@ namespace {
 const Device kAdapter{"1a86", "7523", "A1", "/dev/serial/by-path/usb-0:2"};
 const Device kOtherAdapter{"1a86", "7523", "B2", "/dev/serial/by-path/usb-0:3"};
 
-TEST(DecideClaim, TakesFreeAccountsTakesOverOnlyItsOwnRadiosDeadWritesAndRefusesTheRest) {
+// A cable names no radio: at a station the next radio comes on the same one.
+// A pending claim is never taken over by a write, whoever left it.
+TEST(DecideClaim, TakesFreeAccountsAndRefusesEveryStandingClaimWhoeverLeftIt) {
   const Claimant us{QStringLiteral("柜台1"), QStringLiteral("/dev/ttyUSB0"), kAdapter, 4000};
   const auto holder = [&](ClaimState state, qint64 pid) {
     return Claim{QStringLiteral("1001"), us.station, us.port, us.device, QDateTime::currentDateTimeUtc(),
                  QStringLiteral("t"), state, pid};
   };
   const Claim pendingDead = holder(ClaimState::Pending, 3999);
-  Claim otherPort = pendingDead;
-  otherPort.port = QStringLiteral("/dev/ttyUSB1");
-  Claim otherDevice = pendingDead;
-  otherDevice.device = kOtherAdapter;
   Claim otherStation = pendingDead;
   otherStation.station = QStringLiteral("柜台2");
-  Claim otherStationSamePid = otherStation;
-  otherStationSamePid.pid = us.pid;
-  const Claim unknownPid = holder(ClaimState::Pending, 0);
+  Claim otherDevice = pendingDead;
+  otherDevice.device = kOtherAdapter;
 
   const struct {
     const char* name;
     std::optional<Claim> holder;
-    bool running;
     ClaimStep expected;
   } cases[] = {
-      {"nobody holds it", std::nullopt, false, ClaimStep::Take},
-      {"this radio, its write gone", pendingDead, false, ClaimStep::TakeOver},
-      {"this radio, its write still running", pendingDead, true, ClaimStep::RefusePending},
-      {"this radio, this very process", holder(ClaimState::Pending, us.pid), true, ClaimStep::TakeOver},
-      {"this radio, verified", holder(ClaimState::Verified, 3999), false, ClaimStep::RefuseVerified},
-      {"this radio, verified by this process", holder(ClaimState::Verified, us.pid), true,
-       ClaimStep::RefuseVerified},
-      {"another port", otherPort, false, ClaimStep::RefusePending},
-      {"another adapter on this port", otherDevice, false, ClaimStep::RefusePending},
-      {"another station", otherStation, false, ClaimStep::RefusePending},
-      {"another station's process with our number", otherStationSamePid, false, ClaimStep::RefusePending},
-      {"a process nobody knows, running", unknownPid, true, ClaimStep::RefusePending},
+      {"nobody holds it", std::nullopt, ClaimStep::Take},
+      {"this cable, its write gone", pendingDead, ClaimStep::RefusePending},
+      {"this cable, this very process", holder(ClaimState::Pending, us.pid), ClaimStep::RefusePending},
+      {"this cable, verified", holder(ClaimState::Verified, 3999), ClaimStep::RefuseVerified},
+      {"another adapter", otherDevice, ClaimStep::RefusePending},
+      {"another station", otherStation, ClaimStep::RefusePending},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(DecideClaim(c.holder ? &*c.holder : nullptr, us, c.running), c.expected);
+    EXPECT_EQ(DecideClaim(c.holder ? &*c.holder : nullptr), c.expected);
   }
 }
 

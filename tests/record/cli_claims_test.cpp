@@ -1,7 +1,8 @@
 // One account on one radio, across runs that end badly: a claim is pending
-// until its write is verified; a pending claim left by a process that is gone
-// is retried on its own radio and stops every other; verify settles what a
-// radio holds; history shows what is still unsettled.
+// until its write is verified; a pending claim stops every radio but the one
+// that shows it holds the account, whatever cable it is on; verify settles
+// what a radio holds; release gives up what a radio that is gone may hold;
+// history shows what is still unsettled.
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -45,25 +46,53 @@ class PendingClaims : public RecordCli {
   }
 };
 
-TEST_F(PendingClaims, AWriteKilledBeforeItsFrameIsRetriedOnItsRadioAndStopsAnyOther) {
+// The cable says nothing of which radio is on it: the record cannot tell
+// the radio the killed write was for from the next one put on the cable.
+TEST_F(PendingClaims, AWriteKilledBeforeItsFrameStopsEveryRadioUntilTheDealerReleasesIt) {
   // Killed between the backup read and the write frame: the radio never got the account.
   Leave(LeftBy("1001", kPort, GonePid()));
 
-  EXPECT_EQ(WriteMain(kOther, "1001", "pw"), kExitRefused);
-  EXPECT_TRUE(io.stderrText.contains(QStringLiteral("没有校验"))) << io.stderrText.toStdString();
-  EXPECT_TRUE(io.stderrText.contains(QStringLiteral("pocwriter-cli verify"))) << io.stderrText.toStdString();
-  EXPECT_TRUE(io.stderrText.contains(kPort)) << "names where the account may be";
-  EXPECT_EQ(WriteFrames(radios.writes(kOther)), 0);
+  for (const QString& port : {kOther, kPort}) {
+    EXPECT_EQ(WriteMain(port, "1001", "pw"), kExitRefused) << port.toStdString();
+    EXPECT_TRUE(io.stderrText.contains(QStringLiteral("没有校验"))) << io.stderrText.toStdString();
+    EXPECT_TRUE(io.stderrText.contains(QStringLiteral("pocwriter-cli verify"))) << io.stderrText.toStdString();
+    EXPECT_TRUE(io.stderrText.contains(QStringLiteral("release --account 1001"))) << io.stderrText.toStdString();
+    EXPECT_TRUE(io.stderrText.contains(kPort)) << "names where the account may be";
+    EXPECT_EQ(WriteFrames(radios.writes(port)), 0);
+  }
+
+  ASSERT_EQ(Exec({"release", "--account", "1001"}), kExitOk) << io.stderrText.toStdString();
+  EXPECT_TRUE(Claims("1001").isEmpty());
+  record::Query query;
+  query.account = QStringLiteral("1001");
+  const QList<record::Entry> released = Entries(query);
+  ASSERT_FALSE(released.isEmpty());
+  EXPECT_EQ(released.first().kind, record::Kind::Release) << "the record says who gave it up";
+  EXPECT_FALSE(released.first().osUser.isEmpty());
 
   ASSERT_EQ(WriteMain(kPort, "1001", "pw"), kExitOk) << io.stderrText.toStdString();
   const QList<record::Claim> claims = Claims("1001");
   ASSERT_EQ(claims.size(), 1);
   EXPECT_EQ(claims[0].port, kPort);
   EXPECT_EQ(claims[0].state, record::ClaimState::Verified);
-  EXPECT_EQ(claims[0].pid, QCoreApplication::applicationPid());
-  // Now the radio holds it: another is refused as ever.
+  // Now the radio holds it: another is refused as ever, and it is released no more.
   EXPECT_EQ(WriteMain(kOther, "1001", "pw"), kExitRefused);
   EXPECT_TRUE(io.stderrText.contains(QStringLiteral("已写入另一台对讲机"))) << io.stderrText.toStdString();
+  EXPECT_EQ(Exec({"release", "--account", "1001"}), kExitRefused);
+  EXPECT_EQ(Claims("1001").size(), 1);
+}
+
+// A radio that shows it holds the account takes the pending claim, on any cable.
+TEST_F(PendingClaims, AWriteKilledAfterItsFrameGoesOnOnTheRadioThatHoldsTheAccount) {
+  radios[kOther].faults().withholdWriteAck = true;
+  ASSERT_EQ(WriteMain(kOther, "1001", "pw"), kExitUnverified) << io.stderrText.toStdString();
+  radios[kOther].faults().withholdWriteAck = false;
+  ASSERT_EQ(Claims("1001").first().state, record::ClaimState::Pending);
+  // The radio moved to another cable: its backup read shows the account.
+  radios.move(kOther, kPort);
+  ASSERT_EQ(WriteMain(kPort, "1001", "pw"), kExitOk) << io.stderrText.toStdString();
+  EXPECT_EQ(Claims("1001").first().state, record::ClaimState::Verified);
+  EXPECT_EQ(Claims("1001").first().port, kPort);
 }
 
 TEST_F(PendingClaims, APendingClaimWhoseProcessRunsStopsEvenItsOwnRadio) {
@@ -142,13 +171,19 @@ TEST_F(PendingClaims, TheAccountAWriteGoesOverIsPendingFromTheFrameUntilTheWrite
       EXPECT_EQ(claims[0].port, port);
     }
     if (radios[port].hungUp()) continue;
-    // The radio's earlier account written back to it (a batch run again).
     radios[port].faults() = {};
+    // The radio may hold either account now: the earlier one waits for a
+    // read that shows it, or the dealer.
+    if (c.earlier == record::ClaimState::Pending) {
+      EXPECT_EQ(WriteMain(port, earlier, "pw"), kExitRefused) << io.stderrText.toStdString();
+      continue;
+    }
+    // The radio's earlier account written back to it (a batch run again).
     EXPECT_EQ(WriteMain(port, earlier, "pw"), kExitOk) << io.stderrText.toStdString();
   }
 }
 
-TEST_F(PendingClaims, VerifyGivesTheRadioTheAccountItHoldsAndDropsTheOnesItDoesNot) {
+TEST_F(PendingClaims, VerifyGivesTheRadioTheAccountItHoldsAndLeavesTheOthersPending) {
   // A write whose acknowledgement never came: the radio did store it.
   radios[kPort].faults().withholdWriteAck = true;
   ASSERT_EQ(WriteMain(kPort, "1001", "pw", {"--no-backup"}), kExitUnverified);
@@ -160,13 +195,15 @@ TEST_F(PendingClaims, VerifyGivesTheRadioTheAccountItHoldsAndDropsTheOnesItDoesN
 
   Exec({"verify", "--profile", Profile("1001"), "--port", kPort});
   EXPECT_TRUE(io.stderrText.contains(QStringLiteral("账号 1001 在这台对讲机上"))) << io.stderrText.toStdString();
-  EXPECT_TRUE(io.stderrText.contains(QStringLiteral("没有账号 2002"))) << io.stderrText.toStdString();
+  // The radio on the cable holds 1001: that says nothing of where 2002 went.
+  EXPECT_FALSE(io.stderrText.contains(QStringLiteral("2002"))) << io.stderrText.toStdString();
   EXPECT_FALSE(io.stderrText.contains(QStringLiteral("3003"))) << io.stderrText.toStdString();
   const QList<record::Claim> held = Claims("1001");
   ASSERT_EQ(held.size(), 1);
   EXPECT_EQ(held[0].state, record::ClaimState::Verified);
   EXPECT_EQ(held[0].port, kPort);
-  EXPECT_TRUE(Claims("2002").isEmpty());
+  ASSERT_EQ(Claims("2002").size(), 1);
+  EXPECT_EQ(Claims("2002")[0].state, record::ClaimState::Pending);
   ASSERT_EQ(Claims("3003").size(), 1);
   EXPECT_EQ(Claims("3003")[0].state, record::ClaimState::Pending);
 

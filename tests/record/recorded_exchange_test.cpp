@@ -48,6 +48,10 @@ class FullStore : public Store {
   Result<bool> confirm(const QString& a, const QString& t) override { return inner_.confirm(a, t); }
   Done release(const QString& a, const QString& t) override { return inner_.release(a, t); }
   Result<QList<Claim>> claims(const QString& a) override { return inner_.claims(a); }
+  Result<QList<RowClaim>> rows(const QString& o) override { return inner_.rows(o); }
+  Result<bool> takeRow(const RowClaim& c) override { return inner_.takeRow(c); }
+  Result<bool> updateRow(const RowClaim& c, const QString& t) override { return inner_.updateRow(c, t); }
+  Result<bool> releaseRow(const QString& o, int r, const QString& t) override { return inner_.releaseRow(o, r, t); }
   Result<int> purgeBefore(const QDateTime& b) override { return inner_.purgeBefore(b); }
 
  private:

@@ -14,7 +14,7 @@ namespace {
 
 QList<OrderRow> Rows(int n) {
   QList<OrderRow> rows;
-  for (int i = 1; i <= n; ++i) rows.append({i, QStringLiteral("100%1").arg(i), QStringLiteral("708219"), QString()});
+  for (int i = 1; i <= n; ++i) rows.append({i, QStringLiteral("100%1").arg(i), QStringLiteral("708219"), QString(), {}});
   return rows;
 }
 

@@ -52,7 +52,7 @@ class ScriptedHands : public PortHands {
     writes.append({now, v ? v->name : QString()});
     now += kWriteMs;
     if (v && end != RowEnd::NothingWritten) accounts_[v->name] = row.account;
-    return {v ? end : RowEnd::NothingWritten, {}};
+    return {v ? end : RowEnd::NothingWritten, {}, row.donePages};
   }
   void wait(int ms) override {
     if (done) doneWhileWanted.append(done());
@@ -88,7 +88,7 @@ class ScriptedHands : public PortHands {
 
 QList<OrderRow> Rows(int n) {
   QList<OrderRow> rows;
-  for (int i = 1; i <= n; ++i) rows.append({i, QStringLiteral("100%1").arg(i), QStringLiteral("708219"), QString()});
+  for (int i = 1; i <= n; ++i) rows.append({i, QStringLiteral("100%1").arg(i), QStringLiteral("708219"), QString(), {}});
   return rows;
 }
 
@@ -144,21 +144,42 @@ TEST(PortRun, LooksComeAboutOnceASecondAndARadioIsWrittenWithinALookOfArriving) 
   EXPECT_LE(ran.writes[0].first - 7200, 1000 + 2 * kLookMs);
 }
 
-TEST(PortRun, ARadioThatHoldsARowOfTheOrderIsNotGivenAnother) {
+// A radio is known by the account it holds: its own row, never another.
+// A row it may hold (unverified) or holds in part goes back to it; one being
+// written elsewhere, or done, is left as it is.
+TEST(PortRun, ARadioThatHoldsARowOfTheOrderGetsThatRowOrNothing) {
   const struct {
     RowState state;
     PortNews::What told;
+    bool written;
+    RowState after;
   } cases[] = {
-      {RowState::Verified, PortNews::What::AlreadyDone},
-      {RowState::Held, PortNews::What::HoldsRow},
+      {RowState::Verified, PortNews::What::AlreadyDone, false, RowState::Verified},
+      {RowState::InProgress, PortNews::What::HoldsRow, false, RowState::InProgress},
+      {RowState::Held, PortNews::What::Verified, true, RowState::Verified},
+      {RowState::Partial, PortNews::What::Verified, true, RowState::Verified},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.state));
     Order order(Rows(2));
     order.setState(1, c.state);
     const Ran ran = RunPort(order, {{"r1", 0, 1000000, "1001"}}, 20000);
-    EXPECT_TRUE(ran.writes.isEmpty());
+    EXPECT_EQ(ran.writes.size(), c.written ? 1 : 0);
     EXPECT_TRUE(ran.news.contains(c.told));
+    EXPECT_EQ(order.state(1), c.after);
+    EXPECT_EQ(order.state(2), RowState::Open) << "another row never goes to a radio that holds one";
+  }
+}
+
+// Found again, a radio whose row failed with nothing more sent keeps it.
+TEST(PortRun, ARowFoundAgainThatFailsStaysWithItsRadio) {
+  for (RowEnd end : {RowEnd::NothingWritten, RowEnd::Refused}) {
+    Order order(Rows(2));
+    order.setState(1, RowState::Partial, {QStringLiteral("main")});
+    const Ran ran = RunPort(order, {{"r1", 0, 5000, "1001"}}, 20000, end);
+    EXPECT_EQ(ran.writes.size(), 1);
+    EXPECT_EQ(order.state(1), RowState::Partial);
+    EXPECT_EQ(order.row(1)->donePages, QStringList{QStringLiteral("main")});
     EXPECT_EQ(order.state(2), RowState::Open);
   }
 }

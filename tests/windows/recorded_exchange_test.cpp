@@ -272,6 +272,10 @@ class FailingStore : public record::Store {
   record::Result<bool> confirm(const QString&, const QString&) override { return false; }
   record::Done release(const QString&, const QString&) override { return std::nullopt; }
   record::Result<QList<record::Claim>> claims(const QString&) override { return QList<record::Claim>{}; }
+  record::Result<QList<record::RowClaim>> rows(const QString&) override { return QList<record::RowClaim>{}; }
+  record::Result<bool> takeRow(const record::RowClaim&) override { return false; }
+  record::Result<bool> updateRow(const record::RowClaim&, const QString&) override { return false; }
+  record::Result<bool> releaseRow(const QString&, int, const QString&) override { return false; }
   record::Result<int> purgeBefore(const QDateTime&) override { return 0; }
 };
 

@@ -19,6 +19,7 @@ extern const Subcommand kDoctorCommand;
 extern const Subcommand kHistoryCommand;
 extern const Subcommand kRestoreCommand;
 extern const Subcommand kVerifyCommand;
+extern const Subcommand kReleaseCommand;
 
 // The serial ports, one per line with what the system knows of each, or JSON.
 int Ports(const CommandLine& cl, Io& io);
@@ -36,6 +37,8 @@ int Batch(const CommandLine& cl, Io& io, const LinkFactory& links);
 int History(const CommandLine& cl, Io& io);
 // A record's backup or read written back to a radio.
 int Restore(const CommandLine& cl, Io& io, const LinkFactory& links);
+// A row or an account left pending, given up by the dealer once its radio is gone.
+int Release(const CommandLine& cl, Io& io);
 // The radio compared with a profile; nothing is written.
 int Verify(const CommandLine& cl, Io& io, const LinkFactory& links);
 // With --port: one read with the whole waits, the radio's answer times, and

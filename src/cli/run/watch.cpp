@@ -47,6 +47,7 @@ QString LineOf(const station::PortNews& n) {
     case W::Failed: return (n.row ? RowText(n.row) : QString()) + QStringLiteral("失败：") + n.text;
     case W::Unverified: return RowText(n.row) + QStringLiteral("失败：") + n.text;
     case W::NoRowLeft: return QStringLiteral("没有可分配的行：等待其他串口的结果");
+    case W::RecordDown: return QStringLiteral("暂停：") + n.text;
     case W::WaitingGone: return QString();  // the result stays shown until the radio is taken away
     case W::Stopped: return QString();
   }

@@ -1,9 +1,13 @@
 #include "programming/run/order_station.h"
 
+#include <QCoreApplication>
+#include <QUuid>
+
 #include "pages/dealer/dealer_description.h"
 #include "pages/main/main_description.h"
 #include "programming/fields.h"
 #include "programming/run/session.h"
+#include "programming/run/row_share.h"
 #include "programming/run/station_hands.h"
 #include "station/order_record.h"
 
@@ -19,40 +23,88 @@ station::OrderRow RowOf(const BatchJob& job) {
 }
 
 // What earlier runs of this order left, from the record; the report's line
-// of each row it settled.
+// of each row it settled. An order begun before the record kept its rows
+// (an older program) has them in its entries only: they are taken into the
+// rows first, so that every station sees them.
 void TakeFromRecord(const QList<BatchJob>& jobs, const BatchOptions& options, const QString& order,
                     station::Order& into, QList<RowResult>& results) {
   if (!options.record || !options.record->keeping()) return;
+  record::Store& store = *options.record->store();
   record::Query query;
   query.order = order;
-  auto found = options.record->store()->find(query);
+  auto found = store.find(query);
   if (auto* e = std::get_if<record::StoreError>(&found)) {
     options.record->failed(e->message);
     return;
   }
   const QList<record::Entry> entries = std::get<QList<record::Entry>>(found);
+  auto claimed = store.rows(order);
+  if (auto* e = std::get_if<record::StoreError>(&claimed)) {
+    options.record->failed(e->message);
+    return;
+  }
+  QMap<int, record::RowClaim> rows;
+  for (const record::RowClaim& c : std::get<QList<record::RowClaim>>(claimed)) rows.insert(c.row, c);
+
   QMap<int, QStringList> pagesOfRow;
   for (const BatchJob& job : jobs)
     for (Page page : PagesToWrite(job.values)) pagesOfRow[job.row].append(PageName(page));
-  const QMap<int, station::RowState> states = station::RowStatesFromRecord(entries, pagesOfRow);
-  for (int i = 0; i < jobs.size(); ++i) {
-    const auto state = states.constFind(jobs[i].row);
-    if (state == states.cend()) continue;
-    into.setState(jobs[i].row, *state);
-    QDateTime when;  // the row's newest entry (entries come newest first)
-    QString port;
+  const QMap<int, station::RowState> fromEntries = station::RowStatesFromRecord(entries, pagesOfRow);
+  const record::RowTaker us{options.record->station(), QCoreApplication::applicationPid()};
+  for (const BatchJob& job : jobs) {
+    const auto state = fromEntries.constFind(job.row);
+    if (state == fromEntries.cend() || rows.contains(job.row)) continue;
+    // The newest entry of the row names where it was written.
+    record::RowClaim c;
     for (const record::Entry& e : entries)
-      if (e.orderRow == jobs[i].row) {
-        when = e.time.toLocalTime();
-        port = e.port;
+      if (e.orderRow == job.row) {
+        c.station = e.station;
+        c.port = e.port;
+        c.label = e.label;
+        c.time = e.time;
         break;
       }
-    results[i] = *state == station::RowState::Verified
-                     ? RowResult{jobs[i].row, port, kExitOk, QStringLiteral("此前已写入并校验（见编程记录）"), when,
-                                 jobs[i].values}
-                     : RowResult{jobs[i].row, port, kExitUnverified,
-                                 QStringLiteral("此前写入后没有校验，留待处理：请用 pocwriter-cli verify 确认那台对讲机"),
-                                 when, jobs[i].values};
+    c.order = order;
+    c.row = job.row;
+    c.account = RowOf(job).account;
+    c.hold = *state == station::RowState::Verified ? record::RowHold::Verified : record::RowHold::Pending;
+    if (c.hold == record::RowHold::Verified) c.pages = pagesOfRow.value(job.row);
+    c.token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    auto taken = store.takeRow(c);
+    if (auto* e = std::get_if<record::StoreError>(&taken)) {
+      options.record->failed(e->message);
+      return;
+    }
+    rows.insert(job.row, c);
+  }
+
+  for (int i = 0; i < jobs.size(); ++i) {
+    const auto claim = rows.constFind(jobs[i].row);
+    if (claim == rows.cend()) continue;
+    const station::RowState state = RowStateOf(*claim, us);
+    into.setState(jobs[i].row, state, claim->pages);
+    const QDateTime when = claim->time.toLocalTime();
+    const QString where = claim->station == us.station ? QString() : QStringLiteral("工位 %1 ").arg(claim->station);
+    switch (state) {
+      case station::RowState::Verified:
+        results[i] = RowResult{jobs[i].row, claim->port, kExitOk,
+                               where + QStringLiteral("此前已写入并校验（见编程记录）"), when, jobs[i].values};
+        break;
+      case station::RowState::InProgress:
+        results[i] = RowResult{jobs[i].row, claim->port, kExitUnverified,
+                               where + QStringLiteral("正在写入这一行"), when, jobs[i].values};
+        break;
+      default:
+        results[i] = RowResult{
+            jobs[i].row, claim->port, kExitUnverified,
+            where + (state == station::RowState::Partial
+                         ? QStringLiteral("此前只写入了一部分（%1），留给那台对讲机：再接上它会写入其余各页")
+                               .arg(claim->pages.join(QStringLiteral("、")))
+                         : QStringLiteral("此前写入后没有校验，留给那台对讲机：再接上它会接着写入；"
+                                          "那台对讲机已不在时用 pocwriter-cli release 撤销这一行")),
+            when, jobs[i].values};
+        break;
+    }
   }
 }
 

@@ -93,13 +93,14 @@ std::variant<std::unique_ptr<RecordKeeper>, RecordRefusal> RecordKeeper::Choose(
   return keeper;
 }
 
-std::unique_ptr<record::Store> RecordKeeper::openForThread() {
+std::unique_ptr<record::Store> RecordKeeper::openForThread(QString* why) {
   if (!store_ || !location_) return nullptr;
   record::OpenOptions options = options_;
   options.tablesReady = true;  // by the keeper's own connection
   auto opened = record::OpenStore(*location_, options);
   if (auto* e = std::get_if<record::StoreError>(&opened)) {
     failed(e->message);
+    if (why) *why = e->message;
     return nullptr;
   }
   return std::move(std::get<std::unique_ptr<record::Store>>(opened));
@@ -173,8 +174,10 @@ RecordRefusal PortRecord::claimRefused(const record::ClaimRefusal& refusal) cons
               QStringLiteral("账号 %1 在工位 %2 串口 %3 上的写入没有校验（%4），不知道那台对讲机是否已写入，未写入：")
                       .arg(account, h.station, h.port, when) +
                   (options_.inWindow ? QStringLiteral("请先读取那台对讲机，确认它的账号")
-                                     : QStringLiteral("请在那台对讲机上用 pocwriter-cli verify 确认，或确需重复使用请加 "
-                                                      "--allow-reuse"))};
+                                     : QStringLiteral("请在那台对讲机上用 pocwriter-cli verify 确认；那台对讲机已不在时，"
+                                                      "用 pocwriter-cli release --account %1 撤销登记；确需重复使用请加 "
+                                                      "--allow-reuse")
+                                           .arg(account))};
     }
     case record::ClaimRefusal::Why::Contended: break;
   }

@@ -62,7 +62,8 @@ class RecordKeeper {
   // The store on the calling thread: the command's own, or for a batch port's
   // thread a connection of its own. Null when keeping nothing.
   record::Store* store() const { return store_.get(); }
-  std::unique_ptr<record::Store> openForThread();
+  // `why`, when given, gets the reason it could not be opened.
+  std::unique_ptr<record::Store> openForThread(QString* why = nullptr);
 
   QString station() const { return station_; }
   QString osUser() const { return osUser_; }

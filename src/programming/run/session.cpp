@@ -103,7 +103,9 @@ SessionResult Session::refuse(const QString& shown, ExitCode code) {
 }
 
 SessionResult Session::notBegun(Page page, const QString& what) {
-  const SessionResult result{kExitInterrupted, Interrupted(what), {}};
+  SessionResult result;
+  result.code = kExitInterrupted;
+  result.message = Interrupted(what);
   if (events_.message) events_.message(page, result.message);
   return result;
 }
@@ -155,6 +157,7 @@ record::RecordPolicy Session::policy(bool readFirst, bool backup) const {
   policy.backupMustBeStored = backup;
   policy.claims = record::RecordPolicy::Claims::BeforeWrite;
   policy.allowReuse = record_ && record_->options().allowReuse;
+  policy.radioHolds = radioHolds_;
   return policy;
 }
 
@@ -174,11 +177,13 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
 
   SessionResult result;
   Profile written;
+  QList<Page> verified;
   for (Page page : pages) {
     if (stop::Requested()) {
       result = notBegun(page, page == pages.first() ? QStringLiteral("没有开始写入")
                                                     : QStringLiteral("%1及以后各页没有写入").arg(PageTitle(page)));
       result.written = written;
+      result.verified = verified;
       return result;
     }
     FieldMap fields = values.pages.value(page);
@@ -233,7 +238,12 @@ SessionResult Session::write(const Profile& values, const QString& dealerPasswor
       result = refuse(titled(page, refusal.message), refusal.code);
     }
     if (recorded.stop == Stop::None) written.pages.insert(page, fields);
+    if (recorded.stop == Stop::None && result.code == kExitOk) verified.append(page);
     result.written = written;
+    result.verified = verified;
+    result.accountRefused =
+        recorded.stop == Stop::Claim && recorded.claimRefusal &&
+        recorded.claimRefusal->why != record::ClaimRefusal::Why::OutOfReach;
     if (result.code != kExitOk) return result;
   }
   return result;

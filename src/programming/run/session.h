@@ -21,6 +21,10 @@ struct SessionResult {
   ExitCode code = kExitOk;
   QString message;  // the last message shown, the port's reason included
   Profile written;  // writes: each page as it went out, the fields kept from the radio included
+  QList<Page> verified;  // writes: the pages read back the same, in write order
+  // The record gave the account to no radio (another holds it, or may):
+  // nothing was sent.
+  bool accountRefused = false;
 };
 
 struct SessionEvents {
@@ -50,6 +54,9 @@ class Session {
   // The page as a read just made on this port found it, on the same radio:
   // the next write's backup takes it instead of reading the page again.
   void useRead(Page page, const FieldMap& held) { fresh_.insert(page, held); }
+  // A read just made on this port showed the radio holds `account`: a
+  // pending claim of it is this radio's, even without a backup read.
+  void radioHolds(const QString& account) { radioHolds_ = account; }
   // Reads the pages in the order given into `into`; stops at the first failure,
   // and before the next page once a stop was requested.
   SessionResult read(const QList<Page>& pages, const QString& dealerPassword, Profile& into);
@@ -78,6 +85,7 @@ class Session {
   bool writing_ = false;  // the reads are those a write makes first
   PortRecord* record_ = nullptr;
   QMap<Page, FieldMap> fresh_;  // pages read just before, by useRead
+  QString radioHolds_;
 };
 
 // Whether a write of these values reads the page first: some of its fields

@@ -1,5 +1,6 @@
 #include "programming/run/station_hands.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QScopeGuard>
 #include <algorithm>
@@ -25,9 +26,84 @@ class LastMessage : public MessageSink {
 
 StationHands::StationHands(Setup setup) : s_(std::move(setup)) {
   if (s_.record && s_.record->keeping()) {
-    store_ = s_.record->openForThread();
+    store_ = s_.record->openForThread(&downWhy_);
     record_ = std::make_unique<PortRecord>(*s_.record, store_.get(), s_.port, s_.device, s_.recordOptions);
+    if (!s_.order.isEmpty())
+      share_ = std::make_unique<RowShare>(
+          s_.order, record::RowTaker{s_.record->station(), QCoreApplication::applicationPid()}, s_.port, s_.device);
+    if (!store_) {
+      down_ = true;
+      retried_.start();
+    }
   }
+}
+
+bool StationHands::recordUp(QString* why) {
+  if (!down_) return true;
+  if (retried_.isValid() && !retried_.hasExpired(kReconnectMs)) {
+    *why = downWhy_;
+    return false;
+  }
+  retried_.start();
+  auto store = s_.record->openForThread(&downWhy_);
+  if (!store) {
+    *why = downWhy_;
+    return false;
+  }
+  // The session's record goes with the connection it was made on.
+  record_.reset();
+  store_ = std::move(store);
+  record_ = std::make_unique<PortRecord>(*s_.record, store_.get(), s_.port, s_.device, s_.recordOptions);
+  down_ = false;
+  return true;
+}
+
+void StationHands::recordFailed(const record::StoreError& error) {
+  s_.record->failed(error.message);
+  down_ = true;
+  downWhy_ = error.message;
+  // The next look tries again at once: a statement that failed once may
+  // have been the connection's last, and a new one may do.
+  retried_.invalidate();
+}
+
+station::Offer StationHands::offer(station::Order& order, const station::Look& look, const QString& label) {
+  if (!share_) return PortHands::offer(order, look, label);
+  QString why;
+  station::Offer offer;
+  offer.what = station::Offer::What::RecordDown;
+  if (!recordUp(&why)) {
+    offer.text = QStringLiteral("编程记录连接不上，暂停分配，正在重新连接（%1）").arg(why);
+    return offer;
+  }
+  record::StoreError error{record::StoreError::Kind::Failed, QString()};
+  offer = share_->offer(*store_, order, look, label, &error);
+  if (offer.what == station::Offer::What::RecordDown) {
+    recordFailed(error);
+    offer.text = QStringLiteral("编程记录连接不上，暂停分配，正在重新连接（%1）").arg(error.message);
+  }
+  return offer;
+}
+
+void StationHands::ended(station::Order& order, const station::OrderRow& row, const station::Written& written) {
+  if (!share_) return PortHands::ended(order, row, written);
+  record::StoreError error{record::StoreError::Kind::Failed, QString()};
+  // Out of reach, the change is kept and given once the record is back.
+  if (!share_->ended(down_ ? nullptr : store_.get(), order, row, written, &error) && !down_) recordFailed(error);
+}
+
+void StationHands::putBack(station::Order& order, const station::OrderRow& row) {
+  if (!share_) return PortHands::putBack(order, row);
+  record::StoreError error{record::StoreError::Kind::Failed, QString()};
+  if (!share_->putBack(down_ ? nullptr : store_.get(), order, row, &error) && !down_) recordFailed(error);
+}
+
+void StationHands::refresh(station::Order& order) {
+  if (!share_) return;
+  QString why;
+  if (!recordUp(&why)) return;
+  record::StoreError error{record::StoreError::Kind::Failed, QString()};
+  if (!share_->flush(*store_, &error) || !share_->follow(*store_, order, &error)) recordFailed(error);
 }
 
 StationHands::~StationHands() = default;
@@ -62,6 +138,7 @@ station::Look StationHands::look(const QStringList& passwords) {
       found.answer = station::Look::Answer::Read;
       found.account = read.pages.value(Page::Main).value(mainpage::fields::Account().key);
       looked_ = read.pages.value(Page::Main);
+      lookedAccount_ = found.account;
       break;
     }
     if (!heard) {
@@ -79,6 +156,17 @@ station::Look StationHands::look(const QStringList& passwords) {
 station::Written StationHands::write(const station::OrderRow& row,
                                      const std::function<void(const QString&)>& step) {
   const BatchJob job = s_.jobs.value(row.number);
+  // Its radio found again holds these pages verified already: the rest goes to it.
+  Profile values = job.values;
+  for (const QString& done : row.donePages)
+    if (const auto page = PageFromName(done)) values.pages.remove(*page);
+  station::Written written;
+  written.donePages = row.donePages;
+  if (values.isEmpty()) {
+    written.end = station::RowEnd::Verified;
+    written.message = QStringLiteral("各页此前都已写入并校验");
+    return written;
+  }
   SessionEvents events;
   events.pageStarted = [&](Page p) { step(PageTitle(p)); };
   events.step = [&](Page p, const ExchangeEvent& event) {
@@ -90,13 +178,16 @@ station::Written StationHands::write(const station::OrderRow& row,
   session.setRecord(record_.get());
   // The look has just read this radio's main page: read again, it would
   // only say the same, a whole exchange later.
-  if (looked_) session.useRead(Page::Main, *std::exchange(looked_, std::nullopt));
+  if (looked_) {
+    session.useRead(Page::Main, *std::exchange(looked_, std::nullopt));
+    session.radioHolds(lookedAccount_);
+  }
   if (record_) {
     record_->recorder()->setOrderRow(s_.order, row.number);
     record_->recorder()->setLabel(label_);
   }
   // Every row was checked before the station began.
-  const SessionResult result = session.write(job.values, job.dealerPassword, Session::Checked::Already);
+  const SessionResult result = session.write(values, job.dealerPassword, Session::Checked::Already);
   if (record_) {
     record_->recorder()->setOrderRow(QString(), 0);
     record_->recorder()->setLabel(QString());
@@ -105,14 +196,19 @@ station::Written StationHands::write(const station::OrderRow& row,
   if (s_.rowEnded)
     s_.rowEnded(RowResult{job.row, s_.port, result.code, result.message, QDateTime::currentDateTime(),
                           Overlay(job.values, result.written)});
-  station::Written written;
   written.message = result.message;
+  for (Page page : result.verified) written.donePages.append(PageName(page));
   if (result.code == kExitOk)
     written.end = station::RowEnd::Verified;
-  // A row with a page verified and a later one failed is in the radio in
-  // part: held like an unverified one, never handed to a second radio.
-  else if (result.code == kExitUnverified || !result.written.pages.isEmpty())
+  // A write frame went out and nothing verified it: the radio may hold it.
+  else if (result.code == kExitUnverified)
     written.end = station::RowEnd::Unverified;
+  // Some pages verified, a later one failed with nothing sent: the radio
+  // holds part of the row, and gets the rest when it is found again.
+  else if (!written.donePages.isEmpty())
+    written.end = station::RowEnd::Partial;
+  else if (result.accountRefused)
+    written.end = station::RowEnd::Refused;
   else
     written.end = station::RowEnd::NothingWritten;
   return written;

@@ -5,6 +5,7 @@
 // same Session a batch row is, with its backup, claim and entries kept under
 // the order's row.
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "programming/link/observed_link.h"
 #include "programming/run/batch_job.h"
 #include "programming/run/record_keeper.h"
+#include "programming/run/row_share.h"
 #include "station/port_hands.h"
 
 namespace pw::programming {
@@ -42,9 +44,19 @@ class StationHands : public station::PortHands {
   void endWaitsWhen(std::function<bool()> done) override { done_ = std::move(done); }
   std::optional<QString> refuseLabel(const QString& label, const QString& account) override;
   void useLabel(const QString& label) override { label_ = label; }
+  station::Offer offer(station::Order& order, const station::Look& look, const QString& label) override;
+  void ended(station::Order& order, const station::OrderRow& row, const station::Written& written) override;
+  void putBack(station::Order& order, const station::OrderRow& row) override;
+  void refresh(station::Order& order) override;
+
+  // How long a port waits between attempts to reach a record out of reach.
+  static constexpr int kReconnectMs = 2000;
 
  private:
   ObservedLink& link();
+  // The record is reachable, or was reached again just now; else `why`.
+  bool recordUp(QString* why);
+  void recordFailed(const record::StoreError& error);
 
   Setup s_;
   std::unique_ptr<ObservedLink> link_;
@@ -57,6 +69,12 @@ class StationHands : public station::PortHands {
   // follows that look with no wait between (a label waited for, the next
   // look's interval), so on the radio it found.
   std::optional<FieldMap> looked_;
+  QString lookedAccount_;  // the account that look showed, until a wait
+  // The order's rows shared through the record; null: only among this program's ports.
+  std::unique_ptr<RowShare> share_;
+  bool down_ = false;  // the record is out of reach: no row is given
+  QString downWhy_;
+  QElapsedTimer retried_;
 };
 
 }  // namespace pw::programming
