@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <algorithm>
 
 #include "pages/common/page_description.h"
 #include "pages/main/main_description.h"
@@ -15,31 +16,72 @@ namespace {
 
 bool Reached(record::Outcome o) { return o == record::Outcome::Verified || o == record::Outcome::Unverified; }
 
+// "partial": some pages verified on the radio, the rest never sent.
+QString OutcomeText(const ListLine& l) {
+  return l.partial ? QStringLiteral("partial") : record::OutcomeWord(l.outcome);
+}
+
 }  // namespace
 
-QList<ListLine> CustomerList(const QList<record::Entry>& orderEntries, const QMap<int, record::Values>& passwordsOfRow) {
+QList<ListLine> CustomerList(const QList<record::Entry>& orderEntries, const QList<record::RowClaim>& rows,
+                             const QMap<int, record::Values>& passwordsOfRow) {
   // Entries come newest first: the first write of a page seen is its last.
+  // A refusal sent nothing: what the radio holds is the write before it.
   QMap<int, QMap<QString, const record::Entry*>> lastWrite;  // row -> page -> entry
+  QMap<int, QDateTime> released;                             // row -> its newest release
   for (const record::Entry& e : orderEntries) {
-    if (e.kind != record::Kind::Write || e.orderRow <= 0) continue;
+    if (e.orderRow <= 0) continue;
+    if (e.kind == record::Kind::Release) {
+      if (!released.contains(e.orderRow)) released.insert(e.orderRow, e.time);
+      continue;
+    }
+    if (e.kind != record::Kind::Write || e.outcome == record::Outcome::Refused) continue;
     auto& pages = lastWrite[e.orderRow];
     if (!pages.contains(e.page)) pages.insert(e.page, &e);
   }
+  QMap<int, const record::RowClaim*> claimOf;
+  for (const record::RowClaim& c : rows) claimOf.insert(c.row, &c);
+
+  QList<int> numbers = claimOf.keys();
+  for (int row : lastWrite.keys())
+    if (!claimOf.contains(row)) numbers.append(row);
+  std::sort(numbers.begin(), numbers.end());
+
   QList<ListLine> out;
-  for (auto row = lastWrite.cbegin(); row != lastWrite.cend(); ++row) {
+  for (int number : numbers) {
+    const record::RowClaim* claim = claimOf.value(number);
+    const QMap<QString, const record::Entry*> pages = lastWrite.value(number);
     const record::Entry* newest = nullptr;  // of the writes that reached the radio
     const record::Entry* main = nullptr;
     bool allVerified = true;
-    for (const record::Entry* e : row.value()) {
+    for (const record::Entry* e : pages) {
       allVerified = allVerified && e->outcome == record::Outcome::Verified;
       if (!Reached(e->outcome)) continue;
       if (!newest || e->time > newest->time) newest = e;
       if (e->page == page_name::kMain) main = e;
     }
-    if (!newest) continue;  // nothing of this row reached a radio
-    const record::Entry& named = main ? *main : *newest;
     ListLine line;
-    line.row = row.key();
+    line.row = number;
+    line.passwords = passwordsOfRow.value(number);
+    if (claim) {
+      line.account = claim->account;
+      line.label = claim->label;
+      line.port = claim->port;
+      line.station = claim->station;
+      line.time = newest ? newest->time : claim->time;
+      line.pages = claim->pages;
+      line.partial = claim->hold == record::RowHold::Partial;
+      line.outcome =
+          claim->hold == record::RowHold::Verified ? record::Outcome::Verified : record::Outcome::Unverified;
+      if (main) line.ip = main->values.value(mainpage::fields::Ip().key);
+      if (line.label.isEmpty() && newest) line.label = newest->label;
+      out.append(line);
+      continue;
+    }
+    if (!newest) continue;  // nothing of this row reached a radio
+    // The dealer said that radio is gone.
+    if (released.contains(number) && released.value(number) >= newest->time) continue;
+    const record::Entry& named = main ? *main : *newest;
     line.label = named.label.isEmpty() ? newest->label : named.label;
     line.account = named.account;
     line.ip = main ? main->values.value(mainpage::fields::Ip().key) : QString();
@@ -47,7 +89,6 @@ QList<ListLine> CustomerList(const QList<record::Entry>& orderEntries, const QMa
     line.station = newest->station;
     line.time = newest->time;
     line.outcome = allVerified ? record::Outcome::Verified : record::Outcome::Unverified;
-    line.passwords = passwordsOfRow.value(row.key());
     out.append(line);
   }
   return out;
@@ -59,14 +100,16 @@ record::Result<QList<ListLine>> CustomerListOf(record::Store& store, const QStri
   query.order = OrderId(planPath);
   auto found = store.find(query);
   if (auto* e = std::get_if<record::StoreError>(&found)) return *e;
-  return CustomerList(std::get<QList<record::Entry>>(found), passwordsOfRow);
+  auto rows = store.rows(query.order);
+  if (auto* e = std::get_if<record::StoreError>(&rows)) return *e;
+  return CustomerList(std::get<QList<record::Entry>>(found), std::get<QList<record::RowClaim>>(rows), passwordsOfRow);
 }
 
 QByteArray CustomerListCsv(const QList<ListLine>& lines) {
   QList<QStringList> rows;
   for (const ListLine& l : lines)
     rows.append({QString::number(l.row), l.label, l.account, l.ip, l.port, l.station, record::ExportTime(l.time),
-                 record::OutcomeWord(l.outcome), record::PairsText(l.passwords)});
+                 OutcomeText(l), record::PairsText(l.passwords)});
   return record::CsvDocument({"row", "label", "account", "ip", "port", "station", "time", "outcome", "passwords"},
                              rows);
 }
@@ -81,7 +124,8 @@ QByteArray CustomerListJson(const QList<ListLine>& lines) {
                   {QStringLiteral("port"), l.port},
                   {QStringLiteral("station"), l.station},
                   {QStringLiteral("time"), record::ExportTime(l.time)},
-                  {QStringLiteral("outcome"), record::OutcomeWord(l.outcome)}};
+                  {QStringLiteral("outcome"), OutcomeText(l)}};
+    if (!l.pages.isEmpty()) o.insert(QStringLiteral("pages"), QJsonArray::fromStringList(l.pages));
     if (!l.passwords.isEmpty()) {
       QJsonObject p;
       for (auto it = l.passwords.cbegin(); it != l.passwords.cend(); ++it) p.insert(it.key(), it.value());
@@ -98,7 +142,8 @@ QString CustomerListLine(const ListLine& l) {
                     QStringLiteral("账号=%1").arg(l.account)};
   if (!l.ip.isEmpty()) parts << QStringLiteral("IP=%1").arg(l.ip);
   parts << l.port << l.station << l.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-        << record::OutcomeWord(l.outcome);
+        << OutcomeText(l);
+  if (l.partial) parts << QStringLiteral("（已写入：%1）").arg(l.pages.join(QStringLiteral("、")));
   QString line = parts.join(QLatin1Char(' '));
   const QString passwords = record::PairsText(l.passwords);
   if (!passwords.isEmpty()) line += QStringLiteral("  ") + passwords;

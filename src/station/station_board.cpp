@@ -23,6 +23,7 @@ StationBoard::StationBoard(const QStringList& ports, std::function<qint64()> now
 
 void StationBoard::started() {
   for (Tile& t : tiles_) t = Waiting();
+  paused_.clear();
   startedAt_ = now_();
   verified_ = 0;
 }
@@ -37,6 +38,11 @@ void StationBoard::take(const PortNews& n) {
   if (n.port < 0 || n.port >= tiles_.size()) return;
   Tile& t = tiles_[n.port];
   using W = PortNews::What;
+  // The record answered that port again (or the port is done).
+  if (n.what == W::RecordDown)
+    paused_.insert(n.port);
+  else if (n.what != W::Looking && n.what != W::WaitingGone && n.what != W::WaitingLabel)
+    paused_.remove(n.port);
   switch (n.what) {
     case W::Looking: t = Waiting(); break;
     case W::Writing: t = {Tile::Tone::Busy, QStringLiteral("写入中"), Joined(RowText(n.row), n.text), QString()}; break;

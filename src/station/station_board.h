@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -43,6 +44,8 @@ class StationBoard {
   // Radios verified per hour since the start (none yet: 0).
   int perHour() const;
   int verifiedSinceStart() const { return verified_; }
+  // Ports that wait for the record, out of reach, to give their radio a row.
+  int pausedForRecord() const { return int(paused_.size()); }
 
  private:
   void remember(const PortNews& news, const QString& what);
@@ -51,6 +54,7 @@ class StationBoard {
   std::function<qint64()> now_;
   QList<Tile> tiles_;
   QStringList last_;
+  QSet<int> paused_;
   qint64 startedAt_ = 0;
   int verified_ = 0;
 };

@@ -393,7 +393,10 @@ void StationWindow::showBoard() {
     w.frame->setAccessibleDescription(QStringList{state, tile.detail, tile.hint}.join(QLatin1Char(' ')).trimmed());
   }
   if (board_) {
-    rate_->setText(QStringLiteral("每小时 %1 台").arg(board_->perHour()));
+    QString rate = QStringLiteral("每小时 %1 台").arg(board_->perHour());
+    if (board_->pausedForRecord() > 0)
+      rate += QStringLiteral("  编程记录连接不上：暂停分配，正在重新连接");
+    rate_->setText(rate);
     lastResults_->clear();
     lastResults_->addItems(board_->lastResults());
   } else {
@@ -490,7 +493,9 @@ void StationWindow::stationFinished() {
   if (c.left() == 0)
     status_->setText(QStringLiteral("订单完成：每一行都已写入并校验"));
   else if (c.held > 0 && c.held == c.left())
-    status_->setText(QStringLiteral("剩余 %1 行写入后没有校验，留待处理：请用 pocwriter-cli verify 确认那些对讲机").arg(c.held));
+    status_->setText(QStringLiteral("剩余 %1 行写入后没有校验或只写入了一部分，留给各自的对讲机：再接上那些对讲机并按“开始”会接着写入；"
+                                    "对讲机已不在时用 pocwriter-cli release 撤销那一行")
+                         .arg(c.held));
   else
     status_->setText(QStringLiteral("已停止，剩余 %1 行：再按“开始”即从这里继续").arg(c.left()));
   startButton_->setFocus();

@@ -53,6 +53,7 @@ QStringList Complete(const QString& command) {
       {QStringLiteral("batch"), {"plan.csv", "--ports", "a"}},
       {QStringLiteral("restore"), {"1", "--port", "p"}},
       {QStringLiteral("verify"), {"--profile", "f", "--port", "p"}},
+      {QStringLiteral("release"), {"--account", "1001"}},
   };
   return QStringList{command} + lines.value(command);
 }

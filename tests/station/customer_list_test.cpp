@@ -77,6 +77,58 @@ TEST(CustomerListTest, OneLinePerRowARadioHoldsNamedByItsLastWrite) {
   }
 }
 
+record::RowClaim Held(int row, record::RowHold hold, const QString& account, const QStringList& pages = {}) {
+  record::RowClaim c;
+  c.order = QStringLiteral("/orders/a.csv");
+  c.row = row;
+  c.account = account;
+  c.hold = hold;
+  c.pages = pages;
+  c.station = QStringLiteral("柜台2");
+  c.port = QStringLiteral("COM7");
+  c.label = QStringLiteral("L%1").arg(row);
+  c.time = kT0.addSecs(3600);
+  return c;
+}
+
+// Whatever became of the entries after a write (none made: the program was
+// killed; a refusal recorded later by another station; a release), the rows
+// the record says stations hold are listed, as they stand.
+TEST(CustomerListTest, EveryRowARadioHoldsIsListedWhateverHappenedToItsEntries) {
+  using O = record::Outcome;
+  using H = record::RowHold;
+  record::Entry released = Write(6, "main", O::Released, 12, "1006");
+  released.kind = record::Kind::Release;
+  const QList<record::Entry> entries{
+      Write(1, "main", O::Refused, 11, "1001", "", "/dev/ttyUSB9"),  // another station, refused: sent nothing
+      released,
+      Write(6, "main", O::Unverified, 10, "1006", "L6"),
+      Write(3, "main", O::Verified, 2, "1003", "L3"),
+      Write(1, "main", O::Verified, 1, "1001", "L1"),
+  };
+  const QList<record::RowClaim> rows{
+      Held(1, H::Verified, "1001", {"main"}),
+      Held(2, H::Writing, "1002"),  // killed between its frame and its entry
+      Held(3, H::Partial, "1003", {"main"}),
+  };
+  const QList<ListLine> lines = CustomerList(entries, rows);
+  ASSERT_EQ(lines.size(), 3) << "row 6 was released: its radio is gone";
+  EXPECT_EQ(lines[0].row, 1);
+  EXPECT_EQ(lines[0].outcome, O::Verified);
+  EXPECT_EQ(lines[0].time, kT0.addSecs(60)) << "named by the write that reached the radio";
+  EXPECT_EQ(lines[0].ip, QStringLiteral("10.1.2.3"));
+  EXPECT_EQ(lines[1].row, 2);
+  EXPECT_EQ(lines[1].account, QStringLiteral("1002"));
+  EXPECT_EQ(lines[1].outcome, O::Unverified);
+  EXPECT_EQ(lines[1].port, QStringLiteral("COM7"));
+  EXPECT_EQ(lines[1].station, QStringLiteral("柜台2"));
+  EXPECT_EQ(lines[2].row, 3);
+  EXPECT_TRUE(lines[2].partial);
+  EXPECT_EQ(lines[2].pages, QStringList{QStringLiteral("main")});
+  EXPECT_TRUE(CustomerListCsv(lines).contains(",partial,"));
+  EXPECT_TRUE(CustomerListLine(lines[2]).contains(QStringLiteral("已写入：main")));
+}
+
 // A label is outside input: a comma, a quote or a formula stays one cell,
 // inert; JSON carries passwords only where they were supplied.
 TEST(CustomerListTest, WritersKeepALabelOneInertCellAndPasswordsOnlyWhereGiven) {

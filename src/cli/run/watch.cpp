@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSet>
 
 #include "cli/programming_names.h"
 #include "cli/terminal/progress.h"
@@ -79,15 +80,17 @@ WatchResult RunWatch(const QList<BatchJob>& jobs, const BatchOptions& options, c
   clock.start();
   int verifiedHere = 0;
   QString shownCounts;
+  QSet<int> paused;  // ports waiting for the record to give their radio a row
   // Redrawn when a count changes: a plain log gets a line per change, not
   // one per step.
   const auto showTotal = [&] {
     const station::OrderCounts c = order.counts();
-    const QString counts = QStringLiteral("完成 %1，剩余 %2，失败 %3，待确认 %4")
-                               .arg(c.verified)
-                               .arg(c.left())
-                               .arg(c.failed)
-                               .arg(c.held);
+    QString counts = QStringLiteral("完成 %1，剩余 %2，失败 %3，待确认 %4")
+                         .arg(c.verified)
+                         .arg(c.left())
+                         .arg(c.failed)
+                         .arg(c.held);
+    if (!paused.isEmpty()) counts += QStringLiteral("，编程记录连接不上：暂停分配，正在重新连接");
     if (counts == shownCounts) return;
     shownCounts = counts;
     const double hours = clock.elapsed() / 3600000.0;
@@ -137,6 +140,11 @@ WatchResult RunWatch(const QList<BatchJob>& jobs, const BatchOptions& options, c
     QEventLoop loop;
     QObject::connect(&st, &station::Station::news, &home, [&](const station::PortNews& n) {
       if (n.what == station::PortNews::What::Verified) ++verifiedHere;
+      using W = station::PortNews::What;
+      if (n.what == W::RecordDown)
+        paused.insert(n.port);
+      else if (n.what != W::Looking && n.what != W::WaitingGone && n.what != W::WaitingLabel)
+        paused.remove(n.port);
       const QString line = LineOf(n);
       if (!line.isEmpty())
         board.update(n.port, line, n.what != station::PortNews::What::Writing || n.text.isEmpty());
