@@ -60,6 +60,22 @@ std::optional<OrderRow> Order::take() {
   return std::nullopt;
 }
 
+std::optional<OrderRow> Order::takeHeld(const QString& heldAccount) {
+  if (heldAccount.isEmpty()) return std::nullopt;
+  QMutexLocker lock(&mutex_);
+  for (int i = 0; i < rows_.size(); ++i)
+    if (states_[i] == RowState::Open && rows_[i].account == heldAccount) {
+      states_[i] = RowState::InProgress;
+      prior_[i] = RowState::Open;
+      here_[i] = true;
+      done_[i].clear();
+      OrderRow row = rows_[i];
+      row.donePages.clear();
+      return row;
+    }
+  return std::nullopt;
+}
+
 std::optional<OrderRow> Order::resume(int number) {
   QMutexLocker lock(&mutex_);
   const int i = indexOf(number);

@@ -58,6 +58,10 @@ class Order {
 
   // The first row neither verified, held nor in progress, now in progress.
   std::optional<OrderRow> take();
+  // The free row whose account the radio holds already (a row released,
+  // or given back, while its radio kept it), now in progress: that radio
+  // gets no other.
+  std::optional<OrderRow> takeHeld(const QString& heldAccount);
   // `donePages`: the pages its radio holds verified now (Partial, Unverified).
   void ended(int number, RowEnd end, const QStringList& donePages = {});
   // A row taken and not written (its radio was stopped before): as it was

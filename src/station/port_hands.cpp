@@ -25,7 +25,9 @@ Offer PortHands::offer(Order& order, const Look& look, const QString& label) {
     offer.what = Offer::What::HeldElsewhere;
     return offer;
   }
-  if (const auto row = order.take()) {
+  std::optional<OrderRow> row = order.takeHeld(look.account);
+  if (!row) row = order.take();
+  if (row) {
     offer.what = Offer::What::Write;
     offer.row = *row;
   }

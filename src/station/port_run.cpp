@@ -42,12 +42,13 @@ void PortRun::run() {
         onCable.reset();
         tell(PortNews::What::Looking);
       }
-      // Nothing free here: the rows left are another port's or station's,
-      // and this port ends once they are settled there.
-      if (!order_.anyOpen()) hands_.refresh(order_);
+
     } else if (!onCable || (look.answer == Look::Answer::Read && !onCable->contains(look.account))) {
       onCable = serve(look);
     }
+    // Nothing free here: the rows left are another port's or station's,
+    // and this port ends once they are settled there.
+    if (!stopping() && !order_.anyOpen()) hands_.refresh(order_);
     if (stopping()) break;
     // A cable whose radio is off keeps being looked at without a pause: the
     // look's own silent waits space the looks, and a radio switched on

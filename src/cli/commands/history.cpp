@@ -146,7 +146,8 @@ int History(const CommandLine& cl, Io& io) {
   }
   if (claims.isEmpty()) return kExitOk;
   io.out(QStringLiteral("\n没有校验的写入（这些账号可能已写入所列的对讲机，也可能没有；在那台对讲机上用 pocwriter-cli verify "
-                        "确认；确认以前，这些账号不能写入别的对讲机）：\n"));
+                        "确认；那台对讲机已不在时用 pocwriter-cli release --account 账号 撤销；确认或撤销以前，"
+                        "这些账号不能写入别的对讲机）：\n"));
   for (const record::Claim& c : claims) io.out(PrintableText(PendingLine(c, keeper.station())) + QLatin1Char('\n'));
   return kExitOk;
 }
@@ -164,7 +165,7 @@ void DeclareHistory(host::HelpingParser& p) {
       "列出编程记录，最新的在前：每次读写的时间、工位、用户、串口、页面、结果和值。\n"
       "密码只在给出 --with-passwords 时列出。\n"
       "没有校验的写入列在最后：那台对讲机可能已写入其账号，也可能没有；\n"
-      "在那台对讲机上用 verify 确认。"));
+      "在那台对讲机上用 verify 确认，那台对讲机已不在时用 release 撤销。"));
   p.addOption({QStringLiteral("account"), QStringLiteral("只列出这个账号的记录"), QStringLiteral("账号")});
   p.addOption({QStringLiteral("label"), QStringLiteral("只列出贴有这个标签（扫码得到的IMEI或序列号）的对讲机的记录"),
                QStringLiteral("标签")});

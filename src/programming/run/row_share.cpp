@@ -126,9 +126,13 @@ station::Offer RowShare::offer(record::Store& store, station::Order& order, cons
     return offer;
   }
 
-  // A free row: the first that nobody holds, here or at another station.
+  // A free row: its own when it holds one's account already, else the first
+  // that nobody holds, here or at another station.
+  bool ownFirst = true;
   for (;;) {
-    const std::optional<station::OrderRow> row = order.take();
+    std::optional<station::OrderRow> row = ownFirst ? order.takeHeld(look.account) : std::nullopt;
+    ownFirst = false;
+    if (!row) row = order.take();
     if (!row) {
       offer.what = station::Offer::What::NoRow;
       return offer;
