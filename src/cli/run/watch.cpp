@@ -99,12 +99,14 @@ WatchResult RunWatch(const QList<BatchJob>& jobs, const BatchOptions& options, c
   };
 
   QObject home;  // rows' results arrive here, on the calling thread
+  QSet<int> writtenHere;  // rows this run wrote (or tried to)
   const station::HandsFactory made =
-      HandsOf(byRow, options, watch.order, links, [&home, &out, &options, &indexOfRow](const RowResult& r) {
+      HandsOf(byRow, options, watch.order, links, [&home, &out, &options, &indexOfRow, &writtenHere](const RowResult& r) {
         QMetaObject::invokeMethod(
             &home,
-            [&out, &options, &indexOfRow, r] {
+            [&out, &options, &indexOfRow, &writtenHere, r] {
               out.results[indexOfRow.value(r.row)] = r;
+              writtenHere.insert(r.row);
               if (options.rowEnded) options.rowEnded(r);
             },
             Qt::QueuedConnection);
@@ -166,6 +168,18 @@ WatchResult RunWatch(const QList<BatchJob>& jobs, const BatchOptions& options, c
   }
   // The news and results still queued.
   QCoreApplication::sendPostedEvents(&home);
+  // Rows this station did not write may have been written meanwhile by
+  // another station on the order: the report says so, from the record.
+  {
+    QList<RowResult> latest;
+    for (const BatchJob& job : jobs) latest.append({job.row, QString(), kExitOk, QString(), QDateTime(), job.values});
+    station::Order scratch(rows);
+    TakeFromRecord(jobs, options, watch.order, scratch, latest);
+    for (int i = 0; i < jobs.size(); ++i)
+      if (latest[i].finished.isValid() &&
+          (!writtenHere.contains(jobs[i].row) || (out.results[i].code != kExitOk && latest[i].code == kExitOk)))
+        out.results[i] = latest[i];
+  }
   showTotal();
   board.close();
   out.allVerified = order.allVerified();
