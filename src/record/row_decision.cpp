@@ -2,11 +2,16 @@
 
 #include "record/process_running.h"
 
+#include <QDateTime>
+
 namespace pw::record {
 
 bool RowWriterRunning(const RowClaim& claim, const RowTaker& us) {
-  if (claim.station != us.station) return true;
-  return claim.pid == us.pid || ProcessRunning(claim.pid);
+  if (claim.station == us.station) return claim.pid == us.pid || ProcessRunning(claim.pid);
+  // Another machine's process cannot be asked about. A write takes well
+  // under a minute, retries included: one that has been "writing" for far
+  // longer was cut off there (and stations' clocks may differ by minutes).
+  return !claim.time.isValid() || claim.time.secsTo(QDateTime::currentDateTimeUtc()) < kAbandonedWriteSeconds;
 }
 
 const RowClaim* RowOfRadio(const QList<RowClaim>& rows, const QString& heldAccount, const QString& label) {

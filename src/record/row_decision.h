@@ -22,8 +22,10 @@ struct RowTaker {
   qint64 pid = 0;
 };
 
-// Whether the claim's writer is at it still: a process of another station
-// (which cannot be asked from here) counts as running, as does this one.
+// Whether the claim's writer is at it still: this process, or one of this
+// station that runs; a process of another station (which cannot be asked
+// from here) counts as running until its claim is kAbandonedWriteSeconds old.
+inline constexpr int kAbandonedWriteSeconds = 30 * 60;
 bool RowWriterRunning(const RowClaim& claim, const RowTaker& us);
 
 // The row claim of the radio holding `heldAccount` and labelled `label`

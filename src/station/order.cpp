@@ -8,6 +8,7 @@ Order::Order(const QList<OrderRow>& rows) : rows_(rows) {
     prior_.append(RowState::Open);
     here_.append(false);
     done_.append(rows_[i].donePages);
+    refused_.append(false);
   }
 }
 
@@ -33,8 +34,11 @@ void Order::follow(const QMap<int, std::pair<RowState, QStringList>>& states) {
     const auto it = states.constFind(rows_[i].number);
     if (it == states.cend()) {
       // Free in the record: released by the dealer, or given back. A row
-      // refused here stays so for this run: the same refusal would follow.
-      if (states_[i] != RowState::Refused) {
+      // refused here stays so for this run, whatever another station's try
+      // of it left meanwhile: the same refusal would follow.
+      if (refused_[i]) {
+        states_[i] = RowState::Refused;
+      } else if (states_[i] != RowState::Refused) {
         states_[i] = RowState::Open;
         done_[i].clear();
       }
@@ -64,9 +68,11 @@ std::optional<OrderRow> Order::takeHeld(const QString& heldAccount) {
   if (heldAccount.isEmpty()) return std::nullopt;
   QMutexLocker lock(&mutex_);
   for (int i = 0; i < rows_.size(); ++i)
-    if (states_[i] == RowState::Open && rows_[i].account == heldAccount) {
+    // A row refused here was refused to a radio that did not show its
+    // account: this one does.
+    if ((states_[i] == RowState::Open || states_[i] == RowState::Refused) && rows_[i].account == heldAccount) {
+      prior_[i] = states_[i];
       states_[i] = RowState::InProgress;
-      prior_[i] = RowState::Open;
       here_[i] = true;
       done_[i].clear();
       OrderRow row = rows_[i];
@@ -128,6 +134,7 @@ void Order::ended(int number, RowEnd end, const QStringList& donePages) {
       ++failed_;
       // Its own radio found again keeps it; a fresh row waits for the dealer.
       states_[i] = prior_[i] == RowState::Open ? RowState::Refused : prior_[i];
+      if (states_[i] == RowState::Refused) refused_[i] = true;
       break;
   }
   if (end == RowEnd::Unverified || end == RowEnd::Partial) done_[i] = donePages;

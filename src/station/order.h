@@ -59,8 +59,8 @@ class Order {
   // The first row neither verified, held nor in progress, now in progress.
   std::optional<OrderRow> take();
   // The free row whose account the radio holds already (a row released,
-  // or given back, while its radio kept it), now in progress: that radio
-  // gets no other.
+  // or given back, while its radio kept it, or refused here to another
+  // radio), now in progress: that radio gets no other.
   std::optional<OrderRow> takeHeld(const QString& heldAccount);
   // `donePages`: the pages its radio holds verified now (Partial, Unverified).
   void ended(int number, RowEnd end, const QStringList& donePages = {});
@@ -102,6 +102,7 @@ class Order {
   QList<RowState> prior_;    // per row in progress: its state before it was taken
   QList<bool> here_;         // per row: taken by a port of this program, not yet ended
   QList<QStringList> done_;  // per row: the pages its radio holds verified
+  QList<bool> refused_;      // per row: a write of it here was refused, this run
   int failed_ = 0;
 };
 

@@ -181,8 +181,9 @@ bool RowShare::apply(record::Store& store, const Later& change, record::StoreErr
 }
 
 bool RowShare::settle(record::Store* store, Later change, record::StoreError* error) {
-  // Changes keep their order: one kept back holds back those after it.
-  if (!store || !later_.isEmpty() || !apply(*store, change, error)) {
+  // Changes keep their order: those kept back go first, and one the record
+  // still does not take holds back those after it (and says why).
+  if (!store || !flush(*store, error) || !apply(*store, change, error)) {
     later_.append(std::move(change));
     return false;
   }
