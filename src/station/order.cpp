@@ -111,6 +111,11 @@ std::optional<OrderRow> Order::row(int number) const {
   return row;
 }
 
+bool Order::anyHeld() const {
+  QMutexLocker lock(&mutex_);
+  return states_.contains(RowState::Held) || states_.contains(RowState::Partial);
+}
+
 bool Order::anyOpen() const {
   QMutexLocker lock(&mutex_);
   return states_.contains(RowState::Open);

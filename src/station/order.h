@@ -77,6 +77,8 @@ class Order {
   std::optional<OrderRow> resume(int number);
   // Some row is free to be taken.
   bool anyOpen() const;
+  // Some row is held or written in part: it waits for its radio.
+  bool anyHeld() const;
   // The row taken was taken meanwhile by another station: in progress there
   // (until the record says otherwise), not here.
   void takenElsewhere(int number);

@@ -82,8 +82,8 @@ class PortHands {
   virtual void ended(Order& order, const OrderRow& row, const Written& written);
   // The row given by offer() is not written after all (a label refused it).
   virtual void putBack(Order& order, const OrderRow& row);
-  // Asked between looks while no row of the order is free here: the order
-  // as other stations have left it (so that a port whose station has
+  // Asked between looks while the port has no radio to give a row to: the
+  // order as other stations have left it (so that a port whose station has
   // nothing more to do ends once they are done).
   virtual void refresh(Order& order) { Q_UNUSED(order); }
   // Waits while events keep being processed (virtual time in tests).

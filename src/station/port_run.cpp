@@ -9,7 +9,16 @@ PortRun::PortRun(int port, Order& order, PortHands& hands, std::function<void(co
                  const std::atomic<bool>& stopping, PortRunOptions options)
     : port_(port), order_(order), hands_(hands), news_(std::move(news)), stopping_(stopping), options_(options) {}
 
-bool PortRun::stopping() const { return stopping_.load() || stop::Requested() || order_.settled(); }
+bool PortRun::stopping() const {
+  if (stopping_.load() || stop::Requested()) return true;
+  if (!order_.settled()) return false;
+  // A row held or written in part waits for its own radio: the port looks
+  // at its cable once before it ends, so that a radio left on it (the run
+  // before was cut off) gets the rest of its row. A radio waiting for the
+  // record to give it a row waits on.
+  if (waitingForRecord_) return false;
+  return lookedOnce_ || !order_.anyHeld();
+}
 
 void PortRun::tell(PortNews::What what, int row, const QString& account, const QString& text, int place) {
   // A radio waiting for a row is looked at every second: said once.
@@ -32,10 +41,12 @@ void PortRun::run() {
   tell(PortNews::What::Looking);
   while (!stopping()) {
     const Look look = hands_.look(order_.logins());
+    bool served = false;  // the offer followed the order already
     // A look the stop came into may have been cut short before the radio
     // could answer: it tells nothing of what is on the cable.
     if (stopping()) break;
     if (look.answer == Look::Answer::Nobody) {
+      waitingForRecord_ = false;
       // The label scanned was that radio's, whether or not it got a row.
       label_.clear();
       if (onCable) {
@@ -45,10 +56,13 @@ void PortRun::run() {
 
     } else if (!onCable || (look.answer == Look::Answer::Read && !onCable->contains(look.account))) {
       onCable = serve(look);
+      served = true;
     }
-    // Nothing free here: the rows left are another port's or station's,
-    // and this port ends once they are settled there.
-    if (!stopping() && !order_.anyOpen()) hands_.refresh(order_);
+    lookedOnce_ = true;
+    // A port with nothing to write follows the order as other stations
+    // leave it: a row free when this station last looked may have been
+    // taken there since, and this port ends once the rows are settled there.
+    if (!served && !stopping()) hands_.refresh(order_);
     if (stopping()) break;
     // A cable whose radio is off keeps being looked at without a pause: the
     // look's own silent waits space the looks, and a radio switched on
@@ -106,6 +120,7 @@ std::optional<QStringList> PortRun::serve(const Look& look) {
     return QStringList{look.account};
   }
   const Offer offer = hands_.offer(order_, look, label_);
+  waitingForRecord_ = false;
   switch (offer.what) {
     case Offer::What::NoRow:
       // Looked at again: a row that fails on another port comes back for it.
@@ -113,6 +128,7 @@ std::optional<QStringList> PortRun::serve(const Look& look) {
       return std::nullopt;
     case Offer::What::RecordDown:
       // Looked at again: once the record is back, this radio gets its row.
+      waitingForRecord_ = true;
       tell(PortNews::What::RecordDown, 0, QString(), offer.text);
       return std::nullopt;
     case Offer::What::Done:

@@ -58,6 +58,8 @@ class PortRun {
   PortRunOptions options_;
   std::optional<PortNews> told_;  // the last news told
   QString label_;                 // of the radio on the cable
+  bool lookedOnce_ = false;       // the cable was looked at since the port began
+  bool waitingForRecord_ = false; // the radio on the cable waits for the record to give it a row
 };
 
 }  // namespace pw::station

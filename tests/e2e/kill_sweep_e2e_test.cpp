@@ -1,8 +1,11 @@
 // pocwriter-cli stopped at any moment of a real write: Ctrl+C (SIGINT), which
 // it handles, and SIGKILL, which it never sees. Whatever the moment, the
-// record afterwards tells what the radio may hold, and a retry on the same
-// radio is never refused for its account and ends verified. The radios are
-// simulated on pseudo-terminals, the record is a real SQLite file.
+// record afterwards tells what the radio may hold. A retry on the same radio
+// ends verified wherever the radio holds the account; where it does not and
+// the killed write left its claim pending, the cable tells nothing of which
+// radio that write reached: the retry is refused until the dealer releases
+// the account. The radios are simulated on pseudo-terminals, the record is a
+// real SQLite file.
 //
 // The moments are taken from the exchange's fixed waits and anchored on the
 // commands the radio takes, so that each lands in the same step on a slow
@@ -16,6 +19,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <optional>
@@ -137,6 +141,7 @@ std::vector<Ended> RunAll(std::vector<std::unique_ptr<CliRun>>& runs) {
 struct Recorded {
   std::optional<Outcome> lastWrite;  // the newest write entry of the account
   std::optional<Outcome> last;       // the newest entry's
+  std::optional<record::Kind> lastKind;
   std::optional<record::Claim> account, earlier;
 };
 
@@ -165,7 +170,10 @@ Recorded Look(const QString& path) {
     return r;
   }
   const auto& entries = std::get<QList<record::Entry>>(found);  // newest first
-  if (!entries.isEmpty()) r.last = entries.first().outcome;
+  if (!entries.isEmpty()) {
+    r.last = entries.first().outcome;
+    r.lastKind = entries.first().kind;
+  }
   for (const record::Entry& e : entries)
     if (e.kind == record::Kind::Write && e.account == kAccount) {
       r.lastWrite = e.outcome;
@@ -256,13 +264,15 @@ TEST_F(KillSweep, AWriteStoppedAnywhereLeavesATrueRecordAndItsRetryEndsVerified)
     int delayMs;
     QString held;       // what the radio holds once the program has ended
     bool tryElsewhere;  // a write of the account to another radio meanwhile
+    // SIGKILL leaves the account's claim pending on a radio that does not hold it.
+    bool killLeavesClaimUnheld;
   } moments[] = {
-      {"before the backup read's login", 1, 0, kEarlier, false},
-      {"the backup read's reply awaited", 4, 300, kEarlier, false},
-      {"claimed, the write's first echo-off", kWriteFirst, 0, kEarlier, false},
-      {"the frame taken, its answer awaited", kFrame, 0, kAccount, true},
-      {"the read-back awaited", kReadBack, 250, kAccount, false},
-      {"verified, being recorded", kReadBack, 520, kAccount, false},
+      {"before the backup read's login", 1, 0, kEarlier, false, false},
+      {"the backup read's reply awaited", 4, 300, kEarlier, false, false},
+      {"claimed, the write's first echo-off", kWriteFirst, 0, kEarlier, false, true},
+      {"the frame taken, its answer awaited", kFrame, 0, kAccount, true, false},
+      {"the read-back awaited", kReadBack, 250, kAccount, false, false},
+      {"verified, being recorded", kReadBack, 520, kAccount, false, false},
   };
   int n = 0;
   for (const auto& m : moments) {
@@ -344,13 +354,59 @@ TEST_F(KillSweep, AWriteStoppedAnywhereLeavesATrueRecordAndItsRetryEndsVerified)
       }
     }
 
-    // The retry on the same radio.
-    for (auto& b : benches) runs.push_back(launch(b->radio, writeArgs(b->radio, kAccount, b->history)));
+    // The retry on the same radio. Where it does not hold the account and a
+    // pending claim stands, the write may have reached another radio since
+    // taken off this cable: refused, the radio untouched, until released.
+    std::vector<Bench*> refused;
+    for (auto& b : benches) {
+      const Recorded r = Look(b->history);
+      const bool unheld = HeldAccount(b->radio.radio()) != kAccount && r.account &&
+                          r.account->state == ClaimState::Pending;
+      EXPECT_EQ(unheld, b->signal == SIGKILL && m.killLeavesClaimUnheld)
+          << b->name << " " << m.when << ": " << Describe(r.account);
+      if (unheld) refused.push_back(b.get());
+      runs.push_back(launch(b->radio, writeArgs(b->radio, kAccount, b->history)));
+    }
     ended = RunAll(runs);
+    std::vector<std::pair<Bench*, Ended>> verifiedRetries;
     for (size_t i = 0; i < benches.size(); ++i) {
       Bench& b = *benches[i];
-      SCOPED_TRACE(QStringLiteral("retry after %1 %2").arg(QLatin1String(b.name), QLatin1String(m.when)).toStdString());
+      if (std::find(refused.begin(), refused.end(), &b) == refused.end()) {
+        verifiedRetries.emplace_back(&b, ended[i]);
+        continue;
+      }
+      SCOPED_TRACE(QStringLiteral("refused retry after %1 %2").arg(QLatin1String(b.name), QLatin1String(m.when))
+                       .toStdString());
+      EXPECT_EQ(ended[i].code, 3) << ended[i].err.toStdString();
+      EXPECT_TRUE(ended[i].err.contains(QStringLiteral("pocwriter-cli release --account %1").arg(kAccount)))
+          << ended[i].err.toStdString();
+      EXPECT_EQ(b.radio.radio().memory(), b.image) << "nothing written";
+      const Recorded r = Look(b.history);
+      EXPECT_EQ(r.lastWrite, Outcome::Refused);
+      EXPECT_TRUE(r.account && r.account->state == ClaimState::Pending) << Describe(r.account);
+    }
+
+    // The dealer says that radio is gone; the retry then ends verified.
+    for (Bench* b : refused)
+      runs.push_back(launch(b->radio, {"release", "--account", kAccount, "--history", b->history}));
+    ended = RunAll(runs);
+    for (size_t i = 0; i < refused.size(); ++i) {
+      SCOPED_TRACE(QStringLiteral("release after %1 %2").arg(QLatin1String(refused[i]->name), QLatin1String(m.when))
+                       .toStdString());
       EXPECT_EQ(ended[i].code, 0) << ended[i].err.toStdString();
+      const Recorded r = Look(refused[i]->history);
+      EXPECT_FALSE(r.account.has_value()) << Describe(r.account);
+      EXPECT_EQ(r.lastKind, record::Kind::Release);
+      EXPECT_EQ(r.last, Outcome::Released);
+    }
+    for (Bench* b : refused) runs.push_back(launch(b->radio, writeArgs(b->radio, kAccount, b->history)));
+    ended = RunAll(runs);
+    for (size_t i = 0; i < refused.size(); ++i) verifiedRetries.emplace_back(refused[i], ended[i]);
+
+    for (const auto& [bench, e] : verifiedRetries) {
+      Bench& b = *bench;
+      SCOPED_TRACE(QStringLiteral("retry after %1 %2").arg(QLatin1String(b.name), QLatin1String(m.when)).toStdString());
+      EXPECT_EQ(e.code, 0) << e.err.toStdString();
       EXPECT_EQ(HeldAccount(b.radio.radio()), kAccount);
       const Recorded r = Look(b.history);
       EXPECT_EQ(r.lastWrite, Outcome::Verified);
@@ -369,8 +425,11 @@ QStringList ReportLines(const QString& path) {
 }
 
 // A plan of three rows on one port, --no-pause: the one radio takes each row's
-// account in turn, as if the next radio were already on the cable.
-TEST_F(KillSweep, ABatchKilledMidwayIsRerunWithoutRefusalAndAStoppedOneReportsEveryRow) {
+// account in turn, as if the next radio were already on the cable. A write
+// over a radio that holds a verified account leaves that account pending:
+// whichever radio the killed write reached may hold it still, so no radio
+// gets it until the dealer releases it.
+TEST_F(KillSweep, ABatchKilledMidwayPutsNoAccountOnTwoRadiosAndAStoppedOneReportsEveryRow) {
   sim::PtyRadio radio;
   QString error;
   ASSERT_TRUE(radio.start(&error)) << error.toStdString();
@@ -384,52 +443,91 @@ TEST_F(KillSweep, ABatchKilledMidwayIsRerunWithoutRefusalAndAStoppedOneReportsEv
   const QString report = file("report.csv");
   const QStringList args{"batch", plan.fileName(), "--ports", port, "--no-pause", "--report", report,
                          "--history", history};
+  // The account each write frame the radio took left in it, run by run.
+  QStringList written;
+  QObject::connect(&radio, &sim::PtyRadio::commandHandled, &radio, [&](const QByteArray& command) {
+    if (command.startsWith('W')) written << HeldAccount(radio.radio());
+  });
   const auto runSignalled = [&](int command, int delayMs, int signal) {
+    written.clear();
     std::vector<std::unique_ptr<CliRun>> runs;
     runs.push_back(launchSignalled(radio, args, command, delayMs, signal));
     return RunAll(runs).front();
   };
-  const auto noRefusal = [](const Ended& e) {
-    return !e.err.contains(QStringLiteral("已写入另一台对讲机")) && !e.err.contains(QStringLiteral("不知道那台对讲机"));
+  const auto refusedFor = [](const Ended& e, const QString& account) {
+    return e.err.contains(QStringLiteral("账号 %1 已写入另一台对讲机").arg(account)) ||
+           e.err.contains(QStringLiteral("账号 %1 在工位").arg(account));
   };
   const auto row = [](int n, int command) { return (n - 1) * kRowCommands + command; };
+  const auto claimOf = [&](const char* account) {
+    auto opened = record::OpenStore(record::SqliteLocation(history));
+    if (auto* e = std::get_if<record::StoreError>(&opened)) {
+      ADD_FAILURE() << e->message.toStdString();
+      return std::optional<record::Claim>();
+    }
+    return ClaimOf(*std::get<std::unique_ptr<record::Store>>(opened), QLatin1String(account));
+  };
+  const auto pending = [&](const char* account) {
+    const std::optional<record::Claim> c = claimOf(account);
+    return c && c->state == ClaimState::Pending;
+  };
 
-  // Killed as row 2's frame reached the radio: B1 verified earlier, B2 perhaps.
+  // Killed as row 2's frame reached the radio: B1 verified earlier and
+  // written over, B2 perhaps there. Neither is settled.
   Ended e = runSignalled(row(2, kFrame), 0, SIGKILL);
   EXPECT_EQ(e.status, QProcess::CrashExit) << e.err.toStdString();
   EXPECT_EQ(HeldAccount(radio.radio()), QStringLiteral("B2"));
+  EXPECT_EQ(written, QStringList({"B1", "B2"}));
+  EXPECT_TRUE(pending("B1")) << Describe(claimOf("B1"));
+  EXPECT_TRUE(pending("B2")) << Describe(claimOf("B2"));
 
-  // Rerun, killed as row 3's write began: rows 1 and 2 ended verified, and
-  // row 3 got past its account's claim.
-  e = runSignalled(row(3, kWriteFirst), 0, SIGKILL);
+  // Rerun, killed as row 3's write began. Row 1 is refused after its backup
+  // read, which shows B2: the radio row 2 went over may be another one,
+  // holding B1 still. Row 2's radio shows B2 and ends verified; row 3 got
+  // past its account's claim.
+  constexpr int kBackupCommands = 4;
+  e = runSignalled(kBackupCommands + kRowCommands + kWriteFirst, 0, SIGKILL);
   EXPECT_EQ(e.status, QProcess::CrashExit) << e.err.toStdString();
-  EXPECT_TRUE(noRefusal(e)) << e.err.toStdString();
+  EXPECT_TRUE(refusedFor(e, QStringLiteral("B1"))) << e.err.toStdString();
+  EXPECT_TRUE(e.err.contains(QStringLiteral("pocwriter-cli release --account B1"))) << e.err.toStdString();
+  for (const char* other : {"B2", "B3"}) EXPECT_FALSE(refusedFor(e, QLatin1String(other))) << e.err.toStdString();
   QStringList lines = ReportLines(report);
   ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString() << e.err.toStdString();
-  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("1,%1,ok,").arg(port))) << lines[1].toStdString();
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("1,%1,refused,").arg(port))) << lines[1].toStdString();
   EXPECT_TRUE(lines[2].startsWith(QStringLiteral("2,%1,ok,").arg(port))) << lines[2].toStdString();
   EXPECT_EQ(HeldAccount(radio.radio()), QStringLiteral("B2"));
+  EXPECT_EQ(written, QStringList({"B2"})) << "B1 went to no radio";
+  EXPECT_TRUE(pending("B1")) << Describe(claimOf("B1"));
 
-  // Rerun, stopped by Ctrl+C as row 1's frame reached the radio: every row has its line.
+  // The dealer says the radio B1 may be on is gone.
+  {
+    std::vector<std::unique_ptr<CliRun>> runs;
+    runs.push_back(launch(radio, {"release", "--account", "B1", "--history", history}));
+    e = RunAll(runs).front();
+  }
+  EXPECT_EQ(e.code, 0) << e.err.toStdString();
+  EXPECT_FALSE(claimOf("B1").has_value()) << Describe(claimOf("B1"));
+
+  // Rerun, stopped by Ctrl+C as row 1's frame reached the radio: every row
+  // has its line, and B1 goes out now.
   e = runSignalled(row(1, kFrame), 0, SIGINT);
   EXPECT_EQ(e.status, QProcess::NormalExit);
   EXPECT_EQ(e.code, 9) << e.err.toStdString();
-  EXPECT_TRUE(noRefusal(e)) << e.err.toStdString();
+  for (const char* account : {"B1", "B2", "B3"})
+    EXPECT_FALSE(refusedFor(e, QLatin1String(account))) << e.err.toStdString();
   lines = ReportLines(report);
   ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString() << e.err.toStdString();
   EXPECT_TRUE(lines[1].startsWith(QStringLiteral("1,%1,unverified,").arg(port))) << lines[1].toStdString();
   for (int n : {2, 3})
     EXPECT_TRUE(lines[n].startsWith(QStringLiteral("%1,,interrupted,").arg(n))) << lines[n].toStdString();
   EXPECT_EQ(HeldAccount(radio.radio()), QStringLiteral("B1"));
+  EXPECT_EQ(written, QStringList({"B1"}));
 
-  auto opened = record::OpenStore(record::SqliteLocation(history));
-  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<record::Store>>(opened));
-  auto& store = *std::get<std::unique_ptr<record::Store>>(opened);
-  const std::optional<record::Claim> b1 = ClaimOf(store, QStringLiteral("B1"));
+  const std::optional<record::Claim> b1 = claimOf("B1");
   ASSERT_TRUE(b1.has_value()) << "the radio holds B1";
   EXPECT_EQ(b1->state, ClaimState::Pending);
   for (const char* other : {"B2", "B3"}) {
-    const std::optional<record::Claim> c = ClaimOf(store, QLatin1String(other));
+    const std::optional<record::Claim> c = claimOf(other);
     EXPECT_FALSE(c && c->state == ClaimState::Verified) << other << " " << Describe(c);
   }
 }

@@ -11,13 +11,13 @@ PgServer* PgServer::Instance(QString* error) {
   static std::unique_ptr<PgServer> server;
   if (!server) {
     std::unique_ptr<PgServer> s(new PgServer);
-    if (!s->start(error)) return nullptr;
+    if (!s->setUp(error)) return nullptr;
     server = std::move(s);
   }
   return server.get();
 }
 
-bool PgServer::start(QString* error) {
+bool PgServer::setUp(QString* error) {
   bool number = false;
   port_ = qEnvironmentVariableIntValue("POCWRITER_TEST_PG_PORT", &number);
   if (!number || port_ <= 0) {
@@ -40,7 +40,7 @@ QString PgServer::tcpUrl(const QString& database, const QString& host, const QSt
   return QStringLiteral("postgresql://%1@%2:%3/%4?%5").arg(user(), host).arg(port_).arg(database, query);
 }
 
-QString PgServer::createDatabase(QString* error) {
+QString PgServer::createEmptyDatabase(QString* error) {
   // Test programs run one after another against the one server: the
   // process's id keeps their databases apart.
   const QString name =

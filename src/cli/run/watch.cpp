@@ -170,11 +170,15 @@ WatchResult RunWatch(const QList<BatchJob>& jobs, const BatchOptions& options, c
   QCoreApplication::sendPostedEvents(&home);
   // Rows this station did not write may have been written meanwhile by
   // another station on the order: the report says so, from the record.
-  {
+  // On a connection of its own: the run's may have been cut while the ports
+  // worked (the server restarted), and a look that cannot be made loses
+  // nothing of the record.
+  if (const std::unique_ptr<record::Store> fresh =
+          options.record && options.record->keeping() ? options.record->openForThread(nullptr, true) : nullptr) {
     QList<RowResult> latest;
     for (const BatchJob& job : jobs) latest.append({job.row, QString(), kExitOk, QString(), QDateTime(), job.values});
     station::Order scratch(rows);
-    TakeFromRecord(jobs, options, watch.order, scratch, latest);
+    TakeFromRecord(jobs, options, watch.order, scratch, latest, fresh.get());
     for (int i = 0; i < jobs.size(); ++i)
       if (latest[i].finished.isValid() &&
           (!writtenHere.contains(jobs[i].row) || (out.results[i].code != kExitOk && latest[i].code == kExitOk)))

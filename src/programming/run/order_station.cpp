@@ -27,9 +27,9 @@ station::OrderRow RowOf(const BatchJob& job) {
 // (an older program) has them in its entries only: they are taken into the
 // rows first, so that every station sees them.
 void TakeFromRecord(const QList<BatchJob>& jobs, const BatchOptions& options, const QString& order,
-                    station::Order& into, QList<RowResult>& results) {
+                    station::Order& into, QList<RowResult>& results, record::Store* from) {
   if (!options.record || !options.record->keeping()) return;
-  record::Store& store = *options.record->store();
+  record::Store& store = from ? *from : *options.record->store();
   record::Query query;
   query.order = order;
   auto found = store.find(query);

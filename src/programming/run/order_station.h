@@ -23,8 +23,9 @@ station::OrderRow RowOf(const BatchJob& job);
 
 // What earlier runs of the order (as the record names it) left, from the
 // record; `results` (one per job) gets the line of each row it settled.
+// Read on `from` (null: the record keeper's own connection).
 void TakeFromRecord(const QList<BatchJob>& jobs, const BatchOptions& options, const QString& order,
-                    station::Order& into, QList<RowResult>& results);
+                    station::Order& into, QList<RowResult>& results, record::Store* from = nullptr);
 
 // Each port's hands for the jobs (by row number). `rowEnded` is called on the
 // port's thread as each row ends.

@@ -26,7 +26,8 @@ class LastMessage : public MessageSink {
 
 StationHands::StationHands(Setup setup) : s_(std::move(setup)) {
   if (s_.record && s_.record->keeping()) {
-    store_ = s_.record->openForThread(&downWhy_);
+    // A port sharing an order's rows tries again while it is out of reach.
+    store_ = s_.record->openForThread(&downWhy_, !s_.order.isEmpty());
     record_ = std::make_unique<PortRecord>(*s_.record, store_.get(), s_.port, s_.device, s_.recordOptions);
     if (!s_.order.isEmpty())
       share_ = std::make_unique<RowShare>(
@@ -45,7 +46,7 @@ bool StationHands::recordUp(QString* why) {
     return false;
   }
   retried_.start();
-  auto store = s_.record->openForThread(&downWhy_);
+  auto store = s_.record->openForThread(&downWhy_, true);
   if (!store) {
     *why = downWhy_;
     return false;
@@ -58,8 +59,10 @@ bool StationHands::recordUp(QString* why) {
   return true;
 }
 
+// Nothing is lost to the record yet: no row is given while it is out of
+// reach, and what it did not take is given again once it is back. What a
+// write under way could not record, its session says itself.
 void StationHands::recordFailed(const record::StoreError& error) {
-  s_.record->failed(error.message);
   down_ = true;
   downWhy_ = error.message;
   // The next look tries again at once: a statement that failed once may
@@ -106,7 +109,10 @@ void StationHands::refresh(station::Order& order) {
   if (!share_->flush(*store_, &error) || !share_->follow(*store_, order, &error)) recordFailed(error);
 }
 
-StationHands::~StationHands() = default;
+StationHands::~StationHands() {
+  // The port ends with changes the record never took: they are lost to it.
+  if (share_ && share_->anythingToFlush()) s_.record->failed(downWhy_);
+}
 
 ObservedLink& StationHands::link() {
   if (!link_) {
