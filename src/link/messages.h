@@ -23,6 +23,10 @@ inline const QString kReadOk = QStringLiteral("读取成功!");
 inline const QString kReadFailed = QStringLiteral("读取失败!");
 inline const QString kWriteNeedsFields = QStringLiteral("请先选择串口或者文本框不能为空!");
 inline const QString kReadNeedsPassword = QStringLiteral("请选择串口或者经销商密码不能为空!");
+// The cable or the radio went away during an exchange (unplugged, switched
+// off, the line hung up), whichever step it was at: never the dealer
+// password's fault, nor another program's.
+inline const QString kLinkLost = QStringLiteral("写码线或对讲机已断开，请重新连接后再试!");
 }  // namespace msg
 
 }  // namespace pw

@@ -13,7 +13,7 @@ enum ExitCode : int {
   kExitOk = 0,             // written and verified, or read
   kExitUsage = 2,          // the command line itself is wrong
   kExitRefused = 3,        // a value the radio cannot take; nothing was sent
-  kExitPortError = 4,      // the port cannot be opened
+  kExitPortError = 4,      // the port cannot be opened, or it went away before anything was written
   kExitLoginFailed = 5,    // no radio answered, or it refused the dealer password
   kExitWriteFailed = 6,    // a write was not acknowledged or did not read back the same
   kExitReadFailed = 7,     // a read got no complete reply

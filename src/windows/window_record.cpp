@@ -66,9 +66,10 @@ record::Store* WindowRecord::store() {
 }
 
 record::PortRecorder WindowRecord::on(const QString& port) {
-  return record::PortRecorder(*this, options_.station, options_.osUser, port, [deviceOf = deviceOf_, port] {
-    return deviceOf ? deviceOf(port) : record::Device{};
-  });
+  // Looked up now, before the exchange: a cable pulled during it has gone
+  // from the system by the time its entry is written.
+  const record::Device device = deviceOf_ ? deviceOf_(port) : record::Device{};
+  return record::PortRecorder(*this, options_.station, options_.osUser, port, [device] { return device; });
 }
 
 void WindowRecord::add(const QString& page, record::Kind kind, record::Outcome outcome, const QString& message,

@@ -50,7 +50,8 @@ class WindowRecord : public QObject, private record::RecordAccess {
   // Where a port's device identity comes from (the system by default).
   void setDeviceOf(std::function<record::Device(const QString& port)> deviceOf) { deviceOf_ = std::move(deviceOf); }
 
-  // The entries of the exchanges on `port`; the record is opened at its first entry.
+  // The entries of the exchanges on `port`, each naming the port's device as
+  // the system tells it now; the record is opened at its first entry.
   record::PortRecorder on(const QString& port);
 
   // Appends the entry of one exchange on `port`; a verified write's account

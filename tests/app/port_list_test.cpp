@@ -1,5 +1,7 @@
 // The main window's port list: filled at creation (or once released), rebuilt on device arrival
 // and removal, and of no concern to an exchange already running.
+#include <QSignalSpy>
+
 #include "host/ports/deferred_port_source.h"
 #include "host/ports/port_source.h"
 #include "main_window_fixture.h"
@@ -105,6 +107,43 @@ TEST_F(MainWindowTest, ARefreshDuringAnExchangeDoesNotAffectIt) {
   EXPECT_EQ(sink.texts, QStringList{msg::kWriteOk});
   EXPECT_EQ(link.deviceName(), "COM3");
   EXPECT_EQ(w<QComboBox>("ComboBox1")->currentText(), "COM9");
+}
+
+// The system's tables are read off the window's thread: an adapter plugged in
+// while an exchange waits for the radio costs its waits nothing (the exchange
+// goes on while the listing is held up), and the list follows once read.
+TEST_F(MainWindowTest, APlugDuringAnExchangeIsListedOffTheWindowsThread) {
+  auto owned = std::make_unique<FakePortSource>();
+  FakePortSource* system = owned.get();
+  system->names = {"COM3", "COM4"};
+  host::DeferredPortSource deferred(std::move(owned));
+  form = std::make_unique<TForm1>(&link, &sink, &deferred, settings);
+  deferred.release();
+  auto* box = w<QComboBox>("ComboBox1");
+  ASSERT_EQ(Items(box), (QStringList{"COM3", "COM4"}));
+  const int atStart = system->onAppThread;
+  QSignalSpy listed(&deferred, &host::PortSource::deviceChange);
+
+  field("t6")->setText("pw");
+  system->gated = true;
+  bool plugged = false;
+  link.onTurn = [&](qint64) {
+    if (plugged) return;
+    plugged = true;
+    system->names = {"COM1", "COM3", "COM4"};
+    system->notify(host::kDeviceArrival);
+  };
+  w<QPushButton>("Button1")->click();
+  EXPECT_EQ(sink.texts, QStringList{msg::kWriteOk});
+  EXPECT_EQ(link.deviceName(), "COM3");
+  EXPECT_EQ(Items(box), (QStringList{"COM3", "COM4"})) << "still being read";
+
+  system->gate.release();
+  ASSERT_TRUE(listed.wait(5000));
+  EXPECT_EQ(Items(box), (QStringList{"COM1", "COM3", "COM4"}));
+  EXPECT_EQ(box->currentText(), "COM1");
+  EXPECT_EQ(system->onAppThread, atStart) << "no listing on the window's thread after the first";
+  form.reset();
 }
 
 }  // namespace

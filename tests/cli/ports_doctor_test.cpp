@@ -1,5 +1,7 @@
 // Ports by identity, the names a port may be given, the holder of a busy port,
 // and the set-up check, over a fake system.
+#include <functional>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -121,6 +123,63 @@ TEST_F(PortsAndDoctor, DoctorOnAGoodSystemFindsNothing) {
   EXPECT_EQ(Exec({"doctor"}), kExitOk) << io.stdoutText.toStdString();
   EXPECT_FALSE(io.stdoutText.contains("[问题]"));
   EXPECT_TRUE(io.stdoutText.endsWith("没有发现问题。\n"));
+}
+
+// A fresh program on the fixture's system: two CH340 cables and a built-in port.
+struct Machine : Cli {
+  Machine() {
+    system.UsbAdapter(Ch340("ttyUSB0", "A1", "1-1.2", "188:0"));
+    system.UsbAdapter(Ch340("ttyUSB1", "B2", "1-1.3", "188:1"));
+    system.Tty("ttyS0");
+    io.paths = system.paths;
+    io.ports = {"/dev/ttyUSB1", "/dev/ttyS0", "/dev/ttyUSB0"};
+    io.settings = system.dir.filePath("pocwriter.conf");
+  }
+  FakeSystem system;
+};
+
+// doctor --port checks the port it reads as it checks the listed ones, reads
+// the radio only where that can work, and any problem, the read's included,
+// exits 12 as its help says.
+TEST(DoctorPort, ChecksThePortItReadsAndAnyProblemIsTwelve) {
+  const QString lockReason =
+      "串口 /dev/ttyUSB1 已被其他程序占用：minicom（进程号 77）持有它的锁文件 /run/lock/LCK..ttyUSB1";
+  const struct {
+    const char* what;
+    QString port;
+    std::function<void(Machine&)> arrange;
+    int code;
+    QStringList said;  // on standard output, or with the read's message on standard error
+    bool reachesRadio;
+  } cases[] = {
+      {"a cable that works", "/dev/ttyUSB0", [](Machine&) {}, kExitOk, {"适合使用 quick", "没有发现问题。"}, true},
+      {"a port the system does not list", "/dev/ttyV0", [](Machine& m) { m.system.Tty("ttyV0"); }, kExitOk,
+       {"串口 /dev/ttyV0\n  [正常] 当前用户可以打开", "适合使用 quick"}, true},
+      {"a port another program holds", "/dev/ttyUSB0",
+       [](Machine& m) { m.system.Process(1234, "minicom", {"/dev/ttyUSB0"}); }, kExitSetupProblems,
+       {"[问题] 正被minicom（进程号 1234）占用", "没有读取对讲机：先解决上面串口 /dev/ttyUSB0 的问题", "发现 2 个问题。"},
+       false},
+      {"an adapter pulled out", "/dev/ttyUSB7", [](Machine&) {}, kExitSetupProblems,
+       {"串口 /dev/ttyUSB7\n  [问题] 设备不存在", "没有读取对讲机"}, false},
+      {"a holder only its lock file names", "/dev/ttyUSB1",
+       [&](Machine& m) {
+         m.radios.openErrors["/dev/ttyUSB1"] = lockReason;
+         m.radios.openHolders["/dev/ttyUSB1"] = {77, "minicom", ""};
+       },
+       kExitSetupProblems, {msg::kPortInUse + " 原因：" + lockReason, "读取没有成功", "发现 1 个问题。"}, false},
+      {"no radio on the cable", "/dev/ttyUSB0", [](Machine& m) { m.radios["/dev/ttyUSB0"].faults().silent = true; },
+       kExitSetupProblems, {"读取没有成功", "发现 1 个问题。"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Machine m;
+    c.arrange(m);
+    EXPECT_EQ(m.Exec({"doctor", "--port", c.port}), c.code) << m.io.stdoutText.toStdString();
+    const QString said = m.io.stdoutText + m.io.stderrText;
+    for (const QString& text : c.said)
+      EXPECT_TRUE(said.contains(text)) << text.toStdString() << "\n" << said.toStdString();
+    EXPECT_EQ(!m.radios.writes(c.port).isEmpty(), c.reachesRadio);
+  }
 }
 
 }  // namespace

@@ -100,6 +100,36 @@ TEST_F(ReadWrite, AHangUpEndsTheWriteWithoutRetryAndSaysSo) {
   EXPECT_TRUE(io.stderrText.contains("串口在通讯过程中断开")) << io.stderrText.toStdString();
 }
 
+// The line drops before any setting went out: an echo-off lost, the login
+// answered and then the cable pulled, the read cut off. Each is the port's
+// failure (exit 4) in words that say the cable or radio went away, never the
+// dealer password's (exit 5).
+TEST_F(ReadWrite, AHangUpBeforeAnySettingIsTheCablesFailureNeverTheLogins) {
+  const struct {
+    const char* what;
+    bool write;
+    int after;  // commands the radio handles before the line drops
+    sim::HangUpAt at;
+  } cases[] = {
+      {"write: the first echo-off never arrives", true, 0, sim::HangUpAt::Arrival},
+      {"write: the login answered, then unplugged", true, 2, sim::HangUpAt::Answered},
+      {"read: the login answered, then unplugged", false, 2, sim::HangUpAt::Answered},
+      {"read: the read frame taken, its answer lost", false, 3, sim::HangUpAt::Handled},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Cli t;
+    t.radios[kPort].faults().hangUpAfter = c.after;
+    t.radios[kPort].faults().hangUpAt = c.at;
+    const QStringList args = c.write ? WriteMainArgs(t) : QStringList{"read", "main", "--port", kPort};
+    EXPECT_EQ(t.Exec(args), kExitPortError);
+    EXPECT_TRUE(t.io.stderrText.startsWith(msg::kLinkLost)) << t.io.stderrText.toStdString();
+    EXPECT_TRUE(t.io.stderrText.contains("串口在通讯过程中断开")) << t.io.stderrText.toStdString();
+    EXPECT_FALSE(t.io.stderrText.contains(msg::kLoginFailed)) << t.io.stderrText.toStdString();
+    EXPECT_EQ(t.radios.writes(kPort).size(), c.after + 1) << "nothing after the command the line dropped on";
+  }
+}
+
 TEST_F(ReadWrite, ValuesTheRadioCannotTakeAreRefusedBeforeAnyByteIsSent) {
   struct Case {
     const char* what;

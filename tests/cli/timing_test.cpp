@@ -7,6 +7,7 @@
 #include "cli/command_line.h"
 #include "cli_fixture.h"
 #include "sim/radio.h"
+#include "support/fake_system.h"
 #include "support/virtual_link.h"
 
 namespace pw::cli::test {
@@ -101,19 +102,23 @@ TEST_F(TimingChoice, DoctorWithAPortReadsTheRadioOnceAndJudgesItsAnswers) {
       {"a radio that answers", [](sim::Radio&) {}, "适合使用 quick", true},
       {"a radio that does not answer", [](sim::Radio& r) { r.faults().silent = true; }, "读取没有成功", false},
   };
+  const QString port = QStringLiteral("/dev/ttyUSB0");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Cli t;
+    pw::test::FakeSystem system;
+    system.Tty("ttyUSB0");
+    t.io.paths = system.paths;
     t.io.recordSettings.insert(QStringLiteral("link/timing"), "quick");
-    c.arrange(t.radios["P"]);
-    const int code = t.Exec({"doctor", "--port", "P"});
+    c.arrange(t.radios[port]);
+    const int code = t.Exec({"doctor", "--port", port});
     const QString& out = t.io.stdoutText;
-    EXPECT_TRUE(out.contains("P 上对讲机的回答时间")) << out.toStdString();
+    EXPECT_TRUE(out.contains(port + " 上对讲机的回答时间")) << out.toStdString();
     EXPECT_TRUE(out.contains(c.verdict)) << out.toStdString();
-    EXPECT_EQ(code == kExitLoginFailed, !c.readOk) << code;
+    EXPECT_EQ(code, c.readOk ? kExitOk : kExitSetupProblems) << out.toStdString();
     // Read only, whatever the setting says: the whole waits (each attempt
     // opens with 100 ms), nothing written.
-    const QList<QByteArray> sent = t.radios.writes("P");
+    const QList<QByteArray> sent = t.radios.writes(port);
     ASSERT_FALSE(sent.isEmpty());
     for (const QByteArray& frame : sent) EXPECT_NE(frame.at(0), 'W');
     if (c.readOk) {

@@ -96,14 +96,18 @@ TEST_F(RadioSimTool, HangingUpEndsTheToolAndTheExchange) {
   ASSERT_FALSE(device.isEmpty()) << tool.readAllStandardError().toStdString();
   const Outcome outcome =
       mainpage::WriteMain(link, messages, device, FixedValues(SampleMainValues()));
-  // The device is gone, so the next attempt cannot open it. Tests running beside
-  // this one may have been given the same pseudo-terminal number meanwhile; the
-  // next attempt then reaches a stranger that refuses the login.
+  // The line's hang-up ends the exchange as the cable's failure. Should it
+  // come too late for the attempt, the next attempt cannot open the device;
+  // tests running beside this one may have been given the same
+  // pseudo-terminal number meanwhile, and that attempt then reaches a
+  // stranger that refuses the login.
   if (outcome == Outcome::LoginFailed) {
     EXPECT_EQ(messages.texts, QStringList{msg::kLoginFailed});
   } else {
     EXPECT_EQ(outcome, Outcome::PortError);
-    EXPECT_EQ(messages.texts, QStringList{msg::kPortInUse});
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0] == msg::kLinkLost || messages.texts[0] == msg::kPortInUse)
+        << messages.texts[0].toStdString();
   }
   ASSERT_TRUE(ended());
   EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);

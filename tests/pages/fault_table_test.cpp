@@ -283,7 +283,10 @@ TEST_P(FaultTable, EndsAsTheFaultAllows) {
   // After a hang-up the path is never opened again: it may be another device's.
   if (c.fault.hangUp && radio.hungUp()) {
     EXPECT_EQ(link.opens(), 1);
-    EXPECT_NE(outcome, Outcome::Ok);
+    // The line's failure, whichever step it cut off: never the dealer
+    // password's, and never hiding a settings frame that went out.
+    EXPECT_EQ(outcome, written ? Outcome::Unverified : Outcome::PortError);
+    if (!written) EXPECT_EQ(sink.texts, QStringList{msg::kLinkLost});
   }
 
   // Nothing outside the page's own fields changes.

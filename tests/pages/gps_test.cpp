@@ -188,19 +188,20 @@ TEST_F(GpsExchange, RefusedLoginAndBusyPort) {
   EXPECT_EQ(sink.texts, QStringList{"串口已经被使用!"});
 }
 
-// The radio took the dealer password, then the line dropped on a later
-// command: the write failed (or went out unverified), the password was right.
-TEST_F(GpsExchange, AHangUpAfterTheLoginIsTheWritesFailureNotTheLogins) {
+// The line drops on each command in turn: the cable's failure, never the
+// dealer password's, unless the settings had gone out (then unverified).
+TEST_F(GpsExchange, AHangUpIsTheLinesFailureNeverTheLogins) {
   const struct {
     int command;  // the one the line drops on; the login is the first
     sim::HangUpAt at;
     Outcome outcome;
     QString message;
   } cases[] = {
-      {1, sim::HangUpAt::Arrival, Outcome::LoginFailed, msg::kLoginFailed},
-      {2, sim::HangUpAt::Arrival, Outcome::Failed, msg::kWriteFailed},
-      {2, sim::HangUpAt::Answered, Outcome::Failed, msg::kWriteFailed},
-      {3, sim::HangUpAt::Handled, Outcome::Failed, msg::kWriteFailed},
+      {1, sim::HangUpAt::Arrival, Outcome::PortError, msg::kLinkLost},
+      {1, sim::HangUpAt::Answered, Outcome::PortError, msg::kLinkLost},
+      {2, sim::HangUpAt::Arrival, Outcome::PortError, msg::kLinkLost},
+      {2, sim::HangUpAt::Answered, Outcome::PortError, msg::kLinkLost},
+      {3, sim::HangUpAt::Handled, Outcome::PortError, msg::kLinkLost},
       {4, sim::HangUpAt::Arrival, Outcome::Unverified, msg::kWriteFailed},
   };
   for (const auto& c : cases) {

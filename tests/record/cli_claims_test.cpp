@@ -153,7 +153,7 @@ TEST_F(PendingClaims, TheAccountAWriteGoesOverIsPendingFromTheFrameUntilTheWrite
        record::ClaimState::Pending},
       // The backup read and the write's first echo-off, then the line drops.
       {"gone before the write's login", [](sim::Radio& r) { r.faults().hangUpAfter = r.commandCount() + 5; },
-       kExitLoginFailed, record::ClaimState::Verified},
+       kExitPortError, record::ClaimState::Verified},
   };
   int n = 0;
   for (const auto& c : cases) {

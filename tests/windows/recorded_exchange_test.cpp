@@ -4,6 +4,8 @@
 // and a record that cannot be kept said once while the exchanges go on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -169,6 +171,30 @@ TEST(RecordedWindows, FailuresAndRefusalsAreRecordedAsSuch) {
   EXPECT_EQ(entries[1].message, msg::kLoginFailed);
   EXPECT_EQ(entries[0].outcome, record::Outcome::Refused);
   EXPECT_EQ(entries[0].message, msg::kWriteNeedsFields);
+}
+
+// The cable is pulled as the settings frame goes out: by the time the entry
+// is written the system no longer knows the adapter, and the entry still
+// names it, as it stood when the exchange began.
+TEST(RecordedWindows, AWriteCutOffByUnpluggingNamesTheCableThatWentAway) {
+  for (const WindowCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const QList<QByteArray> wire = Wire(c, nullptr, "Button1");
+    const auto settings = std::find_if(wire.begin(), wire.end(), [](const QByteArray& w) { return w.startsWith('W'); });
+    ASSERT_NE(settings, wire.end());
+    test::TempRecord temp;
+    test::RecordingSink notices;
+    const auto record = temp.keeper(notices);
+    WindowRun run(c, record.get(), [&](sim::Radio& r) { r.faults().hangUpAfter = int(settings - wire.begin()); });
+    record->setDeviceOf([&run](const QString&) { return run.radio.hungUp() ? record::Device{} : test::kAdapter; });
+    run.press("Button1");
+
+    ASSERT_TRUE(run.radio.hungUp());
+    const QList<record::Entry> entries = temp.entries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_NE(entries[0].outcome, record::Outcome::Verified);
+    EXPECT_EQ(entries[0].device, test::kAdapter);
+  }
 }
 
 TEST(RecordedWindows, RecordingSendsTheSameBytesAsNoRecord) {

@@ -41,6 +41,8 @@ class Report {
     if (!f.fix.isEmpty()) io_.out(QStringLiteral("         解决：%1\n").arg(f.fix));
   }
   int problems() const { return problems_; }
+  // A problem told in words of its own (the radio's read) counts too.
+  void countProblem() { ++problems_; }
 
  private:
   Io& io_;
@@ -79,12 +81,14 @@ Finding AccessFinding(const QString& port, const host::DeviceAccess& access) {
   return {};
 }
 
-void CheckPort(const host::PortIdentity& id, const host::SystemPaths& paths, bool modemManagerRuns,
+// True when the user may open the port and no other program holds it.
+bool CheckPort(const host::PortIdentity& id, const host::SystemPaths& paths, bool modemManagerRuns,
                Report& report) {
   PortHeading(id, report);
   const host::DeviceAccess access = host::ReadDeviceAccess(id.path, paths);
-  report.add(AccessFinding(id.path, access));
-  if (!access.exists) return;
+  const Finding accessFinding = AccessFinding(id.path, access);
+  report.add(accessFinding);
+  if (!access.exists) return false;
 
   const QList<host::PortHolder> holders = host::FindPortHolders(id.path, paths);
   if (!holders.isEmpty()) {
@@ -104,6 +108,7 @@ void CheckPort(const host::PortIdentity& id, const host::SystemPaths& paths, boo
                                  "或者 sudo systemctl disable --now ModemManager")
                       .arg(kUdevRule)});
   }
+  return !accessFinding.problem && holders.isEmpty();
 }
 #endif
 
@@ -168,13 +173,25 @@ void CheckRecord(const CommandLine& cl, Io& io, Report& report) {
     report.add({f.problem, f.text, f.fix});
 }
 
+// The read's failures that say something about the radio, its cable or its
+// port: problems found. A file that cannot be written, a refused value or a
+// stop keep their own codes.
+bool ReadFailed(int code) {
+  return code == kExitPortError || code == kExitLoginFailed || code == kExitReadFailed || code == kExitUnverified;
+}
+
 }  // namespace
 
 int Doctor(const CommandLine& cl, Io& io, const LinkFactory& links) {
   Report report(io);
   const host::SystemPaths paths = io.systemPaths();
 
-  const QList<host::PortIdentity> known = KnownPorts(cl.extraPorts, io);
+  // The port to read is checked as every listed one is, also when the
+  // system does not list it (a pseudo-terminal, an adapter just pulled).
+  QStringList checked = cl.extraPorts;
+  if (!cl.port.isEmpty()) checked.append(cl.port);
+  const QList<host::PortIdentity> known = KnownPorts(checked, io);
+  bool portUsable = true;
   if (known.isEmpty()) {
     report.heading(QStringLiteral("串口"));
     report.add({false, QStringLiteral("没有找到串口：插上写码线后再运行一次本检查"), QString()});
@@ -183,12 +200,15 @@ int Doctor(const CommandLine& cl, Io& io, const LinkFactory& links) {
   Q_UNUSED(paths);
   for (const host::PortIdentity& id : known) {
     PortHeading(id, report);
-    report.add(OpenFinding(id.path, links));
+    const Finding opens = OpenFinding(id.path, links);
+    report.add(opens);
+    if (id.path == cl.port && opens.problem) portUsable = false;
   }
   CheckAdapterDrivers(io, report);
 #else
   const bool modemManagerRuns = host::ProgramRuns(QStringLiteral("ModemManager"), paths);
-  for (const host::PortIdentity& id : known) CheckPort(id, paths, modemManagerRuns, report);
+  for (const host::PortIdentity& id : known)
+    if (!CheckPort(id, paths, modemManagerRuns, report) && id.path == cl.port) portUsable = false;
 
   report.heading(QStringLiteral("ModemManager"));
   if (!modemManagerRuns)
@@ -225,13 +245,24 @@ int Doctor(const CommandLine& cl, Io& io, const LinkFactory& links) {
 
   CheckRecord(cl, io, report);
 
+  if (!cl.port.isEmpty()) {
+    io.out(QStringLiteral("\n%1 上对讲机的回答时间\n").arg(cl.port));
+    // Not opened under another program, nor tried where it cannot open:
+    // every open raises DTR and RTS on whatever hangs on the line.
+    if (!portUsable) {
+      report.add({true, QStringLiteral("没有读取对讲机：先解决上面串口 %1 的问题").arg(cl.port), QString()});
+    } else {
+      const int read = DoctorTiming(cl, io, links);
+      if (ReadFailed(read))
+        report.countProblem();
+      else if (read != kExitOk)
+        return read;
+    }
+  }
+
   io.out(report.problems() == 0 ? QStringLiteral("\n没有发现问题。\n")
                                 : QStringLiteral("\n发现 %1 个问题。\n").arg(report.problems()));
-  const int code = report.problems() == 0 ? kExitOk : kExitSetupProblems;
-  if (cl.port.isEmpty()) return code;
-  io.out(QStringLiteral("\n%1 上对讲机的回答时间\n").arg(cl.port));
-  const int read = DoctorTiming(cl, io, links);
-  return read != kExitOk ? read : code;
+  return report.problems() == 0 ? kExitOk : kExitSetupProblems;
 }
 
 namespace {
@@ -241,17 +272,20 @@ void DeclareDoctor(host::HelpingParser& p) {
   p.setApplicationDescription(QStringLiteral(
       "检查本机能否使用写码线：各串口能否打开（每个串口打开一次再关上）、"
       "USB 串口适配器的驱动、编程记录；\n"
-      "每个问题附有解决的办法。没有问题时退出码为 0，有问题时为 12。"));
+      "每个问题附有解决的办法。没有问题时退出码为 0，有问题时为 12"
+      "（--port 的串口有问题、对讲机读取没有成功，也算问题）。"));
 #else
   p.setApplicationDescription(QStringLiteral(
       "检查本机能否使用写码线：各串口的权限与占用、ModemManager、brltty、设置文件的权限；\n"
-      "每个问题附有解决的命令。没有问题时退出码为 0，有问题时为 12。"));
+      "每个问题附有解决的命令。没有问题时退出码为 0，有问题时为 12"
+      "（--port 的串口有问题、对讲机读取没有成功，也算问题）。"));
 #endif
   p.addOption({QStringLiteral("extra-port"), QStringLiteral("把这个路径也检查（可重复），例如伪终端"),
                QStringLiteral("路径")});
   p.addOption({QStringLiteral("port"),
-               QStringLiteral("再以规定的等待读取一次这个串口上的对讲机，列出它每个回答的时间，"
-                              "并判断 quick 等待方式是否适合它（不写入任何内容）"),
+               QStringLiteral("也像列出的串口一样检查这个串口（权限、占用它的程序），再以规定的等待"
+                              "读取一次它上面的对讲机，列出每个回答的时间，并判断 quick 等待方式是否适合它"
+                              "（不写入任何内容；串口有问题时不读取）"),
                QStringLiteral("端口")});
 }
 

@@ -37,10 +37,20 @@ QString Padded(const QString& text, int columns) {
   return text + QString(std::max(columns - used, 1), QLatin1Char(' '));
 }
 
+// Each message with the reason the exchange gave for it, as the other
+// commands print them: who holds the port, or that the line went away.
 class PrintedMessages : public MessageSink {
  public:
   explicit PrintedMessages(Io& io) : io_(io) {}
-  void show(const QString& text) override { io_.err(text + QLatin1Char('\n')); }
+  void show(const QString& text) override {
+    io_.err((reason.isEmpty() ? text : text + QStringLiteral(" 原因：") + reason) + QLatin1Char('\n'));
+  }
+  void hear(const ExchangeEvent& event) {
+    if (event.kind == ExchangeEvent::Kind::PortNotOpened) reason = event.reason;
+    if (event.kind == ExchangeEvent::Kind::HungUp)
+      reason = QStringLiteral("串口在通讯过程中断开（对讲机掉线、拔出或关机）");
+  }
+  QString reason;
 
  private:
   Io& io_;
@@ -100,6 +110,7 @@ int DoctorTiming(const CommandLine& cl, Io& io, const LinkFactory& links) {
   mainpage::MainPageHooks hooks;
   hooks.values = [&values] { return values; };
   hooks.show = [](const mainpage::MainDisplay&) {};
+  hooks.events = [&messages](const ExchangeEvent& event) { messages.hear(event); };
   const Outcome outcome = mainpage::ReadMain(*link, messages, cl.port, hooks);
 
   // Counted from the moment the command's last byte left, at 57600 baud.

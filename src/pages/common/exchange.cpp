@@ -20,9 +20,7 @@ void AttemptRun::report(ExchangeEvent::Kind kind) const {
 }
 
 bool AttemptRun::login(const QByteArray& password, const LoginOptions& options) {
-  state_.loggedIn = false;
   const bool in = protocol.EnterProgrammingMode(password, options);
-  state_.loggedIn = in;
   if (in) report(ExchangeEvent::Kind::LoggedIn);
   return in;
 }
@@ -117,15 +115,11 @@ Outcome RunAttempts(Link& link, MessageSink& messages, int attempts,
       if (known.unverified) {
         messages.show(writeFailure);
         outcome = Outcome::Unverified;
-      } else if (known.loggedIn) {
-        // The radio took the dealer password: whatever the line did next
-        // (GPS writes store a command frame before their settings), the
-        // password was right.
-        messages.show(direction == Direction::Read ? msg::kReadFailed : writeFailure);
-        outcome = Outcome::Failed;
       } else {
-        messages.show(msg::kLoginFailed);
-        outcome = Outcome::LoginFailed;
+        // Whatever step it cut off (the echo-off, the login's answer, a
+        // read), the line failed, not the dealer password nor the frames.
+        messages.show(msg::kLinkLost);
+        outcome = Outcome::PortError;
       }
       break;
     } catch (const StopRequested&) {

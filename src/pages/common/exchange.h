@@ -59,7 +59,6 @@ struct ExchangeShape {
 
 // What an exchange knows across its attempts.
 struct ExchangeState {
-  bool loggedIn = false;    // in the current attempt
   bool unverified = false;  // a settings frame went out and no verification followed
 };
 
@@ -123,8 +122,9 @@ Outcome RunExchange(const ExchangeTarget& target, const ExchangeShape& shape,
 // "串口已经被使用!" (and PortNotOpened for the former). An InputRefused (a value
 // changed during the exchange that can no longer be sent) shows its own
 // message. A device that goes away (DeviceGone) ends the loop too, never
-// retried on the same path: the message is the failed step's (after a login
-// that succeeded, the exchange's failure, never the login's). A requested stop
+// retried on the same path: after a settings frame went out, the exchange's
+// write failure (Unverified); at any other step PortError with
+// msg::kLinkLost, never the login's message. A requested stop
 // (StopRequested, or a request seen before an attempt) ends the loop with
 // Interrupted and no message: no further attempt opens the link. Every attempt
 // starts from a closed link, and the link is closed when the loop ends, on
