@@ -5,6 +5,7 @@
 #include "app/start.h"
 #include "app/start_options.h"
 #include "app/translations.h"
+#include "host/memory_guard.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ QStringList Arguments(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  pw::host::KeepMemoryOutOfDumps();
   // Help, version and a mistaken command line are answered on the console,
   // without a display: QApplication would abort where there is none.
   if (pw::app::AnsweredWithoutWindows(Arguments(argc, argv))) {

@@ -100,7 +100,8 @@ const QList<const Subcommand*>& Subcommands() {
   // the order their files are initialized in does not matter here.
   static const QList<const Subcommand*> commands{&kPortsCommand,   &kReadCommand,    &kWriteCommand,
                                                  &kBatchCommand,   &kDoctorCommand,  &kHistoryCommand,
-                                                 &kRestoreCommand, &kVerifyCommand, &kReleaseCommand};
+                                                 &kRestoreCommand, &kVerifyCommand, &kReleaseCommand,
+                                                 &kRecordCommand};
   return commands;
 }
 

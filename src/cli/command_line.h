@@ -53,6 +53,9 @@ struct CommandLine {
   QDate purgeBefore;        // history
   bool csv = false;         // history
   qint64 recordId = 0;      // restore
+  QString stationRole;      // record setup: the role the stations connect as
+  QString ownerRole;        // record setup: the role that owns the tables; empty: the default
+  QString keyFile;          // record setup: --key-file
 
   Profile options;  // the field options given, by page
   // Secrets: where the user said each comes from, by option name (the dealer

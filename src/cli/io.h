@@ -61,6 +61,9 @@ class Io {
   // The record's SQLite file when nothing else names a record; empty: keep
   // no record unless one is named.
   virtual QString defaultRecordPath() { return QString(); }
+  // The shop's key file when neither POCWRITER_KEY_FILE nor the setting
+  // history/keyFile names one; empty: none.
+  virtual QString defaultKeyFile() { return QString(); }
 
   // Why something written to standard output was lost (a full disk, a closed
   // pipe); empty while all of it went out.

@@ -5,9 +5,11 @@
 #include "cli/terminal/std_io.h"
 #include "cli/terminal/stop_signals.h"
 #include "cli/terminal/terminal.h"
+#include "host/memory_guard.h"
 #include "link/serial_link.h"
 
 int main(int argc, char** argv) {
+  pw::host::KeepMemoryOutOfDumps();
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("pocwriter-cli"));
   pw::cli::terminal::PrepareConsole();

@@ -30,6 +30,12 @@ QJsonObject Object(const Values& values) {
 
 QString Time(const Entry& e) { return e.time.toUTC().toString(Qt::ISODateWithMs); }
 
+// The passwords as listed: the values, or why they cannot be.
+QString PasswordsText(const Entry& e) {
+  if (!e.secretsUnavailable.isEmpty()) return QStringLiteral("密码不可用：") + e.secretsUnavailable;
+  return Pairs(e.secrets);
+}
+
 }  // namespace
 
 QByteArray CsvDocument(const QStringList& header, const QList<QStringList>& rows) {
@@ -58,7 +64,7 @@ QByteArray EntriesCsv(const QList<Entry>& entries) {
   for (const Entry& e : entries) {
     rows.append({QString::number(e.id), Time(e), e.station, e.osUser, e.port, e.device.vendorId,
                  e.device.productId, e.device.serialNumber, e.device.location, e.page, KindWord(e.kind),
-                 OutcomeWord(e.outcome), e.account, Pairs(e.values), Pairs(e.secrets), e.message});
+                 OutcomeWord(e.outcome), e.account, Pairs(e.values), PasswordsText(e), e.message});
     if (labels) rows.last() << e.label;
   }
   return CsvDocument(header, rows);
@@ -84,6 +90,7 @@ QByteArray EntriesJson(const QList<Entry>& entries) {
                   {QStringLiteral("message"), e.message}};
     if (!e.label.isEmpty()) o.insert(QStringLiteral("label"), e.label);
     if (!e.secrets.isEmpty()) o.insert(QStringLiteral("passwords"), Object(e.secrets));
+    if (!e.secretsUnavailable.isEmpty()) o.insert(QStringLiteral("passwordsUnavailable"), e.secretsUnavailable);
     array.append(o);
   }
   return QJsonDocument(array).toJson(QJsonDocument::Indented);
@@ -98,7 +105,7 @@ QString EntryLine(const Entry& e) {
   QString line = parts.join(QLatin1Char(' '));
   const QString values = Pairs(e.values);
   if (!values.isEmpty()) line += QStringLiteral("  ") + values;
-  const QString secrets = Pairs(e.secrets);
+  const QString secrets = PasswordsText(e);
   if (!secrets.isEmpty()) line += QStringLiteral("  ") + secrets;
   return line;
 }

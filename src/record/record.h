@@ -62,8 +62,13 @@ struct Entry {
   QString account;  // the account the radio got or held; empty when the page has none
   Values values;    // every field but the secret ones
   // Secret fields (passwords), kept only so that a restore can write them
-  // back; returned only by a query that asks for them.
+  // back; returned only by a query that asks for them. The record keeps
+  // them sealed to the shop's key where it has one (record/seal.h).
   Values secrets;
+  // Set, with `secrets` empty, when they were asked for and cannot be given:
+  // sealed, and this station has no key that opens them; or recorded by a
+  // station that could not seal them and so kept none. Says which, for the user.
+  QString secretsUnavailable;
   // The order (a plan, as the station names it) and its row (from 1) the
   // exchange was for; empty and 0 outside an order.
   QString order;
@@ -145,6 +150,7 @@ struct StoreError {
     BadLocation,   // the URL, or a password in it
     CannotOpen,    // the file or the server
     NewerSchema,   // written by a newer program; nothing is written to it
+    OlderSchema,   // a shared record of an older program, or none yet: the administrator sets it up
     Failed,        // a statement failed (disk full, server gone)
   };
   Kind kind;
@@ -245,6 +251,9 @@ struct OpenOptions {
   // Looks only: nothing is created, upgraded or written (history on a record
   // the user may only read).
   bool readOnly = false;
+  // The shop's key file (record/seal.h): what opens the passwords the
+  // record keeps sealed. Empty: none, sealed passwords are unavailable.
+  QString keyFile;
   // Another connection of this program opened the same record a moment ago
   // (a batch's port opening its own): the tables are this program's and the
   // log is on, so nothing is looked at or made, and ports opening together
@@ -252,13 +261,16 @@ struct OpenOptions {
   bool tablesReady = false;
 };
 
-// Opens (creating a SQLite file or the tables where missing, upgrading an
-// older record) the store for use on the calling thread. A SQLite file is
-// kept readable by its owner only; one owned by another user, or a symbolic
-// link, is refused.
+// Opens the store for use on the calling thread. A SQLite file is created
+// (with its tables) where missing and an older one upgraded in place; it is
+// kept readable by its owner only, in a folder of its owner's, and one owned
+// by another user, or a symbolic link, is refused. A shop's PostgreSQL record
+// is made and upgraded only by its administrator (record_setup.h): a
+// station finding none, or an older one, is refused (OlderSchema, saying
+// what to run), except to look at it as it is (readOnly).
 Result<std::unique_ptr<Store>> OpenStore(const Location& location, const OpenOptions& options = {});
 
 // The version of the record's tables this program writes.
-inline constexpr int kSchemaVersion = 6;
+inline constexpr int kSchemaVersion = 7;
 
 }  // namespace pw::record

@@ -47,6 +47,24 @@ Done Check(const QString& path, bool readOnly) {
   return std::nullopt;
 }
 
+// The record's folder, as its file: its owner's alone (the names and sizes
+// of the files in it are nobody else's, and nobody else may put one there).
+// Made so when this program makes it; found open to others, it is closed to
+// them when it is pocwriter's own folder in the user's data folder. A folder
+// the user chose elsewhere for the file is the user's to share.
+Done CloseFolder(const QString& folder, bool made) {
+  const QByteArray name = QFile::encodeName(folder);
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return std::nullopt;
+  if ((st.st_mode & 077) == 0) return std::nullopt;
+  const QFileInfo own(QFileInfo(DefaultRecordPath()).absolutePath());
+  if (!made && !(own.exists() && own.canonicalFilePath() == QFileInfo(folder).canonicalFilePath())) return std::nullopt;
+  if (::chmod(name.constData(), st.st_mode & 0700) != 0)
+    return Refused(QStringLiteral("编程记录所在的文件夹 %1 其他用户也能进入，且无法改为仅本人可用（%2）：请运行 chmod 700 \"%1\"")
+                       .arg(folder, Reason(errno)));
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool SyncToDisk(const QString& file, QString* why) {
@@ -75,8 +93,10 @@ Done PrepareRecordFile(const QString& path, bool readOnly) {
     if (errno != ENOENT) return Refused(QStringLiteral("无法打开编程记录 %1（%2）").arg(path, Reason(errno)));
     if (readOnly) return Refused(QStringLiteral("编程记录 %1 不存在").arg(path));
     const QString folder = QFileInfo(path).absolutePath();
+    const bool made = !QFileInfo::exists(folder);
     if (!QDir().mkpath(folder))
       return Refused(QStringLiteral("无法创建编程记录所在的文件夹 %1").arg(folder));
+    if (auto e = CloseFolder(folder, made)) return e;
     // Readable by its owner only before SQLite writes a byte of it.
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
@@ -87,6 +107,8 @@ Done PrepareRecordFile(const QString& path, bool readOnly) {
   }
   for (const QString& file : {path, WriteAheadLogPath(path), SharedMemoryPath(path)})
     if (auto e = Check(file, readOnly)) return e;
+  if (!readOnly)
+    if (auto e = CloseFolder(QFileInfo(path).absolutePath(), false)) return e;
   return std::nullopt;
 }
 

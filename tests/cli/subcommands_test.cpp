@@ -54,6 +54,7 @@ QStringList Complete(const QString& command) {
       {QStringLiteral("restore"), {"1", "--port", "p"}},
       {QStringLiteral("verify"), {"--profile", "f", "--port", "p"}},
       {QStringLiteral("release"), {"--account", "1001"}},
+      {QStringLiteral("record"), {"setup"}},
   };
   return QStringList{command} + lines.value(command);
 }

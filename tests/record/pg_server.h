@@ -31,8 +31,19 @@ class PgServer {
 
   QString socketDir() const { return socketDir_; }
   QString user() const { return QStringLiteral("pwtest"); }
-  // A new empty database; its URL for ParseLocation.
+  // A new database set up as a shop's administrator sets one up
+  // (record::SetUpRecord, pg_server_setup.cpp): its tables owned by
+  // ownerRole(), stationRole() the stations' role (with no password: a test
+  // that connects as it gives it one), the passwords sealed to the key in
+  // keyFile() where this build seals. Its URL (as user()) for ParseLocation.
   QString createDatabase(QString* error);
+  // A new empty database, as the administrator finds it before the set-up.
+  QString createEmptyDatabase(QString* error);
+  QString ownerRole() const { return QStringLiteral("pw_owner"); }
+  QString stationRole() const { return QStringLiteral("pw_station"); }
+  // The shop's key file of every database createDatabase() made; empty
+  // where this build cannot seal.
+  QString keyFile() const;
   // postgresql://pwtest@localhost:PORT/DB?host=SOCKETDIR: over the socket.
   QString url(const QString& database) const;
   // postgresql://pwtest@HOST:PORT/DB?QUERY: over TCP, where only SSL is let in.
@@ -49,19 +60,26 @@ class PgServer {
   // thaw(), and at the latest when the server is stopped.
   bool freeze(QString* error);
   void thaw();
+  // Stops the server at once (pg_ctl stop -m immediate), as a crash or a
+  // power cut would: every connection ends, nobody listens. start() brings
+  // it up again on the same socket and port, with its databases.
+  bool stop(QString* error);
+  bool start(QString* error);
   // Ends every connection to `database` from the server's side, as a server
   // restarted or an administrator would.
   bool dropConnections(const QString& database, QString* error);
 
  private:
   PgServer() = default;
-  bool start(QString* error);
+  // The cluster made and started, once.
+  bool setUp(QString* error);
   // Runs a PostgreSQL program as the cluster's owner.
   bool run(const QString& program, const QStringList& args, QString* error);
 
   std::unique_ptr<QTemporaryDir> dir_;
   QString binDir_, dataDir_, socketDir_, owner_, caFile_, otherCaFile_;
   int port_ = 0;
+  QString options_;  // the server's own: its socket, port and certificate
   QString lastDatabase_;
   bool started_ = false;
   QList<qint64> frozen_;

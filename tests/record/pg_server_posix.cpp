@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
 #include <QVersionNumber>
 
 #include <arpa/inet.h>
@@ -90,7 +92,7 @@ PgServer* PgServer::Instance(QString* error) {
   static QString failure;
   if (!server && failure.isEmpty()) {
     std::unique_ptr<PgServer> s(new PgServer);
-    if (s->start(&failure)) {
+    if (s->setUp(&failure)) {
       server = std::move(s);
       // Stopped while the application (and QProcess with it) still works.
       qAddPostRoutine([] { server.reset(); });
@@ -114,7 +116,7 @@ bool PgServer::run(const QString& program, const QStringList& args, QString* err
   return true;
 }
 
-bool PgServer::start(QString* error) {
+bool PgServer::setUp(QString* error) {
   binDir_ = FindBinDir();
   if (binDir_.isEmpty()) {
     *error = QStringLiteral("PostgreSQL is not installed (initdb not found): run scripts/install-deps.sh");
@@ -178,18 +180,13 @@ bool PgServer::start(QString* error) {
     *error = QStringLiteral("no free TCP port");
     return false;
   }
-  const QString options = QStringLiteral(
-                              "-c listen_addresses=127.0.0.1 -k %1 -p %2 -c fsync=off -c max_connections=40 "
-                              "-c ssl=on -c ssl_cert_file=%3 -c ssl_key_file=%4")
-                              .arg(socketDir_)
-                              .arg(port_)
-                              .arg(caFile_, key);
-  if (!run(QStringLiteral("pg_ctl"),
-           {QStringLiteral("-D"), dataDir_, QStringLiteral("-o"), options, QStringLiteral("-l"),
-            dir_->filePath(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("start")},
-           error))
-    return false;
-  started_ = true;
+  options_ = QStringLiteral(
+                 "-c listen_addresses=127.0.0.1 -k %1 -p %2 -c fsync=off -c max_connections=40 "
+                 "-c ssl=on -c ssl_cert_file=%3 -c ssl_key_file=%4")
+                 .arg(socketDir_)
+                 .arg(port_)
+                 .arg(caFile_, key);
+  if (!start(error)) return false;
   // The clients' password, where libpq looks for it: readable by its owner only.
   const QString passfile = dir_->filePath(QStringLiteral("pgpass"));
   {
@@ -201,14 +198,31 @@ bool PgServer::start(QString* error) {
   return true;
 }
 
+bool PgServer::start(QString* error) {
+  if (!run(QStringLiteral("pg_ctl"),
+           {QStringLiteral("-D"), dataDir_, QStringLiteral("-o"), options_, QStringLiteral("-l"),
+            dir_->filePath(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("start")},
+           error))
+    return false;
+  started_ = true;
+  return true;
+}
+
+bool PgServer::stop(QString* error) {
+  thaw();
+  if (!run(QStringLiteral("pg_ctl"),
+           {QStringLiteral("-D"), dataDir_, QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"),
+            QStringLiteral("stop")},
+           error))
+    return false;
+  started_ = false;
+  return true;
+}
+
 PgServer::~PgServer() {
   if (!started_) return;
-  thaw();
   QString ignored;
-  run(QStringLiteral("pg_ctl"),
-      {QStringLiteral("-D"), dataDir_, QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"),
-       QStringLiteral("stop")},
-      &ignored);
+  stop(&ignored);
 }
 
 namespace {
@@ -268,10 +282,25 @@ bool PgServer::dropConnections(const QString& database, QString* error) {
       *error = db.lastError().text();
     } else {
       QSqlQuery q(db);
-      ok = q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'")
+      ok = q.exec(QStringLiteral("SELECT pid, pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'")
                       .arg(database));
       if (!ok) *error = q.lastError().text();
+      QStringList ended;
+      while (ok && q.next()) ended << q.value(0).toString();
       q.finish();
+      // Ended, not only told to end: a statement sent the moment after must
+      // find its connection gone, not the server still serving it.
+      QElapsedTimer waited;
+      waited.start();
+      while (ok && !ended.isEmpty() && !waited.hasExpired(10000)) {
+        QSqlQuery left(db);
+        ok = left.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid IN (%1)")
+                           .arg(ended.join(QLatin1Char(',')))) &&
+             left.next();
+        if (!ok) *error = left.lastError().text();
+        if (ok && left.value(0).toInt() == 0) break;
+        QThread::msleep(5);
+      }
       db.close();
     }
   }
@@ -287,7 +316,7 @@ QString PgServer::tcpUrl(const QString& database, const QString& host, const QSt
   return QStringLiteral("postgresql://%1@%2:%3/%4?%5").arg(user(), host).arg(port_).arg(database, query);
 }
 
-QString PgServer::createDatabase(QString* error) {
+QString PgServer::createEmptyDatabase(QString* error) {
   const QString name = QStringLiteral("pw_test_%1").arg(++databases_);
   lastDatabase_ = name;
   const QString connection = QStringLiteral("pw-test-admin");

@@ -229,5 +229,41 @@ TEST_F(RecordFile, ARecordThatIsNotThereIsNotMadeWhenOnlyLookedAt) {
   EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("sub"))));
 }
 
+// The record's folder is its owner's as the file is: made so, and
+// pocwriter's own folder in the user's data folder closed when found open;
+// a folder the user chose for the file is left as the user keeps it.
+TEST_F(RecordFile, TheRecordsFolderIsItsOwnersAlone) {
+  const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("data"))));
+  const QString own = QFileInfo(DefaultRecordPath()).absolutePath();
+  ASSERT_TRUE(own.startsWith(path(QStringLiteral("data")))) << own.toStdString();
+  ASSERT_TRUE(QDir().mkpath(own));
+  ASSERT_TRUE(SetMode(own, 0755));
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("shared"))));
+  ASSERT_TRUE(SetMode(path(QStringLiteral("shared")), 0755));
+
+  struct Case {
+    QString file;
+    mode_t folder;
+  };
+  const QList<Case> cases{{DefaultRecordPath(), 0700},
+                          {path(QStringLiteral("made/history.sqlite")), 0700},
+                          {path(QStringLiteral("shared/history.sqlite")), 0755}};
+  for (const Case& c : cases) {
+    auto store = Opened(c.file);
+    ASSERT_TRUE(store) << c.file.toStdString();
+    EXPECT_EQ(ModeOf(QFileInfo(c.file).absolutePath()), c.folder) << c.file.toStdString();
+    EXPECT_EQ(ModeOf(c.file), 0600u) << c.file.toStdString();
+  }
+  // Only looked at, it is left as it is.
+  ASSERT_TRUE(SetMode(own, 0755));
+  OpenOptions looking;
+  looking.readOnly = true;
+  EXPECT_TRUE(Opened(DefaultRecordPath(), looking));
+  EXPECT_EQ(ModeOf(own), 0755u);
+  if (dataHome.isNull()) qunsetenv("XDG_DATA_HOME");
+  else qputenv("XDG_DATA_HOME", dataHome);
+}
+
 }  // namespace
 }  // namespace pw::record::test

@@ -1,6 +1,8 @@
 #pragma once
 // One record per test, on the engine the test is run with: a SQLite file in
-// a temporary folder, or a new database on the test's own PostgreSQL server.
+// a temporary folder, or a new database on the test's own PostgreSQL server,
+// set up as a shop's administrator sets one up (or left empty, for a test of
+// what an older program left there).
 // PostgreSQL cases fail, never skip, when the server cannot be started: CI
 // installs it, and a record test that quietly ran on one engine would hide
 // faults of the other.
@@ -14,6 +16,7 @@
 
 #include "record/pg_server.h"
 #include "record/record.h"
+#include "record/record_setup.h"
 
 namespace pw::record::test {
 
@@ -28,18 +31,57 @@ class RecordTest : public testing::TestWithParam<Location::Engine> {
       location = SqliteLocation(dir.filePath(QStringLiteral("data/pocwriter/history.sqlite")));
       return;
     }
+    newDatabase(false);
+  }
+
+  void newDatabase(bool empty) {
     QString error;
     PgServer* server = PgServer::Instance(&error);
     ASSERT_NE(server, nullptr) << error.toStdString();
-    const QString url = server->createDatabase(&error);
+    const QString url = empty ? server->createEmptyDatabase(&error) : server->createDatabase(&error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     auto parsed = ParseLocation(url);
     ASSERT_TRUE(std::holds_alternative<Location>(parsed));
     location = std::get<Location>(parsed);
+    keyFile = server->keyFile();
   }
 
+  // Before a test writes an older program's record with sql(): on
+  // PostgreSQL a database nobody has set up.
+  void olderRecord() {
+    if (GetParam() == Location::Engine::PostgreSQL) newDatabase(true);
+  }
+
+  // What upgrades an older record: opening it, for a SQLite file; the
+  // administrator's set-up, for a shop's PostgreSQL record.
+  bool upgrade(QString* error) {
+    if (GetParam() == Location::Engine::SQLite) {
+      auto opened = OpenStore(location);
+      if (auto* e = std::get_if<StoreError>(&opened)) *error = e->message;
+      return std::holds_alternative<std::unique_ptr<Store>>(opened);
+    }
+    SetupOptions setup;
+    setup.ownerRole = PgServer::Instance(error)->ownerRole();
+    setup.stationRole = PgServer::Instance(error)->stationRole();
+    setup.keyFile = keyFile;
+    auto done = SetUpRecord(location, setup);
+    if (auto* e = std::get_if<StoreError>(&done)) *error = e->message;
+    return std::holds_alternative<QStringList>(done);
+  }
+
+  // Where a station upgrades nothing (a shop's PostgreSQL record), the
+  // administrator's set-up first; a SQLite file is upgraded by opening it.
+  void administratorUpgrades() {
+    if (GetParam() != Location::Engine::PostgreSQL) return;
+    QString error;
+    ASSERT_TRUE(upgrade(&error)) << error.toStdString();
+  }
+
+  // The store as a station opens it, with the shop's key where there is one.
   std::unique_ptr<Store> open() {
-    auto opened = OpenStore(location);
+    OpenOptions options;
+    options.keyFile = keyFile;
+    auto opened = OpenStore(location, options);
     if (auto* e = std::get_if<StoreError>(&opened)) {
       ADD_FAILURE() << e->message.toStdString();
       return nullptr;
@@ -78,6 +120,7 @@ class RecordTest : public testing::TestWithParam<Location::Engine> {
 
   QTemporaryDir dir;
   Location location;
+  QString keyFile;  // PostgreSQL's: the shop key the set-up sealed to
 };
 
 }  // namespace pw::record::test

@@ -226,6 +226,7 @@ QStringList Version5Record(Location::Engine engine) {
 // write, it gets the table and keeps everything else; looked at again, the
 // row taken is there.
 TEST_P(RowsTest, AVersion5RecordIsUpgradedAndGetsTheRowsTable) {
+  olderRecord();
   if (GetParam() == Location::Engine::SQLite) QDir().mkpath(QFileInfo(location.path).absolutePath());
   QString error;
   ASSERT_TRUE(sql(Version5Record(GetParam()), &error)) << error.toStdString();
@@ -246,6 +247,7 @@ TEST_P(RowsTest, AVersion5RecordIsUpgradedAndGetsTheRowsTable) {
   EXPECT_TRUE(sql({QStringLiteral("SELECT 1 FROM pw_schema WHERE version = 5")}));
 
   const RowClaim taken = MakeRow(1, QStringLiteral("柜台1"));
+  administratorUpgrades();
   {
     auto store = open();
     ASSERT_TRUE(store);

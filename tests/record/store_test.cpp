@@ -252,10 +252,12 @@ QStringList Version2Record(Location::Engine engine) {
 // went out, so they stand verified, of no known process: read as they are
 // when the record is only looked at (nothing upgraded), and so after the upgrade.
 TEST_P(RecordTest, ClaimsOfAVersion2RecordAreVerifiedWhetherLookedAtOrUpgraded) {
+  olderRecord();
   if (GetParam() == Location::Engine::SQLite) QDir().mkpath(QFileInfo(location.path).absolutePath());
   QString error;
   ASSERT_TRUE(sql(Version2Record(GetParam()), &error)) << error.toStdString();
   for (bool readOnly : {true, false}) {
+    if (!readOnly) administratorUpgrades();
     OpenOptions options;
     options.readOnly = readOnly;
     auto opened = OpenStore(location, options);
@@ -383,6 +385,7 @@ TEST_P(RecordTest, PurgeDeletesOlderEntriesAndKeepsTheClaims) {
 
 // Version 1 kept entries without claims; opening it adds them and keeps the entries.
 TEST_P(RecordTest, AnOlderRecordIsUpgradedInPlace) {
+  olderRecord();
   const bool sqlite = GetParam() == Location::Engine::SQLite;
   if (sqlite) QDir().mkpath(QFileInfo(location.path).absolutePath());
   const QString id = sqlite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
@@ -403,6 +406,16 @@ TEST_P(RecordTest, AnOlderRecordIsUpgradedInPlace) {
                                   "'', '', 'main', 'read', 'read', '', '777', '{\"account\":\"777\"}', '{}')")},
                   &error))
       << error.toStdString();
+  if (!sqlite) {
+    // A station leaves a shop's record as it is, and says who upgrades it.
+    auto refused = OpenStore(location);
+    ASSERT_TRUE(std::holds_alternative<StoreError>(refused));
+    EXPECT_EQ(std::get<StoreError>(refused).kind, StoreError::Kind::OlderSchema);
+    EXPECT_TRUE(std::get<StoreError>(refused).message.contains(QStringLiteral("record setup")))
+        << std::get<StoreError>(refused).message.toStdString();
+    EXPECT_TRUE(sql({QStringLiteral("SELECT 1 FROM pw_schema WHERE version = 1")}));
+    administratorUpgrades();
+  }
   auto store = open();
   ASSERT_TRUE(store);
   const QList<Entry> kept = Found(*store, {});
@@ -418,6 +431,7 @@ TEST_P(RecordTest, AnOlderRecordIsUpgradedInPlace) {
 // Entries keep the order and row they were written for; an older record's
 // entries belong to no order, whether it is only looked at or upgraded.
 TEST_P(RecordTest, EntriesKeepTheirOrderAndRowAndAnOlderRecordsBelongToNone) {
+  olderRecord();
   if (GetParam() == Location::Engine::SQLite) QDir().mkpath(QFileInfo(location.path).absolutePath());
   QStringList older = Version2Record(GetParam());
   older << QStringLiteral("INSERT INTO pw_entries (time, station, os_user, port, usb_vendor, usb_product, "
@@ -431,6 +445,7 @@ TEST_P(RecordTest, EntriesKeepTheirOrderAndRowAndAnOlderRecordsBelongToNone) {
   ofOrder.order = order;
   for (bool readOnly : {true, false}) {
     SCOPED_TRACE(readOnly ? "looked at" : "upgraded");
+    if (!readOnly) administratorUpgrades();
     OpenOptions options;
     options.readOnly = readOnly;
     auto opened = OpenStore(location, options);
@@ -466,6 +481,7 @@ TEST_P(RecordTest, EntriesKeepTheirOrderAndRowAndAnOlderRecordsBelongToNone) {
 // which is only ever a value of the statements (a label that reads as SQL
 // stays a label).
 TEST_P(RecordTest, AVersion4RecordIsUpgradedAndEntriesKeepTheirLabel) {
+  olderRecord();
   if (GetParam() == Location::Engine::SQLite) QDir().mkpath(QFileInfo(location.path).absolutePath());
   QStringList older = Version2Record(GetParam());
   older.replace(1, QStringLiteral("INSERT INTO pw_schema (version) VALUES (4)"));
@@ -484,6 +500,7 @@ TEST_P(RecordTest, AVersion4RecordIsUpgradedAndEntriesKeepTheirLabel) {
   ofLabel.label = label;
   for (bool readOnly : {true, false}) {
     SCOPED_TRACE(readOnly ? "looked at" : "upgraded");
+    if (!readOnly) administratorUpgrades();
     OpenOptions options;
     options.readOnly = readOnly;
     auto opened = OpenStore(location, options);
@@ -513,6 +530,7 @@ TEST_P(RecordTest, AVersion4RecordIsUpgradedAndEntriesKeepTheirLabel) {
 }
 
 TEST_P(RecordTest, ANewerRecordIsRefusedAndNothingIsWrittenToIt) {
+  olderRecord();
   const bool sqlite = GetParam() == Location::Engine::SQLite;
   if (sqlite) QDir().mkpath(QFileInfo(location.path).absolutePath());
   ASSERT_TRUE(sql({QStringLiteral("CREATE TABLE pw_schema (version INTEGER NOT NULL)"),

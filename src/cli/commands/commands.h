@@ -20,6 +20,7 @@ extern const Subcommand kHistoryCommand;
 extern const Subcommand kRestoreCommand;
 extern const Subcommand kVerifyCommand;
 extern const Subcommand kReleaseCommand;
+extern const Subcommand kRecordCommand;
 
 // The serial ports, one per line with what the system knows of each, or JSON.
 int Ports(const CommandLine& cl, Io& io);
@@ -39,6 +40,8 @@ int History(const CommandLine& cl, Io& io);
 int Restore(const CommandLine& cl, Io& io, const LinkFactory& links);
 // A row or an account left pending, given up by the dealer once its radio is gone.
 int Release(const CommandLine& cl, Io& io);
+// The shop's record made or upgraded by its administrator, with its roles and key.
+int RecordSetup(const CommandLine& cl, Io& io);
 // The radio compared with a profile; nothing is written.
 int Verify(const CommandLine& cl, Io& io, const LinkFactory& links);
 // With --port: one read with the whole waits, the radio's answer times, and

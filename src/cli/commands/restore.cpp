@@ -32,6 +32,13 @@ int Restore(const CommandLine& cl, Io& io, const LinkFactory& links) {
                 QStringLiteral("记录 #%1 不是成功的读取或备份，不能写回（只有读取或写入前的备份记下了对讲机原有的设置）")
                     .arg(cl.recordId));
 
+  // Without its passwords it would not put the radio back as it was.
+  if (!entry.secretsUnavailable.isEmpty())
+    return Fail(io, kExitRefused,
+                QStringLiteral("记录 #%1 的密码不可用（%2），没有写回：请在有店铺密钥的工位上恢复，或把店铺密钥文件复制到本机")
+                    .arg(cl.recordId)
+                    .arg(entry.secretsUnavailable));
+
   Profile values;
   FieldMap fields = entry.values;
   for (auto it = entry.secrets.cbegin(); it != entry.secrets.cend(); ++it) fields.insert(it.key(), it.value());

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "host/setup_check.h"
+#include "host/wipe.h"
 #include "link/system_error.h"
 
 namespace pw::cli {
@@ -15,9 +16,10 @@ std::variant<QString, SourceError> Ask(const SecretOption& spec, Io& io) {
     return SourceError{kExitUsage, QStringLiteral("无法询问%1：没有可用的终端").arg(spec.label)};
   if (spec.newValue) {
     // A mistyped new password would lock the radio away; ask twice.
-    const auto again = io.askSecret(QStringLiteral("再输入一次%1: ").arg(spec.label));
-    if (!again || *again != *first)
-      return SourceError{kExitRefused, QStringLiteral("两次输入的%1不一致").arg(spec.label)};
+    auto again = io.askSecret(QStringLiteral("再输入一次%1: ").arg(spec.label));
+    const bool same = again && *again == *first;
+    if (again) host::Wipe(*again);
+    if (!same) return SourceError{kExitRefused, QStringLiteral("两次输入的%1不一致").arg(spec.label)};
   }
   return *first;
 }
@@ -55,7 +57,9 @@ std::variant<QString, SourceError> ReadPasswordFile(const QString& path, const Q
                        QStringLiteral("%1文件 %2 的第一行太长（超过%3个字节）").arg(label, path).arg(kMaxLine)};
   while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
   if (line.isEmpty()) return SourceError{kExitRefused, QStringLiteral("%1文件 %2 的第一行是空的").arg(label, path)};
-  return QString::fromUtf8(line);
+  QString password = QString::fromUtf8(line);
+  host::Wipe(line);
+  return password;
 }
 
 std::variant<Sources, SourceError> GatherSources(const CommandLine& cl, Io& io) {

@@ -1,6 +1,7 @@
 #include "cli/run/record_choice.h"
 
 #include "record/os_user.h"
+#include "record/seal.h"
 
 namespace pw::cli {
 
@@ -20,6 +21,8 @@ std::variant<std::unique_ptr<RecordKeeper>, RecordRefusal> ChooseRecord(const Co
   place.sources = RecordSources(cl, io);
   place.timeout = io.recordSetting(QLatin1String(record::kTimeoutSetting));
   place.station = io.recordSetting(QLatin1String(record::kStationSetting));
+  place.keyFile = record::ChooseKeyFile(io.environment(QLatin1String(record::kKeyFileEnvironment)),
+                                        io.recordSetting(QLatin1String(record::kKeyFileSetting)), io.defaultKeyFile());
   place.osUser = io.environment(QStringLiteral("USER"));
   if (place.osUser.isEmpty()) place.osUser = io.environment(QStringLiteral("USERNAME"));
   if (place.osUser.isEmpty()) place.osUser = record::OsUserName();

@@ -3,6 +3,7 @@
 #include <QSettings>
 
 #include "record/record.h"
+#include "record/seal.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -56,6 +57,8 @@ QString StdIo::recordSetting(const QString& key) {
 }
 
 QString StdIo::defaultRecordPath() { return record::DefaultRecordPath(); }
+
+QString StdIo::defaultKeyFile() { return record::DefaultKeyFilePath(); }
 
 QString StdIo::defaultDealerPassword() {
   const QSettings user{QLatin1String(host::kOrganizationName), QLatin1String(host::kApplicationName)};

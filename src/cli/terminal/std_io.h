@@ -24,6 +24,7 @@ class StdIo : public Io {
   QString outputError() override { return outputError_; }
   QString recordSetting(const QString& key) override;
   QString defaultRecordPath() override;
+  QString defaultKeyFile() override;
 
  private:
   QString outputError_;

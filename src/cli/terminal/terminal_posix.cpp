@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "cli/terminal/terminal.h"
+#include "host/wipe.h"
 #include "link/system_error.h"
 
 namespace pw::cli::terminal {
@@ -65,7 +66,9 @@ std::optional<QString> AskHidden(const QString& prompt) {
     hidden.c_lflag |= ECHONL;
     ::tcsetattr(fd, TCSAFLUSH, &hidden);
   }
+  // Room enough that no password moves (and leaves a copy behind) as it is typed.
   QByteArray line;
+  line.reserve(1024);
   bool ended = true;
   char c = 0;
   while (true) {
@@ -85,9 +88,12 @@ std::optional<QString> AskHidden(const QString& prompt) {
     hiddenFd = -1;
   }
   ::close(fd);
+  c = 0;
   if (line.endsWith('\r')) line.chop(1);
   if (ended && line.isEmpty()) return std::nullopt;
-  return QString::fromUtf8(line);
+  QString typed = QString::fromUtf8(line);
+  host::Wipe(line);
+  return typed;
 }
 
 bool RestrictStdoutToOwner(QString* error) {

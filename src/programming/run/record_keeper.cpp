@@ -76,6 +76,7 @@ std::variant<std::unique_ptr<RecordKeeper>, RecordRefusal> RecordKeeper::Choose(
   keeper->location_ = *choice.location;
   keeper->options_.timeoutSeconds = *seconds;
   keeper->options_.readOnly = purpose == Purpose::Look;
+  keeper->options_.keyFile = place.keyFile;
   keeper->station_ = record::StationName(place.station);
   keeper->osUser_ = place.osUser;
 
@@ -93,13 +94,13 @@ std::variant<std::unique_ptr<RecordKeeper>, RecordRefusal> RecordKeeper::Choose(
   return keeper;
 }
 
-std::unique_ptr<record::Store> RecordKeeper::openForThread(QString* why) {
+std::unique_ptr<record::Store> RecordKeeper::openForThread(QString* why, bool retrying) {
   if (!store_ || !location_) return nullptr;
   record::OpenOptions options = options_;
   options.tablesReady = true;  // by the keeper's own connection
   auto opened = record::OpenStore(*location_, options);
   if (auto* e = std::get_if<record::StoreError>(&opened)) {
-    failed(e->message);
+    if (!retrying) failed(e->message);
     if (why) *why = e->message;
     return nullptr;
   }

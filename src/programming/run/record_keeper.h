@@ -33,6 +33,7 @@ struct RecordPlace {
   QString timeout;  // the setting history/timeoutSeconds
   QString station;  // the setting history/station
   QString osUser;
+  QString keyFile;  // the shop's key file (record/seal.h), which opens the sealed passwords
 };
 
 class RecordKeeper {
@@ -62,8 +63,10 @@ class RecordKeeper {
   // The store on the calling thread: the command's own, or for a batch port's
   // thread a connection of its own. Null when keeping nothing.
   record::Store* store() const { return store_.get(); }
-  // `why`, when given, gets the reason it could not be opened.
-  std::unique_ptr<record::Store> openForThread(QString* why = nullptr);
+  // `why`, when given, gets the reason it could not be opened. That counts
+  // as the record not kept unless `retrying`: the caller tries again, and
+  // says failed() itself if something is lost to the record.
+  std::unique_ptr<record::Store> openForThread(QString* why = nullptr, bool retrying = false);
 
   QString station() const { return station_; }
   QString osUser() const { return osUser_; }
