@@ -289,6 +289,9 @@ wine_station() {
   LD_PRELOAD="$work/libptymodem.so" POCWRITER_DEALER_PASSWORD=654321 wine "$cli" "$@" --history "$url_wine" | tr -d '\r'
   return "${PIPESTATUS[0]}"
 }
+# Set up by the shop's administrator (from Linux: the Windows build cannot
+# seal the passwords); the Windows station keeps none of them in this record.
+linux_station record setup --station-role pocwriter_station --key-file "$work/shop.key" >/dev/null
 start_radio shop-linux
 shop_linux=${pids[-1]}
 start_radio shop-wine
