@@ -6,14 +6,19 @@
 #  3. writes and reads the main settings with the installed pocwriter-cli.exe through
 #     COM5, which Wine maps to the pseudo-terminal of pocwriter-radio-sim (the Linux
 #     build's, in build/), and checks the radio's memory afterwards, and that the
-#     radio got the same bytes as from the Linux pocwriter-cli.
+#     radio got the same bytes as from the Linux pocwriter-cli;
+#  4. a dealer's day in the windows through COM5 (dealer_day.exe), and the
+#     installed pocwriter.exe driven from outside through many exchanges, as a
+#     dealer clicks it.
 #
 #   scripts/test-windows.sh INSTALLER [Windows build dir, default build-win]
+#
+# POCWRITER_LINUX_BUILD names another Linux build than build/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 installer="$(realpath "$1")"
 build_win="$(realpath "${2:-$root/build-win}")"
-linux_build="$root/build"
+linux_build="$(realpath "${POCWRITER_LINUX_BUILD:-$root/build}")"
 prefix=/opt/pw
 sim="$linux_build/tools/pocwriter-radio-sim"
 cli_linux="$linux_build/src/cli/pocwriter-cli"
@@ -58,6 +63,10 @@ wine reg add 'HKLM\Software\Wine\Ports' /v COM6 /d "$work/com6" /f >/dev/null 2>
 # A program that crashes ends at once with its fault on standard error,
 # instead of waiting in Wine's debugger until the test's time runs out.
 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d false /f >/dev/null 2>&1
+# The display has no window manager: Wine would wait for one, up to 2 s, each
+# time a window is hidden (every message box closed). Its windows manage
+# themselves instead.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 wineserver -k || true
 wineserver -w
 # One server for the whole test, started here: one started by a program run
@@ -66,9 +75,44 @@ wineserver -w
 # lists its objects: that goes to a log of its own.
 wineserver -p 2> "$work/wineserver.log"
 
-say "installing $(basename "$installer") silently"
-wine "$installer" /S
 installed="$WINEPREFIX/drive_c/Program Files/pocwriter"
+desktop_link="$WINEPREFIX/drive_c/users/Public/Desktop/写码.lnk"
+# The windows of the test's display, by title; the installer's and the
+# program's are driven with the keyboard and the mouse as a dealer does.
+windows_named() { xdotool search --name "$1" 2>/dev/null || true; }
+wait_window() {  # wait_window TITLE-REGEX [tenths of a second]: the first such window's id
+  local id=""
+  for _ in $(seq "${2:-300}"); do
+    id="$(windows_named "$1" | head -n 1)"
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  echo "$id"
+}
+
+say "installing $(basename "$installer") as a dealer does: 下一步, 安装, 完成 with 运行 写码"
+wine "$installer" > "$work/setup.log" 2>&1 &
+setup=$!
+page="$(wait_window 'pocwriter.*安装')"
+[ -n "$page" ] || { echo "the installer showed no window" >&2; exit 1; }
+# The components (the desktop shortcut ticked), the folder, then the files.
+for _ in 1 2; do sleep 1; xdotool key --window "$page" Return; done
+for _ in $(seq 600); do [ -f "$installed/uninstall.exe" ] && break; sleep 0.1; done
+[ -f "$installed/uninstall.exe" ] || { echo "the installer installed nothing" >&2; exit 1; }
+sleep 3
+xdotool key --window "$page" Return
+wait "$setup" || true
+main_window="$(wait_window '^写码$' 600)"
+[ -n "$main_window" ] || { echo "运行 写码 on the installer's last page started no pocwriter.exe" >&2; exit 1; }
+[ -f "$desktop_link" ] || { echo "no desktop shortcut" >&2; exit 1; }
+echo "the installer's last page started pocwriter.exe; the desktop has its shortcut"
+wine taskkill /f /im pocwriter.exe >/dev/null 2>&1 || true
+for _ in $(seq 100); do [ -z "$(windows_named '^写码$')" ] && break; sleep 0.1; done
+
+say "installing $(basename "$installer") silently, without the desktop shortcut"
+rm -f "$desktop_link"
+wine "$installer" /S /NODESKTOP
+[ ! -e "$desktop_link" ] || { echo "/NODESKTOP made a desktop shortcut" >&2; exit 1; }
 for f in pocwriter.exe pocwriter-cli.exe uninstall.exe qt.conf Qt6Core.dll plugins/platforms/qwindows.dll \
          translations/qtbase_zh_CN.qm Qt6Sql.dll plugins/sqldrivers/qsqlite.dll plugins/sqldrivers/qsqlpsql.dll \
          libpq.dll libssl-3-x64.dll libcrypto-3-x64.dll; do
@@ -84,6 +128,7 @@ user_path() { wine reg query 'HKCU\Environment' /v Path 2>/dev/null | tr -d '\r'
 own_path='C:\tools;%USERPROFILE%\bin'
 wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$own_path" /f >/dev/null 2>&1
 wine "$installer" /S /ADDTOPATH
+[ -f "$desktop_link" ] || { echo "no desktop shortcut from /S" >&2; exit 1; }
 [ "$(user_path)" = "$own_path;C:\Program Files\pocwriter" ] ||
   { echo "/ADDTOPATH made the user's PATH: $(user_path)" >&2; exit 1; }
 echo "the user's PATH with /ADDTOPATH: $(user_path)"
@@ -145,12 +190,15 @@ for test in "$build_win"/tests/tests_*.exe; do
     failed=1
   fi
 done
+test_winepath="$WINEPATH"
 unset WINEPATH
 [ "$failed" = 0 ] || { echo "core tests failed under Wine" >&2; exit 1; }
 
 say "write and read main through COM5 against the simulated radio"
 # Wine asks a pseudo-terminal for its modem lines, which it has none of; the
 # preloaded shim answers for it so that WaitCommEvent reports arriving bytes.
+# pocwriter's own serial line waits with reads alone and needs it no more:
+# the dealer's day below runs without it.
 gcc -O2 -shared -fPIC -o "$work/libptymodem.so" "$root/packaging/windows/ptymodem.c" -ldl
 (umask 077 && printf 'abc123\n' > "$work/pw.txt")
 # With the backup read before the write, as a dealer runs it: both must send
@@ -316,6 +364,123 @@ stop_radio
 kill "$shop_linux" 2>/dev/null || true
 wait "$shop_linux" || true
 
+# Built with the tests of the windows (not with -DPOCWRITER_GUI_TESTS=OFF).
+if [ -f "$build_win/tests/dealer_day.exe" ]; then
+say "a dealer's day in the windows through COM5 (dealer_day.exe)"
+# One run of the windows on the program's own services: many replies on the
+# serial line and then a library loaded, 50 writes and reads in the main
+# window, 20 radios one after another in 批量编程, the settings windows. The
+# radio on the cable is switched through switch.txt (--switch-stdin). No
+# modem-line shim: the serial line waits for bytes with reads alone.
+mkfifo "$work/day.in"
+: > "$work/switch.txt"
+"$sim" --switch-stdin --log --path-file "$work/day.path" < "$work/day.in" >/dev/null 2> "$work/day.log" &
+day_sim=$!
+pids+=("$day_sim")
+tail --pid="$day_sim" -n +1 -f "$work/switch.txt" > "$work/day.in" &
+for _ in $(seq 100); do [ -s "$work/day.path" ] && break; sleep 0.1; done
+ln -sfn "$(cat "$work/day.path")" "$com_link"
+rc=0
+(cd "$work" && WINEPATH="$test_winepath" POCWRITER_TEST_COM=COM5 POCWRITER_TEST_RADIO_SWITCH='Z:'"${work//\//\\}"'\switch.txt' \
+  timeout 1800 wine "$build_win/tests/dealer_day.exe" > "$work/day.out" 2>&1) || rc=$?
+kill "$day_sim" 2>/dev/null || true
+wait "$day_sim" 2>/dev/null || true
+# A crash or a stall printed its stack as module+offset: the frames in the
+# test program get their function's name from its symbols.
+python3 - "$work/day.out" "$build_win/tests/dealer_day.exe" <<'PY'
+import bisect, re, subprocess, sys
+out, exe = sys.argv[1], sys.argv[2]
+text = open(out, encoding="utf-8", errors="replace").read().replace("\r", "")
+if re.search(r"^  #\d+ exe\+", text, re.M):
+    base = int(re.search(r"ImageBase\s+([0-9a-fA-F]+)", subprocess.run(
+        ["x86_64-w64-mingw32-objdump", "-p", exe], capture_output=True, text=True).stdout).group(1), 16)
+    symbols = []
+    for line in subprocess.run(["x86_64-w64-mingw32-nm", "-C", "--defined-only", exe],
+                               capture_output=True, text=True).stdout.splitlines():
+        parts = line.split(" ", 2)
+        if len(parts) == 3 and parts[1] in "tT":
+            symbols.append((int(parts[0], 16), parts[2]))
+    symbols.sort()
+    starts = [a for a, _ in symbols]
+    def name(m):
+        address = base + int(m.group(2), 16)
+        i = bisect.bisect_right(starts, address) - 1
+        return m.group(0) + ("  " + symbols[i][1] if i >= 0 else "")
+    text = re.sub(r"^(  #\d+ exe)\+0x([0-9a-f]+)", name, text, flags=re.M)
+print(text, end="")
+PY
+if [ "$rc" != 0 ]; then
+  tail -n 20 "$work/day.log" >&2
+  echo "the dealer's day in the windows failed (exit $rc: 3 a crash, 4 a stall, 124 out of time)" >&2
+  exit 1
+fi
+fi
+
+say "the installed pocwriter.exe through COM5, driven as a dealer clicks it: 20 exchanges in each of 3 runs"
+# Choose COM5, fill the fields, then 写入 and 读取 in turn, 确定 on each box,
+# by mouse and keyboard on the test's display. Each exchange adds an entry
+# to the record the installed program keeps (%LOCALAPPDATA%\pocwriter), which
+# pocwriter-cli.exe history then lists.
+gui_entries() { wine "$cli" history --json 2>/dev/null | tr -d '\r' | grep -o '"outcome": *"[a-z]*"' | sort | uniq -c || true; }
+drive_gui() {  # drive_gui EXCHANGES: the number of boxes closed
+  local app main box x y done=0
+  wine "$installed_win\\pocwriter.exe" > "$work/gui-drive.log" 2>&1 &
+  app=$!
+  main="$(wait_window '^写码$' 600)"
+  [ -n "$main" ] || { echo 0; return; }
+  sleep 2
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  # The client area is 488 x 446; an unmanaged window has Wine's own frame
+  # around it, its title bar on top.
+  x=$((X + (WIDTH - 488) / 2)) y=$((Y + HEIGHT - 446 - (WIDTH - 488) / 2))
+  # The port list (ComboBox1), typed into: COM5.
+  xdotool mousemove $((x + 232)) $((y + 101)) click 1; sleep 0.5
+  xdotool type --delay 80 COM5; xdotool key Return; sleep 0.5
+  # The IP address, account and password, Tab from field to field.
+  xdotool mousemove $((x + 148)) $((y + 141)) click 1; sleep 0.3
+  for value in 192 168 1 30 1001 abc123; do xdotool key ctrl+a; xdotool type --delay 40 "$value"; xdotool key Tab; done
+  for i in $(seq "$1"); do
+    if [ $((i % 2)) = 1 ]; then xdotool mousemove $((x + 68)) $((y + 396)) click 1  # 写入
+    else xdotool mousemove $((x + 180)) $((y + 396)) click 1; fi                   # 读取
+    box=""
+    for _ in $(seq 200); do
+      box="$(windows_named '^写码$' | grep -vx "$main" | head -n 1)"
+      [ -n "$box" ] && break
+      kill -0 "$app" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$box" ] || break
+    # Enter, as on a keyboard, to the box that has the focus; once more if
+    # the box is still up a while later.
+    for _ in 1 2 3; do
+      sleep 0.3
+      xdotool key Return
+      for _ in $(seq 30); do windows_named '^写码$' | grep -qx "$box" || break; sleep 0.1; done
+      windows_named '^写码$' | grep -qx "$box" || break
+    done
+    windows_named '^写码$' | grep -qx "$box" && break
+    done=$i
+  done
+  kill -0 "$app" 2>/dev/null || done="$done (the program ended)"
+  wine taskkill /f /im pocwriter.exe >/dev/null 2>&1 || true
+  wait "$app" 2>/dev/null || true
+  echo "$done"
+}
+start_radio gui
+ln -sfn "$(cat "$work/gui.path")" "$com_link"
+# The installed program's dealer password is its default; this radio's is 654321.
+wine reg add 'HKCU\Software\pocwriter\pocwriter\dealer' /v defaultPassword /d 654321 /f >/dev/null 2>&1
+for run in 1 2 3; do
+  done="$(drive_gui 20)"
+  echo "run $run: $done exchanges"
+  [ "$done" = 20 ] || { tail -n 5 "$work/gui-drive.log" >&2; echo "pocwriter.exe did not last 20 exchanges in run $run" >&2; exit 1; }
+done
+entries="$(gui_entries)"
+echo "$entries"
+grep -Eq '^ *30 "outcome": *"verified"' <<<"$entries" && grep -Eq '^ *30 "outcome": *"read"' <<<"$entries" ||
+  { echo "the record does not hold 30 verified writes and 30 reads from the windows" >&2; exit 1; }
+stop_radio
+
 say "the installed pocwriter.exe starts"
 # A Windows program without a console answers --version in a message box, as
 # Qt does for it; Wine's trace of message boxes shows what it says. That it
@@ -351,6 +516,7 @@ left="$(cd "$installed" 2>/dev/null && find . -type f)" || true
 [ -z "$left" ] || { echo "the uninstaller left: $left" >&2; exit 1; }
 [ ! -e "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/写码.lnk" ] ||
   { echo "the uninstaller left the Start-menu entry" >&2; exit 1; }
+[ ! -e "$desktop_link" ] || { echo "the uninstaller left the desktop shortcut" >&2; exit 1; }
 [ "$(user_path)" = "$own_path" ] || { echo "the uninstaller left the user's PATH as: $(user_path)" >&2; exit 1; }
 
 say "Windows build passed under Wine"

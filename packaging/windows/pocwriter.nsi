@@ -1,7 +1,9 @@
 ; The Windows installer of pocwriter: the two programs, the Qt and ICU DLLs and
 ; plugins, Qt's Chinese translations, a Start-menu entry and an uninstaller;
-; on request (the second component, or /ADDTOPATH with /S) the program folder
-; on the user's PATH, so that pocwriter-cli runs from any console.
+; a shortcut on the desktop (a component, on unless /NODESKTOP); on request
+; (a component, or /ADDTOPATH with /S) the program folder on the user's PATH,
+; so that pocwriter-cli runs from any console. Its last page offers to run
+; the program.
 ; scripts/build-windows.sh defines VERSION, STAGE (the folder laid out as
 ; installed), FILES and UNFILES (the File and Delete lines for it) and OUTFILE.
 Unicode true
@@ -30,12 +32,23 @@ UninstallIcon "${STAGE}\pocwriter.ico"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+; Started through Explorer, not by the installer itself: the program runs as
+; the dealer, not with the installer's administrator rights (its settings
+; and record are the dealer's own).
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "运行 写码"
+!define MUI_FINISHPAGE_RUN_FUNCTION RunPocwriter
+!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
 Function un.onInit
   SetRegView 64
+FunctionEnd
+
+Function RunPocwriter
+  Exec '"$WINDIR\explorer.exe" "$INSTDIR\pocwriter.exe"'
 FunctionEnd
 
 Section "pocwriter" SecMain
@@ -53,6 +66,12 @@ Section "pocwriter" SecMain
   WriteRegStr HKLM "${APPKEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKLM "${APPKEY}" "NoModify" 1
   WriteRegDWORD HKLM "${APPKEY}" "NoRepair" 1
+SectionEnd
+
+; On every user's desktop, as the Start-menu entry is in every user's menu.
+Section "桌面快捷方式" SecDesktop
+  SetShellVarContext all
+  CreateShortCut "$DESKTOP\写码.lnk" "$INSTDIR\pocwriter.exe" "" "$INSTDIR\pocwriter.exe" 0
 SectionEnd
 
 ; NSIS strings hold 1023 characters: a PATH that does not fit is never read
@@ -108,10 +127,16 @@ Function .onInit
   ${IfNot} ${Errors}
     SectionSetFlags ${SecPath} ${SF_SELECTED}
   ${EndIf}
+  ClearErrors
+  ${GetOptions} $0 "/NODESKTOP" $1
+  ${IfNot} ${Errors}
+    SectionSetFlags ${SecDesktop} 0
+  ${EndIf}
 FunctionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SecMain} "写码软件 pocwriter 和命令行工具 pocwriter-cli。"
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecDesktop} "在桌面上放一个“写码”的快捷方式。"
   !insertmacro MUI_DESCRIPTION_TEXT ${SecPath} "把安装文件夹加入当前用户的 PATH，在任何命令提示符里都能运行 pocwriter-cli。"
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
@@ -120,6 +145,7 @@ FunctionEnd
 Section "Uninstall"
   SetShellVarContext all
   Delete "$SMPROGRAMS\写码.lnk"
+  Delete "$DESKTOP\写码.lnk"
   ; The folder leaves the user's PATH only if the installer put it there.
   ClearErrors
   ReadRegStr $1 HKLM "${APPKEY}" "AddedToPath"

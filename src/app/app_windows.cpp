@@ -34,6 +34,7 @@ AppWindows CreateWindows(const AppServices& services,
   // Not one of the six: made at the first Ctrl+H, and it reads the record only when shown.
   form1->setHistoryWindow([services, form1]() -> QWidget* {
     auto* history = new HistoryWindow(services.history, services.messages, form1);
+    history->setFileFolder(FileFolder(services.settings));
     if (services.record)
       QObject::connect(services.record, &WindowRecord::appended, history, [history] {
         if (history->isVisible()) history->reload();
@@ -49,6 +50,7 @@ AppWindows CreateWindows(const AppServices& services,
     });
     window->setDealerPassword([form1] { return form1->pageContext().dealerPassword(); });
     window->setDefaultTiming(services.timing);
+    window->setFileFolder(FileFolder(services.settings));
     return window;
   });
   return w;

@@ -1,7 +1,13 @@
 // The serial device on the Win32 serial API. QtSerialPort is not available for
-// our Windows build, so this does what it does there: an overlapped handle,
-// WaitCommEvent for arriving bytes through a QWinEventNotifier, overlapped
-// reads and writes, so that the owning thread's event loop never blocks.
+// our Windows build. An overlapped handle with one read always pending and
+// overlapped writes, their completions brought to the owning thread's event
+// loop by QWinEventNotifier, so that the loop never blocks.
+//
+// No WaitCommEvent: Wine (8.0) serves each pending one with a thread of its
+// own that ends without leaving the loader's list of threads, and the next
+// DLL loaded with thread-local storage (a Qt plugin, the record's SQL driver)
+// walks into the freed thread and crashes or spins. A read that waits for its
+// first byte needs no such thread, on Windows nor under Wine.
 #include <QtGlobal>
 #ifdef Q_OS_WIN
 
@@ -76,6 +82,12 @@ QString Win32DevicePath(const QString& name) {
 
 namespace {
 
+// A read ends once the line has been quiet this long after a byte. Comm's
+// chunks wait for 100 ms of silence on top of it; quick timing sees the
+// bytes at most this much later than they came.
+constexpr DWORD kReadIntervalMs = 10;
+constexpr qsizetype kReadSize = 2048;
+
 // One overlapped operation: its OVERLAPPED, its manual-reset event (what the
 // operations want) and the notifier that brings its completion to the event loop.
 struct Pending {
@@ -103,10 +115,12 @@ struct Pending {
   // over from the operation before (its notifier's activation delivered after
   // a close and a new open of the port), the one under way goes on and
   // nothing is taken; the device is still there.
-  Result finish(HANDLE handle, DWORD* bytes) {
+  Result finish(HANDLE handle, DWORD* bytes, DWORD* error) {
     *bytes = 0;
+    *error = ERROR_SUCCESS;
     const BOOL done = GetOverlappedResult(handle, &overlapped, bytes, FALSE);
-    if (!done && GetLastError() == ERROR_IO_INCOMPLETE) return Result::Running;
+    if (!done) *error = GetLastError();
+    if (!done && *error == ERROR_IO_INCOMPLETE) return Result::Running;
     ResetEvent(overlapped.hEvent);
     busy = false;
     return done ? Result::Done : Result::Failed;
@@ -125,11 +139,14 @@ struct Pending {
 // device is no longer there to talk to.
 bool Started(BOOL result) { return result || GetLastError() == ERROR_IO_PENDING; }
 
+// Wine ends a pending read at its interval timer whether or not a byte came,
+// and one that got none reports the timeout: the line is quiet, not gone.
+bool QuietRead(DWORD error) { return error == ERROR_TIMEOUT || error == WAIT_TIMEOUT; }
+
 class WinSerialDevice : public SerialDevice {
  public:
   explicit WinSerialDevice(QObject* parent) : SerialDevice(parent) {
-    for (Pending* p : {&event_, &read_, &write_}) p->notifier.setParent(this);  // moves with the device
-    connect(&event_.notifier, &QWinEventNotifier::activated, this, [this] { commEventDone(); });
+    for (Pending* p : {&read_, &write_}) p->notifier.setParent(this);  // moves with the device
     connect(&read_.notifier, &QWinEventNotifier::activated, this, [this] { readDone(); });
     connect(&write_.notifier, &QWinEventNotifier::activated, this, [this] { writeDone(); });
   }
@@ -146,8 +163,8 @@ class WinSerialDevice : public SerialDevice {
       fail(name, error);
     }
     handle_ = handle;
-    for (Pending* p : {&event_, &read_, &write_}) p->notifier.setEnabled(true);
-    readOrWait();
+    for (Pending* p : {&read_, &write_}) p->notifier.setEnabled(true);
+    startRead();
   }
 
   bool isOpen() const override { return handle_ != INVALID_HANDLE_VALUE; }
@@ -167,12 +184,11 @@ class WinSerialDevice : public SerialDevice {
 
   void close() override {
     if (!isOpen()) return;
-    for (Pending* p : {&event_, &read_, &write_}) p->notifier.setEnabled(false);
+    for (Pending* p : {&read_, &write_}) p->notifier.setEnabled(false);
     // Unsent bytes are dropped, as QSerialPort drops its write buffer.
     PurgeComm(handle_, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
-    SetCommMask(handle_, 0);  // ends a WaitCommEvent in progress
     CancelIoEx(handle_, nullptr);
-    for (Pending* p : {&event_, &read_, &write_}) p->wait(handle_);
+    for (Pending* p : {&read_, &write_}) p->wait(handle_);
     CloseHandle(handle_);
     handle_ = INVALID_HANDLE_VALUE;
     unsent_.clear();
@@ -186,8 +202,8 @@ class WinSerialDevice : public SerialDevice {
     throw LinkError(cause, DescribeOpenFailure(cause, name, DescribeWin32Error(error)));
   }
 
-  // 57600 8N1, no flow control, DTR and RTS raised; reads return at once with
-  // what has arrived (the chunking above waits for the silence).
+  // 57600 8N1, no flow control, DTR and RTS raised; a read waits as long as
+  // it takes for its first byte (no total timeout) and ends at the interval.
   static bool configure(HANDLE handle) {
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
@@ -210,26 +226,13 @@ class WinSerialDevice : public SerialDevice {
     dcb.fAbortOnError = FALSE;
     if (!SetCommState(handle, &dcb)) return false;
     COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.ReadIntervalTimeout = kReadIntervalMs;
     if (!SetCommTimeouts(handle, &timeouts)) return false;
-    if (!SetCommMask(handle, EV_RXCHAR)) return false;
     return PurgeComm(handle, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
   }
 
-  // Reads what is queued, or else waits for the next byte.
-  void readOrWait() {
-    COMSTAT status{};
-    DWORD errors = 0;
-    if (!ClearCommError(handle_, &errors, &status)) return lost();
-    if (status.cbInQue == 0) {
-      event_.start();
-      if (!Started(WaitCommEvent(handle_, &eventMask_, &event_.overlapped))) {
-        event_.busy = false;
-        return lost();
-      }
-      return;
-    }
-    incoming_.resize(qsizetype(status.cbInQue));
+  void startRead() {
+    incoming_.resize(kReadSize);
     read_.start();
     if (!Started(ReadFile(handle_, incoming_.data(), DWORD(incoming_.size()), nullptr, &read_.overlapped))) {
       read_.busy = false;
@@ -237,27 +240,18 @@ class WinSerialDevice : public SerialDevice {
     }
   }
 
-  void commEventDone() {
-    if (!isOpen()) return;
-    if (!event_.busy) return event_.idle();
-    DWORD bytes = 0;
-    const Pending::Result result = event_.finish(handle_, &bytes);
-    if (result == Pending::Result::Running) return;
-    if (result == Pending::Result::Failed) return lost();
-    readOrWait();
-  }
-
   void readDone() {
     if (!isOpen()) return;
     if (!read_.busy) return read_.idle();
     DWORD bytes = 0;
-    const Pending::Result result = read_.finish(handle_, &bytes);
+    DWORD error = ERROR_SUCCESS;
+    const Pending::Result result = read_.finish(handle_, &bytes, &error);
     if (result == Pending::Result::Running) return;
-    if (result == Pending::Result::Failed) return lost();
+    if (result == Pending::Result::Failed && !QuietRead(error)) return lost();
     received_ += incoming_.left(qsizetype(bytes));
     // The next read starts before the receivers run: one may wait in an event
     // loop of its own, and bytes must keep coming meanwhile.
-    readOrWait();
+    startRead();
     if (bytes > 0 && isOpen()) emit readyRead();
   }
 
@@ -276,7 +270,8 @@ class WinSerialDevice : public SerialDevice {
     if (!isOpen()) return;
     if (!write_.busy) return write_.idle();
     DWORD bytes = 0;
-    const Pending::Result result = write_.finish(handle_, &bytes);
+    DWORD error = ERROR_SUCCESS;
+    const Pending::Result result = write_.finish(handle_, &bytes, &error);
     if (result == Pending::Result::Running) return;
     if (result == Pending::Result::Failed) return lost();
     // What the driver did not take goes first in the next write.
@@ -292,8 +287,7 @@ class WinSerialDevice : public SerialDevice {
   }
 
   HANDLE handle_ = INVALID_HANDLE_VALUE;
-  DWORD eventMask_ = 0;
-  Pending event_, read_, write_;
+  Pending read_, write_;
   QByteArray incoming_, received_, unsent_, sending_;
 };
 

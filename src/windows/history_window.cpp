@@ -4,7 +4,6 @@
 #include <QHeaderView>
 #include <QSaveFile>
 #include <QShowEvent>
-#include <QStandardPaths>
 
 #include "record/export.h"
 #include "ui_history.h"
@@ -106,9 +105,11 @@ void HistoryWindow::fitColumns() {
 }
 
 QString HistoryWindow::askForFile() {
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return AskForCsvFile(this, QStringLiteral("导出编程记录"), QDir(documents).exists() ? documents : QDir::homePath(),
-                       QStringLiteral("编程记录-%1.csv").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+  const QString path =
+      AskForCsvFile(this, QStringLiteral("导出编程记录"), folder_.start(),
+                    QStringLiteral("编程记录-%1.csv").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+  if (!path.isEmpty()) folder_.chosen(path);
+  return path;
 }
 
 void HistoryWindow::exportCsv() {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "link/messages.h"
+#include "windows/file_folder.h"
 #include "windows/history_model.h"
 #include "windows/history_query.h"
 
@@ -27,6 +28,8 @@ class HistoryWindow : public QDialog {
 
   // Where the export goes: asks the user by default; empty: cancelled.
   void setFileChooser(std::function<QString()> choose) { chooseFile_ = std::move(choose); }
+  // Where the export's chooser opens (the Documents folder, then the last one used).
+  void setFileFolder(const FileFolder& folder) { folder_ = folder; }
 
   const HistoryModel& model() const { return model_; }
 
@@ -48,6 +51,7 @@ class HistoryWindow : public QDialog {
   StoreOpener open_;
   MessageSink* messages_;
   std::function<QString()> chooseFile_;
+  FileFolder folder_;
   std::unique_ptr<record::Store> store_;
   HistoryModel model_;
   bool fitted_ = false;

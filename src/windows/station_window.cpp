@@ -208,9 +208,13 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   setTabOrder(closeButton_, lastResults_);
 
   const auto choose = [this](QLineEdit* edit, const QString& caption, const QString& filter) {
-    const QString chosen = chooseFile_ ? chooseFile_(caption, filter)
-                                       : QFileDialog::getOpenFileName(this, caption, edit->text(), filter);
+    // At the file named, else where the last one was chosen.
+    const QString named = edit->text().trimmed();
+    const QString chosen =
+        chooseFile_ ? chooseFile_(caption, filter)
+                    : QFileDialog::getOpenFileName(this, caption, named.isEmpty() ? folder_.start() : named, filter);
     if (chosen.isEmpty()) return;
+    folder_.chosen(chosen);
     edit->setText(QDir::toNativeSeparators(chosen));
     showCounts();
   };

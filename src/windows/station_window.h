@@ -16,6 +16,7 @@
 #include "station/radio_label.h"
 #include "station/station.h"
 #include "station/station_board.h"
+#include "windows/file_folder.h"
 
 class QCheckBox;
 class QGridLayout;
@@ -53,6 +54,10 @@ class StationWindow : public QDialog {
   void setFileChooser(std::function<QString(const QString& caption, const QString& filter)> choose) {
     chooseFile_ = std::move(choose);
   }
+
+  // Where the plan and profile choosers open (the Documents folder, then the
+  // last one used).
+  void setFileFolder(const FileFolder& folder) { folder_ = folder; }
 
   // Where 导出清单… writes, given the name it suggests (a test answers for
   // the user); empty: cancelled.
@@ -104,6 +109,7 @@ class StationWindow : public QDialog {
   std::function<qint64()> now_;
   std::function<bool()> askClose_;
   std::function<QString(const QString&, const QString&)> chooseFile_;
+  FileFolder folder_;
   std::function<QString(const QString&)> chooseExportFile_;
 
   QLineEdit* planEdit_;
