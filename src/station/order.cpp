@@ -49,18 +49,20 @@ void Order::follow(const QMap<int, std::pair<RowState, QStringList>>& states) {
   }
 }
 
+OrderRow Order::takeAt(int i) {
+  prior_[i] = states_[i];
+  states_[i] = RowState::InProgress;
+  here_[i] = true;
+  done_[i].clear();
+  OrderRow row = rows_[i];
+  row.donePages.clear();
+  return row;
+}
+
 std::optional<OrderRow> Order::take() {
   QMutexLocker lock(&mutex_);
   for (int i = 0; i < rows_.size(); ++i)
-    if (states_[i] == RowState::Open) {
-      states_[i] = RowState::InProgress;
-      prior_[i] = RowState::Open;
-      here_[i] = true;
-      done_[i].clear();
-      OrderRow row = rows_[i];
-      row.donePages.clear();
-      return row;
-    }
+    if (states_[i] == RowState::Open) return takeAt(i);
   return std::nullopt;
 }
 
@@ -70,15 +72,8 @@ std::optional<OrderRow> Order::takeHeld(const QString& heldAccount) {
   for (int i = 0; i < rows_.size(); ++i)
     // A row refused here was refused to a radio that did not show its
     // account: this one does.
-    if ((states_[i] == RowState::Open || states_[i] == RowState::Refused) && rows_[i].account == heldAccount) {
-      prior_[i] = states_[i];
-      states_[i] = RowState::InProgress;
-      here_[i] = true;
-      done_[i].clear();
-      OrderRow row = rows_[i];
-      row.donePages.clear();
-      return row;
-    }
+    if ((states_[i] == RowState::Open || states_[i] == RowState::Refused) && rows_[i].account == heldAccount)
+      return takeAt(i);
   return std::nullopt;
 }
 

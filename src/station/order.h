@@ -97,6 +97,8 @@ class Order {
 
  private:
   int indexOf(int number) const;
+  // Row i (under the lock) now in progress here, from whatever state it had.
+  OrderRow takeAt(int i);
 
   mutable QMutex mutex_;
   QList<OrderRow> rows_;
