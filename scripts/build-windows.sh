@@ -10,6 +10,8 @@
 # in packaging/windows/deps.sha256 and unpacked to /opt/pw, the prefix its CMake
 # files name. Without the archive packaging/windows/build-deps.sh builds the same
 # from Debian's source packages (about an hour on two cores; deb-src must be enabled).
+# minizip and libxlsxwriter (for .xlsx plans and lists) are built here from Debian's
+# source packages into /opt/pw/xlsx-win, once for each of their versions.
 # JOBS (default 2) limits the parallel compiles.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -49,11 +51,84 @@ else
   $SUDO env JOBS="$jobs" NICE=19 packaging/windows/build-deps.sh "$prefix" >&2
 fi
 
+# -- minizip and libxlsxwriter for Windows: plans and lists as .xlsx -----------
+# The same versions as the Linux build's libminizip-dev and libxlsxwriter-dev,
+# from Debian's source packages, static (no DLLs to ship), on the static zlib
+# of libz-mingw-w64-dev. Not part of the archive above: built here once, into
+# $xlsx_prefix, and again when one of the versions changes.
+xlsx_prefix="$prefix/xlsx-win"
+source_version() { dpkg-query -W -f='${source:Version}' "$1"; }
+minizip_version="$(source_version libminizip-dev)"
+xlsxwriter_version="$(source_version libxlsxwriter-dev)"
+zlib_version="$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)"
+xlsx_want="minizip $minizip_version, libxlsxwriter $xlsxwriter_version, zlib $zlib_version"
+xlsx_stamp="$xlsx_prefix/.versions"
+if [ -f "$xlsx_stamp" ] && [ "$(cat "$xlsx_stamp")" = "$xlsx_want" ]; then
+  say "minizip and libxlsxwriter for Windows already in $xlsx_prefix"
+else
+  say "building $xlsx_want for Windows into $xlsx_prefix"
+  # apt-get source needs Debian's source lists; a deb-src entry signed by
+  # Debian's keyring is added when they are not there.
+  if ! apt-cache showsrc minizip 2>/dev/null | grep -qxF "Version: $minizip_version" ||
+     ! apt-cache showsrc libxlsxwriter 2>/dev/null | grep -qxF "Version: $xlsxwriter_version"; then
+    $SUDO tee /etc/apt/sources.list.d/pocwriter-deb-src.sources >/dev/null <<'SRC'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: bookworm-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+    $SUDO apt-get update -q >&2
+  fi
+  xlsx_work="$(mktemp -d "${TMPDIR:-/tmp}/pocwriter-xlsx.XXXXXX")"
+  trap 'rm -rf "$xlsx_work"' EXIT
+  (
+    cd "$xlsx_work"
+    apt-get source --download-only "minizip=$minizip_version" "libxlsxwriter=$xlsxwriter_version"
+    dpkg-source -x minizip_*.dsc minizip-src
+    dpkg-source -x libxlsxwriter_*.dsc libxlsxwriter-src
+    stage="$xlsx_work/xlsx-win"
+    mkdir -p "$stage/include/minizip" "$stage/lib" build-minizip
+    # minizip's sources as Debian's libminizip1 compiles them (its Makefile.am),
+    # with the Win32 file functions; no autotools needed for five files.
+    for f in ioapi unzip zip mztools iowin32; do
+      x86_64-w64-mingw32-gcc-posix -O2 -c "minizip-src/$f.c" -o "build-minizip/$f.o"
+    done
+    x86_64-w64-mingw32-ar rcs "$stage/lib/libminizip.a" build-minizip/*.o
+    cp minizip-src/{crypt,ioapi,mztools,unzip,zip,iowin32}.h "$stage/include/minizip/"
+    # libxlsxwriter zips with that minizip (as Debian's, USE_SYSTEM_MINIZIP), so a
+    # program linking both has one copy of it; MD5 (of embedded images) from its own copy.
+    # Its FindMINIZIP reads the zlib version from zlib.h beside minizip/: a folder
+    # of the build has both, so the prefix keeps no second copy of zlib's headers.
+    mkdir -p minizip-include
+    ln -s "$stage/include/minizip" minizip-include/minizip
+    ln -s /usr/x86_64-w64-mingw32/include/zlib.h /usr/x86_64-w64-mingw32/include/zconf.h minizip-include/
+    cmake -S libxlsxwriter-src -B build-xlsxwriter -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$stage" \
+      -DMINIZIP_INCLUDE_DIR="$xlsx_work/minizip-include" -DMINIZIP_LIBRARY="$stage/lib/libminizip.a" \
+      -DBUILD_SHARED_LIBS=OFF -DUSE_SYSTEM_MINIZIP=ON -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
+    cmake --build build-xlsxwriter -j"$jobs"
+    cmake --install build-xlsxwriter
+    echo "$xlsx_want" > "$stage/.versions"
+  ) >&2
+  $SUDO rm -rf "$xlsx_prefix"
+  $SUDO cp -r "$xlsx_work/xlsx-win" "$xlsx_prefix"
+  rm -rf "$xlsx_work"
+  trap - EXIT
+fi
+
 # -- the programs and the tests -------------------------------------------------
 say "building for Windows in $build"
 "$prefix/qt6-win/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_PREFIX_PATH="$prefix/gtest-win;$prefix/icu-win" \
-  -DCMAKE_FIND_ROOT_PATH="$prefix/gtest-win;$prefix/icu-win" -DICU_ROOT="$prefix/icu-win" \
+  -DCMAKE_PREFIX_PATH="$prefix/gtest-win;$prefix/icu-win;$xlsx_prefix" \
+  -DCMAKE_FIND_ROOT_PATH="$prefix/gtest-win;$prefix/icu-win;$xlsx_prefix" -DICU_ROOT="$prefix/icu-win" \
   -DPOCWRITER_BENCH=OFF "$@" >&2
 cmake --build "$build" -j"$jobs" >&2
 build="$(cd "$build" && pwd)"

@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -13,12 +14,15 @@
 #include "app/app_resources.h"
 #include "host/ports/port_source.h"
 #include "host/settings.h"
+#include "pages/main/main_description.h"
 #include "pages/main/main_gauge.h"
 #include "pages/main/main_input.h"
+#include "programming/files/profile_save.h"
 #include "ui_tform1.h"
 #include "windows/background.h"
 #include "windows/box_check_box.h"
 #include "windows/enter_key.h"
+#include "windows/file_folder.h"
 #include "windows/fit_caption.h"
 #include "windows/fonts.h"
 #include "windows/key_filter.h"
@@ -90,6 +94,13 @@ TForm1::TForm1(Link* link, MessageSink* messages, host::PortSource* ports,
   connect(history, &QShortcut::activated, this, &TForm1::ShowHistory);
   auto* station = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), this);
   connect(station, &QShortcut::activated, this, &TForm1::ShowStation);
+  // Kept off the drawn layout too: the window's context menu holds it.
+  folder_ = std::make_unique<FileFolder>(&settings);
+  auto* saveProfile = new QAction(QStringLiteral("保存为配置文件…"), this);
+  saveProfile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  connect(saveProfile, &QAction::triggered, this, &TForm1::SaveAsProfile);
+  addAction(saveProfile);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
   for (QRadioButton* radio : {ui->RadioButton1, ui->RadioButton2})
     connect(radio, &QRadioButton::toggled, this, &TForm1::SwitchTabStop);
   SwitchTabStop();
@@ -156,7 +167,13 @@ void TForm1::InstallKeyFilters() {
   };
   for (const auto& f : fields) {
     auto* filter = new KeyFilter(f.field, mainpage::FieldKeyRule(f.kind), f.next);
-    if (f.kind == FieldKind::IpNumber) filter->setReleaseRule(mainpage::IpNumberRelease, messages_);
+    if (f.kind == FieldKind::IpNumber) {
+      filter->setReleaseRule(mainpage::IpNumberRelease, messages_);
+      // "121.40.12.34" typed in one go: the "." after "121" ends a number
+      // that has already moved on, and the field's "0" is typed over.
+      filter->dropSeparatorAfterMovingOn(u'.');
+      filter->setStandIn(QStringLiteral("0"));
+    }
     // Every character these fields take is ASCII; with the input method off,
     // Chinese typed into them arrives as keys the rules refuse.
     f.field->setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -246,11 +263,13 @@ void TForm1::ShowReply(const mainpage::MainDisplay& display) {
 }
 
 void TForm1::Button1Click() {
-  RunRecorded(record_, *messages_, MainWrite(*link_, ui->ComboBox1->currentText(), Hooks(ui->Button1)));
+  RunRecorded(record_, *messages_,
+              WindowWrite(mainpage::Exchanges(), *link_, ui->ComboBox1->currentText(), Hooks(ui->Button1)));
 }
 
 void TForm1::Button2Click() {
-  RunRecorded(record_, *messages_, MainRead(*link_, ui->ComboBox1->currentText(), Hooks(ui->Button2)));
+  RunRecorded(record_, *messages_,
+              WindowRead(mainpage::Exchanges(), *link_, ui->ComboBox1->currentText(), Hooks(ui->Button2)));
 }
 
 void TForm1::Button3Click() {
@@ -291,6 +310,64 @@ QWidget* TForm1::ShowStation() {
   station_->raise();
   station_->activateWindow();
   return station_;
+}
+
+namespace {
+
+// The page windows keep their controls' names as drawn (t1, t2).
+QString FieldOf(const QDialog* window, const char* name) {
+  const auto* edit = window ? window->findChild<QLineEdit*>(QLatin1String(name)) : nullptr;
+  return edit ? edit->text() : QString();
+}
+
+}  // namespace
+
+programming::Profile TForm1::heldSettings() const {
+  using programming::Page;
+  programming::Profile held;
+  const QStringList ip{ui->t1->text(), ui->t2->text(), ui->t3->text(), ui->t4->text()};
+  // The address fields start at "0": an untouched window holds no main settings.
+  const bool ipTyped = ip != QStringList{"0", "0", "0", "0"} && !ip.join(QString()).isEmpty();
+  if (ipTyped || !ui->t5->text().isEmpty() || !ui->t6->text().isEmpty()) {
+    programming::FieldMap main{{QStringLiteral("ip"), ip.join(QString()).isEmpty() ? QString() : ip.join(QLatin1Char('.'))},
+                               {QStringLiteral("account"), ui->t5->text()},
+                               {QStringLiteral("password"), ui->t6->text()}};
+    if (ui->RadioButton1->isChecked() || ui->RadioButton2->isChecked())
+      main.insert(QStringLiteral("switch"), ui->RadioButton1->isChecked() ? QStringLiteral("on") : QStringLiteral("off"));
+    held.pages.insert(Page::Main, main);
+  }
+  if (ui->CheckBox1->isChecked() && !ui->t7->text().isEmpty())
+    held.pages.insert(Page::Dealer, {{QStringLiteral("newPassword"), ui->t7->text()}});
+  const struct {
+    const QDialog* window;
+    Page page;
+    QString first, second;
+  } windows[] = {{form4_, Page::Apn, QStringLiteral("name"), QStringLiteral("password")},
+                 {form6_, Page::Boot, QStringLiteral("message1"), QStringLiteral("message2")}};
+  for (const auto& w : windows) {
+    const QString first = FieldOf(w.window, "t1"), second = FieldOf(w.window, "t2");
+    if (!first.isEmpty() || !second.isEmpty()) held.pages.insert(w.page, {{w.first, first}, {w.second, second}});
+  }
+  return held;
+}
+
+void TForm1::SaveAsProfile() {
+  const programming::Profile held = heldSettings();
+  const std::optional<ProfileSaveChoice> choice =
+      chooseProfileSave_ ? chooseProfileSave_(held) : AskWhereToSaveProfile(this, held, *folder_);
+  if (!choice) return;
+  const auto profile = programming::ProfileToSave(held, choice->withPasswords);
+  if (const auto* refused = std::get_if<QString>(&profile)) {
+    messages_->show(*refused);
+    return;
+  }
+  QString error;
+  if (!programming::SaveProfileFile(choice->path, std::get<programming::Profile>(profile), &error)) {
+    messages_->show(error);
+    return;
+  }
+  messages_->show(choice->withPasswords ? QStringLiteral("配置文件已保存（包括密码）：%1").arg(choice->path)
+                                        : QStringLiteral("配置文件已保存（不含密码）：%1").arg(choice->path));
 }
 
 QList<QPair<QString, QString>> TForm1::portsWithIdentity() const {

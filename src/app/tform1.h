@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/profile_save_dialog.h"
 #include "pages/main/main_exchange.h"
 #include "windows/page_context.h"
 
@@ -53,6 +54,15 @@ class TForm1 : public QWidget {
   // What the settings windows are given of this one.
   PageContext pageContext() const;
 
+  // What this window and the APN and boot message windows hold, as a
+  // settings file takes it: each page something was typed or read into.
+  programming::Profile heldSettings() const;
+  // Asks where "保存为配置文件…" saves and whether with the passwords;
+  // Qt's dialogs when not set.
+  void setProfileSaveChooser(std::function<std::optional<ProfileSaveChoice>(const programming::Profile&)> choose) {
+    chooseProfileSave_ = std::move(choose);
+  }
+
  public slots:
   void Button1Click();
   void Button2Click();
@@ -64,6 +74,8 @@ class TForm1 : public QWidget {
   void ShowHistory();
   // Shows the window "批量编程" beside this one; made at the first call.
   QWidget* ShowStation();
+  // "保存为配置文件…" (Ctrl+S, and the window's context menu).
+  void SaveAsProfile();
   void CheckBox1Click();
   void GetChange(quint32 eventCode);
 
@@ -91,6 +103,8 @@ class TForm1 : public QWidget {
   QWidget* history_ = nullptr;
   std::function<QWidget*()> makeStation_;
   QWidget* station_ = nullptr;
+  std::function<std::optional<ProfileSaveChoice>(const programming::Profile&)> chooseProfileSave_;
+  std::unique_ptr<FileFolder> folder_;
 };
 
 }  // namespace pw

@@ -34,6 +34,8 @@ struct CommandLine {
   QString outputPath;   // read: -o
   QString profilePath;  // write, batch
   QString planPath;     // batch
+  QString planEncoding;  // batch, history --order: --encoding, the plan's when it cannot be told
+  QString planSheet;     // batch, history --order: --sheet, the workbook's worksheet
   QString reportPath;   // batch; empty: next to the plan
   bool noPause = false;  // batch: go on with the next rows without waiting
   bool watch = false;    // batch: each port takes radios as they come, until every row is verified

@@ -9,13 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "pages/apn/apn_region.h"
-#include "pages/boot/boot_region.h"
 #include "pages/common/exchange.h"
 #include "pages/common/page_description.h"
-#include "pages/dealer/dealer_region.h"
-#include "pages/gps/gps_region.h"
-#include "pages/main/main_region.h"
 #include "record/record.h"
 
 namespace pw::record {
@@ -36,18 +31,6 @@ QString FieldLabel(const QString& page, const QString& key);
 // Whether the key holds a password. A key no page knows counts as one:
 // nothing unknown is kept in the clear.
 bool IsSecretKey(const QString& page, const QString& key);
-
-// What a write sends (the values the exchange asked for last: those it
-// compared with the radio) and what a read shows.
-Values PageValues(const mainpage::MainValues& written);
-Values PageValues(const mainpage::MainDisplay& read);  // the switch only when the radio's byte is 0 or 1
-Values PageValues(const apn::ApnValues& written);
-Values PageValues(const apn::ApnDisplay& read);
-Values PageValues(const boot::BootValues& written);
-Values PageValues(const boot::BootDisplay& read);
-Values PageValues(const gps::GpsValues& written);
-Values PageValues(const gps::GpsDisplay& read);
-Values PageValues(const dealer::DealerValues& written);  // the new password only
 
 // Who made an exchange, and on which port.
 struct Origin {

@@ -50,6 +50,32 @@ QByteArray CsvDocument(const QStringList& header, const QList<QStringList>& rows
 
 QString PairsText(const Values& values) { return Pairs(values); }
 
+QByteArray QuotedCsvDocument(const QStringList& header, const QList<QStringList>& rows) {
+  const auto line = [](const QStringList& cells) {
+    QStringList out;
+    for (QString c : cells) {
+      if (!c.isEmpty() && QStringLiteral("=+-@").contains(c.front())) c.prepend(QLatin1Char('\''));
+      out << QLatin1Char('"') + c.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    }
+    return out.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+  };
+  QString text = line(header);
+  for (const QStringList& cells : rows) text += line(cells);
+  return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QString LocalTimeText(const QDateTime& time) {
+  if (!time.isValid()) return QString();
+  const QDateTime local = time.toLocalTime();
+  const int offset = local.offsetFromUtc() / 60;
+  const QChar sign = offset < 0 ? QLatin1Char('-') : QLatin1Char('+');
+  return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) +
+         QStringLiteral("%1%2:%3")
+             .arg(sign)
+             .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
+             .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
+}
+
 QString ExportTime(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
 
 QByteArray EntriesCsv(const QList<Entry>& entries) {
@@ -99,7 +125,7 @@ QByteArray EntriesJson(const QList<Entry>& entries) {
 QString EntryLine(const Entry& e) {
   QStringList parts{QStringLiteral("#%1").arg(e.id), e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                     e.osUser.isEmpty() ? e.station : e.station + QLatin1Char('/') + e.osUser, e.port, e.page,
-                    KindWord(e.kind), OutcomeWord(e.outcome)};
+                    ShownKind(e.kind), ShownOutcome(e.outcome)};
   if (!e.account.isEmpty()) parts << QStringLiteral("账号=%1").arg(e.account);
   if (!e.label.isEmpty()) parts << QStringLiteral("标签=%1").arg(e.label);
   QString line = parts.join(QLatin1Char(' '));

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
+#include <optional>
 
 #include "record/record.h"
 
@@ -28,5 +29,18 @@ QString EntryLine(const Entry& entry);
 QByteArray CsvDocument(const QStringList& header, const QList<QStringList>& rows);
 QString PairsText(const Values& values);
 QString ExportTime(const QDateTime& time);
+
+// For a customer: every cell quoted, a byte order mark, CRLF lines.
+QByteArray QuotedCsvDocument(const QStringList& header, const QList<QStringList>& rows);
+// The same as an Excel workbook (.xlsx) of one sheet, every cell a text cell
+// (a 15-digit label stays as it is printed) but those of `numberColumns`
+// that hold a whole number; nullopt with `error` set when it cannot be made
+// (or this build makes none: WorkbooksWritten()).
+std::optional<QByteArray> XlsxDocument(const QString& sheetName, const QStringList& header,
+                                       const QList<QStringList>& rows, const QList<int>& numberColumns,
+                                       QString* error);
+bool WorkbooksWritten();
+// Local time with its offset from UTC, as a dealer reads it: 2027-01-04 18:42:22 +08:00.
+QString LocalTimeText(const QDateTime& time);
 
 }  // namespace pw::record

@@ -34,6 +34,9 @@ QString KindWord(Kind kind);        // "write", "read", "backup", "release"
 QString OutcomeWord(Outcome outcome);  // "verified", "read", "failed", "unverified", "refused", "interrupted", "released"
 std::optional<Kind> KindFromWord(const QString& word);
 std::optional<Outcome> OutcomeFromWord(const QString& word);
+// The same as a dealer reads them on a terminal: "备份", "已读取".
+QString ShownKind(Kind kind);
+QString ShownOutcome(Outcome outcome);
 
 // What tells the serial port's device apart from its neighbours.
 struct Device {

@@ -40,6 +40,30 @@ QString OutcomeWord(Outcome outcome) { return WordOf(OutcomeWords(), outcome); }
 std::optional<Kind> KindFromWord(const QString& word) { return ValueOf(KindWords(), word); }
 std::optional<Outcome> OutcomeFromWord(const QString& word) { return ValueOf(OutcomeWords(), word); }
 
+// The words of the history window, so that both lists read alike.
+QString ShownKind(Kind kind) {
+  switch (kind) {
+    case Kind::Write: return QStringLiteral("写入");
+    case Kind::Read: return QStringLiteral("读取");
+    case Kind::Backup: return QStringLiteral("备份");
+    case Kind::Release: return QStringLiteral("撤销");
+  }
+  return QString();
+}
+
+QString ShownOutcome(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Verified: return QStringLiteral("已校验");
+    case Outcome::Read: return QStringLiteral("已读取");
+    case Outcome::Failed: return QStringLiteral("失败");
+    case Outcome::Unverified: return QStringLiteral("已写入未校验");
+    case Outcome::Refused: return QStringLiteral("已拒绝");
+    case Outcome::Interrupted: return QStringLiteral("已中断");
+    case Outcome::Released: return QStringLiteral("已撤销");
+  }
+  return QString();
+}
+
 QString ClaimStateWord(ClaimState state) {
   return state == ClaimState::Verified ? QStringLiteral("verified") : QStringLiteral("pending");
 }

@@ -16,15 +16,63 @@ namespace {
 
 bool Reached(record::Outcome o) { return o == record::Outcome::Verified || o == record::Outcome::Unverified; }
 
-// "partial": some pages verified on the radio, the rest never sent.
+// "partial": some pages verified on the radio, the rest never sent. Scripts
+// (JSON) keep the record's words; the customer reads Chinese.
 QString OutcomeText(const ListLine& l) {
   return l.partial ? QStringLiteral("partial") : record::OutcomeWord(l.outcome);
+}
+
+QString OutcomeWords(const ListLine& l) {
+  if (l.partial) return QStringLiteral("部分写入");
+  return l.outcome == record::Outcome::Verified ? QStringLiteral("已校验") : QStringLiteral("待确认");
+}
+
+// The passwords under their captions: 密码=…; APN密码=….
+QString PasswordWords(const record::Values& passwords) {
+  QStringList out;
+  for (auto it = passwords.cbegin(); it != passwords.cend(); ++it) {
+    QString caption = it.key();
+    for (const PageDescription& page : PageDescriptions())
+      for (const FieldDescription& f : page.fields)
+        if (f.key == it.key() && f.secret()) caption = f.caption;
+    out << caption + QLatin1Char('=') + it.value();
+  }
+  return out.join(QStringLiteral("; "));
+}
+
+// The sheet's columns in the order the lines first name them.
+QStringList SheetHeader(const QList<ListLine>& lines) {
+  QStringList names;
+  for (const ListLine& l : lines)
+    for (const auto& [name, value] : l.sheetColumns)
+      if (!names.contains(name)) names << name;
+  return names;
+}
+
+const QStringList kListHeader{QStringLiteral("行号"), QStringLiteral("标签"), QStringLiteral("账号"),
+                              QStringLiteral("IP地址"), QStringLiteral("串口"), QStringLiteral("编程站"),
+                              QStringLiteral("时间"), QStringLiteral("结果"), QStringLiteral("密码")};
+
+QList<QStringList> ListRows(const QList<ListLine>& lines, const QStringList& sheet) {
+  QList<QStringList> rows;
+  for (const ListLine& l : lines) {
+    QStringList cells{QString::number(l.row), l.label, l.account, l.ip, l.port, l.station,
+                      record::LocalTimeText(l.time), OutcomeWords(l), PasswordWords(l.passwords)};
+    for (const QString& name : sheet) {
+      QString value;
+      for (const auto& [n, v] : l.sheetColumns)
+        if (n == name) value = v;
+      cells << value;
+    }
+    rows.append(cells);
+  }
+  return rows;
 }
 
 }  // namespace
 
 QList<ListLine> CustomerList(const QList<record::Entry>& orderEntries, const QList<record::RowClaim>& rows,
-                             const QMap<int, record::Values>& passwordsOfRow) {
+                             const QMap<int, record::Values>& passwordsOfRow, const SheetColumns& sheetColumnsOfRow) {
   // Entries come newest first: the first write of a page seen is its last.
   // A refusal sent nothing: what the radio holds is the write before it.
   QMap<int, QMap<QString, const record::Entry*>> lastWrite;  // row -> page -> entry
@@ -63,6 +111,7 @@ QList<ListLine> CustomerList(const QList<record::Entry>& orderEntries, const QLi
     ListLine line;
     line.row = number;
     line.passwords = passwordsOfRow.value(number);
+    line.sheetColumns = sheetColumnsOfRow.value(number);
     if (claim) {
       line.account = claim->account;
       line.label = claim->label;
@@ -95,23 +144,31 @@ QList<ListLine> CustomerList(const QList<record::Entry>& orderEntries, const QLi
 }
 
 record::Result<QList<ListLine>> CustomerListOf(record::Store& store, const QString& planPath,
-                                               const QMap<int, record::Values>& passwordsOfRow) {
+                                               const QMap<int, record::Values>& passwordsOfRow,
+                                               const SheetColumns& sheetColumnsOfRow) {
   record::Query query;
   query.order = OrderId(planPath);
   auto found = store.find(query);
   if (auto* e = std::get_if<record::StoreError>(&found)) return *e;
   auto rows = store.rows(query.order);
   if (auto* e = std::get_if<record::StoreError>(&rows)) return *e;
-  return CustomerList(std::get<QList<record::Entry>>(found), std::get<QList<record::RowClaim>>(rows), passwordsOfRow);
+  return CustomerList(std::get<QList<record::Entry>>(found), std::get<QList<record::RowClaim>>(rows), passwordsOfRow,
+                      sheetColumnsOfRow);
 }
 
 QByteArray CustomerListCsv(const QList<ListLine>& lines) {
-  QList<QStringList> rows;
-  for (const ListLine& l : lines)
-    rows.append({QString::number(l.row), l.label, l.account, l.ip, l.port, l.station, record::ExportTime(l.time),
-                 OutcomeText(l), record::PairsText(l.passwords)});
-  return record::CsvDocument({"row", "label", "account", "ip", "port", "station", "time", "outcome", "passwords"},
-                             rows);
+  const QStringList sheet = SheetHeader(lines);
+  return record::QuotedCsvDocument(kListHeader + sheet, ListRows(lines, sheet));
+}
+
+std::optional<QByteArray> CustomerListXlsx(const QList<ListLine>& lines, QString* error) {
+  const QStringList sheet = SheetHeader(lines);
+  return record::XlsxDocument(QStringLiteral("清单"), kListHeader + sheet, ListRows(lines, sheet), {0}, error);
+}
+
+std::optional<QByteArray> CustomerListFile(const QList<ListLine>& lines, const QString& path, QString* error) {
+  if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) return CustomerListXlsx(lines, error);
+  return CustomerListCsv(lines);
 }
 
 QByteArray CustomerListJson(const QList<ListLine>& lines) {
@@ -126,6 +183,11 @@ QByteArray CustomerListJson(const QList<ListLine>& lines) {
                   {QStringLiteral("time"), record::ExportTime(l.time)},
                   {QStringLiteral("outcome"), OutcomeText(l)}};
     if (!l.pages.isEmpty()) o.insert(QStringLiteral("pages"), QJsonArray::fromStringList(l.pages));
+    if (!l.sheetColumns.isEmpty()) {
+      QJsonObject sheet;
+      for (const auto& [name, value] : l.sheetColumns) sheet.insert(name, value);
+      o.insert(QStringLiteral("sheet"), sheet);
+    }
     if (!l.passwords.isEmpty()) {
       QJsonObject p;
       for (auto it = l.passwords.cbegin(); it != l.passwords.cend(); ++it) p.insert(it.key(), it.value());
@@ -141,11 +203,12 @@ QString CustomerListLine(const ListLine& l) {
                     QStringLiteral("标签=%1").arg(l.label.isEmpty() ? QStringLiteral("（无）") : l.label),
                     QStringLiteral("账号=%1").arg(l.account)};
   if (!l.ip.isEmpty()) parts << QStringLiteral("IP=%1").arg(l.ip);
-  parts << l.port << l.station << l.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-        << OutcomeText(l);
+  for (const auto& [name, value] : l.sheetColumns)
+    if (!value.isEmpty()) parts << QStringLiteral("%1=%2").arg(name, value);
+  parts << l.port << l.station << record::LocalTimeText(l.time) << OutcomeWords(l);
   if (l.partial) parts << QStringLiteral("（已写入：%1）").arg(l.pages.join(QStringLiteral("、")));
   QString line = parts.join(QLatin1Char(' '));
-  const QString passwords = record::PairsText(l.passwords);
+  const QString passwords = PasswordWords(l.passwords);
   if (!passwords.isEmpty()) line += QStringLiteral("  ") + passwords;
   return line;
 }

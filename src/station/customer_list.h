@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QPair>
+#include <optional>
 #include <QString>
 
 #include "record/record.h"
@@ -28,7 +30,12 @@ struct ListLine {
   bool partial = false;
   QStringList pages;  // the record's page words verified on the radio, where the record keeps them
   record::Values passwords;  // only when the caller supplied them
+  // The order sheet's own columns of the row (序号, 使用人 ...), header and cell.
+  QList<QPair<QString, QString>> sheetColumns;
 };
+
+// The sheet's own columns, by the plan's row.
+using SheetColumns = QMap<int, QList<QPair<QString, QString>>>;
 
 // One line per row of the order that a radio holds or may hold, in the
 // plan's order. The rows the record says stations hold (`rows`) are listed
@@ -39,7 +46,8 @@ struct ListLine {
 // gives them. `passwordsOfRow`: the passwords to list (the record keeps none
 // that it wrote); empty: none.
 QList<ListLine> CustomerList(const QList<record::Entry>& orderEntries, const QList<record::RowClaim>& rows,
-                             const QMap<int, record::Values>& passwordsOfRow = {});
+                             const QMap<int, record::Values>& passwordsOfRow = {},
+                             const SheetColumns& sheetColumnsOfRow = {});
 inline QList<ListLine> CustomerList(const QList<record::Entry>& orderEntries,
                                     const QMap<int, record::Values>& passwordsOfRow = {}) {
   return CustomerList(orderEntries, {}, passwordsOfRow);
@@ -47,11 +55,19 @@ inline QList<ListLine> CustomerList(const QList<record::Entry>& orderEntries,
 
 // The list of the order whose plan is `planPath`, read from the record.
 record::Result<QList<ListLine>> CustomerListOf(record::Store& store, const QString& planPath,
-                                               const QMap<int, record::Values>& passwordsOfRow = {});
+                                               const QMap<int, record::Values>& passwordsOfRow = {},
+                                               const SheetColumns& sheetColumnsOfRow = {});
 
-// UTF-8 CSV as the record's exports write it; the passwords column is empty
-// unless passwords were supplied.
+// For the customer, in Chinese: 行号, 标签, 账号, IP地址, 串口, 编程站, 时间
+// (local, with its offset from UTC), 结果 (已校验, 待确认, 部分写入), 密码
+// (empty unless passwords were supplied), then the sheet's own columns.
+// UTF-8 with a byte order mark, CRLF lines, every cell quoted.
 QByteArray CustomerListCsv(const QList<ListLine>& lines);
+// The same as an Excel workbook; nullopt with `error` set when this build
+// or the moment cannot make one.
+std::optional<QByteArray> CustomerListXlsx(const QList<ListLine>& lines, QString* error);
+// The list as the file named so wants it: .xlsx a workbook, else CSV.
+std::optional<QByteArray> CustomerListFile(const QList<ListLine>& lines, const QString& path, QString* error);
 // An array of objects; "passwords" only on the lines that carry them.
 QByteArray CustomerListJson(const QList<ListLine>& lines);
 // One line per radio for a terminal.

@@ -140,6 +140,15 @@ void Order::ended(int number, RowEnd end, const QStringList& donePages) {
   if (end == RowEnd::Unverified || end == RowEnd::Partial) done_[i] = donePages;
 }
 
+void Order::radioFailed() {
+  QMutexLocker lock(&mutex_);
+  ++failed_;
+}
+
+QString CountsText(const OrderCounts& c) {
+  return QStringLiteral("完成 %1，剩余 %2，失败 %3，待确认 %4").arg(c.verified).arg(c.remaining()).arg(c.failed).arg(c.pending());
+}
+
 void Order::putBack(int number) {
   QMutexLocker lock(&mutex_);
   const int i = indexOf(number);

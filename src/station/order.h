@@ -37,11 +37,22 @@ struct OrderCounts {
   int rows = 0;
   int verified = 0;  // this run and before
   int held = 0;      // written, never verified, or written in part
-  int failed = 0;    // write attempts that ended with nothing written (their rows went back)
+  // Radios that failed with nothing written: their rows went back (or were
+  // refused), or they got none (the dealer password refused, a label refused).
+  int failed = 0;
   int refused = 0;   // rows whose account the record gives to no radio
   int inProgress = 0;
+  // Rows not verified, whatever waits for them.
   int left() const { return rows - verified; }
+  // 剩余: rows still to be given to a radio or being written.
+  int remaining() const { return rows - verified - pending(); }
+  // 待确认: rows that wait for the dealer (held, written in part, refused).
+  int pending() const { return held + refused; }
 };
+
+// "完成 N，剩余 N，失败 N，待确认 N": 完成, 剩余 and 待确认 share the rows out
+// between them; 失败 counts radios.
+QString CountsText(const OrderCounts& counts);
 
 // How a row's write ended, as the order sees it.
 enum class RowEnd { Verified, NothingWritten, Unverified, Partial, Refused };
@@ -67,6 +78,9 @@ class Order {
   // A row taken and not written (its radio was stopped before): as it was
   // before (open, or its radio's), no failed write counted.
   void putBack(int number);
+  // A radio failed without a row's write ending (the dealer password
+  // refused, its label refused): counted in `failed`.
+  void radioFailed();
 
   // The row whose account the radio holds, when that row is verified, held,
   // written in part or being written: such a radio is never given another

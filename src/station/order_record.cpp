@@ -15,8 +15,12 @@ QMap<int, RowState> RowStatesFromRecord(const QList<record::Entry>& entries,
                                         const QMap<int, QStringList>& pagesOfRow) {
   QMap<int, QSet<QString>> verified;
   QSet<int> unverified;
+  // Newest first: a row released by the dealer starts afresh from its
+  // release, and its writes before it are not its radio's any more.
+  QSet<int> released;
   for (const record::Entry& e : entries) {
-    if (e.kind != record::Kind::Write || !pagesOfRow.contains(e.orderRow)) continue;
+    if (e.kind == record::Kind::Release) released.insert(e.orderRow);
+    if (e.kind != record::Kind::Write || !pagesOfRow.contains(e.orderRow) || released.contains(e.orderRow)) continue;
     if (e.outcome == record::Outcome::Verified) verified[e.orderRow].insert(e.page);
     if (e.outcome == record::Outcome::Unverified) unverified.insert(e.orderRow);
   }

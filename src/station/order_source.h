@@ -21,6 +21,14 @@ struct OrderRequest {
   QString dealerPassword;  // for rows that give none of their own
   QStringList ports;       // those the hands will be asked for
   Timing timing = Timing::Fixed;
+  QString planEncoding;  // "utf-8" or "gbk" for a CSV plan whose encoding cannot be told; empty: the file's own
+  QString planSheet;     // a workbook's worksheet; empty: the first one
+};
+
+// What 确认 found of a held row on the radio it read.
+struct RowCheck {
+  bool settled = false;  // the row is verified now
+  QString message;       // for the dealer
 };
 
 class PreparedOrder {
@@ -34,6 +42,23 @@ class PreparedOrder {
   virtual bool keepsRecord() const = 0;
   // The customer's list of the order as the record has it now, without passwords.
   virtual record::Result<QList<ListLine>> customerList() = 0;
+  // The rows held for the dealer (pending, written in part, or left
+  // mid-write by a writer that is gone), as the record has them now.
+  virtual record::Result<QList<record::RowClaim>> heldRows() { return QList<record::RowClaim>{}; }
+  // 放弃: the row's radio is gone; the row is free again and the record keeps
+  // who gave it up and when. What was done, else why not (`refused` set).
+  virtual QString releaseRow(int row, bool* refused) {
+    Q_UNUSED(row);
+    *refused = true;
+    return QStringLiteral("这个订单没有编程记录");
+  }
+  // 确认: reads the radio on `port` and settles row `row` with it (`label`:
+  // the radio's, as the record has it). On a thread of its own, like a port.
+  virtual RowCheck checkRow(int row, const QString& port, const QString& label) {
+    Q_UNUSED(port);
+    Q_UNUSED(label);
+    return {false, QStringLiteral("这个订单没有编程记录，第%1行无从确认").arg(row)};
+  }
 };
 
 // Null with `error` set when the plan cannot be run (a file missing, a value

@@ -26,6 +26,16 @@ struct Look {
   bool waitedOut = false;
   QString account;   // Read: the account it holds (may be empty)
   QString message;   // Refused: what it said
+  // Refused: it was the dealer password (the login was not acknowledged),
+  // not a read that failed.
+  bool loginRefused = false;
+  // Read: something answered the echo-off before the login. A radio that
+  // did so at an earlier look and not at this one was not there as this
+  // look began: another radio was put on the cable meanwhile.
+  bool echoHeard = false;
+  // Nobody: the port itself could not be opened because there is no such
+  // device (a misspelt name, an adapter unplugged): why. Empty otherwise.
+  QString noPort;
   // The label printed on the radio (IMEI, serial number), where the program
   // asks for one as a radio is found; empty: none.
   QString label;
@@ -73,6 +83,12 @@ class PortHands {
   }
   // The entries the next write adds are of the radio with this label (empty: none).
   virtual void useLabel(const QString& label) { Q_UNUSED(label); }
+  // A radio that got no row failed (`message`: why), and its label is
+  // `label`: the record keeps it with that radio, never with the next one.
+  virtual void failedRadio(const QString& label, const QString& message) {
+    Q_UNUSED(label);
+    Q_UNUSED(message);
+  }
   // The row for the radio a look found (`label`: its label, where scanned).
   // Hands that keep no record share the rows out among this program's
   // ports only (the order's own lock); hands with a record share them with

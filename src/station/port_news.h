@@ -15,6 +15,8 @@ struct PortNews {
     AlreadyDone,  // the radio holds `row` (`account`) already: not written
     HoldsRow,     // the radio holds `row` (`account`), held or being written elsewhere: not written
     Failed,       // `text` says why; the row (if any) went back to the order
+    LoginRefused, // the radio took none of the dealer passwords (`text`: what it said): not written
+    NoPort,       // the port cannot be opened, there is no such device (`text`: why); looked at again
     Unverified,   // `row` written and not verified: held for the dealer
     NoRowLeft,    // a radio answered and no row is left for it
     RecordDown,   // the record that shares the rows out is out of reach: no row given; `text` says why

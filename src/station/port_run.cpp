@@ -48,15 +48,28 @@ void PortRun::run() {
     if (look.answer == Look::Answer::Nobody) {
       waitingForRecord_ = false;
       // The label scanned was that radio's, whether or not it got a row.
-      label_.clear();
-      if (onCable) {
+      if (present_) radioGone();
+      if (!look.noPort.isEmpty()) {
+        onCable.reset();
+        tell(PortNews::What::NoPort, 0, QString(), look.noPort);
+      } else if (onCable || (told_ && told_->what == PortNews::What::NoPort)) {
         onCable.reset();
         tell(PortNews::What::Looking);
       }
-
-    } else if (!onCable || (look.answer == Look::Answer::Read && !onCable->contains(look.account))) {
-      onCable = serve(look);
-      served = true;
+    } else {
+      // Another radio than the one served: it holds another account, or it
+      // was not there as the look began (the one before answered the
+      // echo-off at its looks, this look heard none).
+      const bool another = present_ && look.answer == Look::Answer::Read &&
+                           ((onCable && !onCable->contains(look.account)) || (echoOnCable_ && !look.echoHeard));
+      if (another) radioGone();
+      if (!onCable || another) {
+        onCable = serve(look);
+        served = true;
+      } else {
+        if (look.echoHeard) echoOnCable_ = true;
+        if (!failedWithoutRow_.isEmpty()) labelOfFailed();
+      }
     }
     lookedOnce_ = true;
     // A port with nothing to write follows the order as other stations
@@ -68,11 +81,36 @@ void PortRun::run() {
     // look's own silent waits space the looks, and a radio switched on
     // meanwhile is found by the next one at once.
     if (look.answer == Look::Answer::Nobody && look.waitedOut) continue;
+    // A radio swapped in for a failed one shows what it showed: only a look
+    // that finds the cable empty, or the newcomer missing the echo-off, tells
+    // them apart, and a pause between looks would let a quick swap slip by.
+    if (onCable && ambiguous_ && look.answer != Look::Answer::Nobody) continue;
     hands_.wait(options_.lookIntervalMs);
   }
   hands_.endWaitsWhen(nullptr);
   if (options_.labels) options_.labels->leave(port_);
   tell(PortNews::What::Stopped);
+}
+
+void PortRun::radioGone() {
+  present_ = false;
+  echoOnCable_ = false;
+  ambiguous_ = false;
+  failedWithoutRow_.clear();
+  label_.clear();
+  if (options_.labels) options_.labels->gone(port_);
+}
+
+void PortRun::labelOfFailed() {
+  LabelDesk* desk = options_.labels;
+  if (!desk || !label_.isEmpty()) return;
+  const auto label = desk->take(port_);
+  if (!label) return;
+  label_ = *label;
+  hands_.failedRadio(label_, failedWithoutRow_);
+  // Said again, with the label it goes with.
+  tell(failedAs_, 0, QString(), failedWithoutRow_);
+  tell(PortNews::What::WaitingGone);
 }
 
 bool PortRun::awaitLabel() {
@@ -89,6 +127,7 @@ bool PortRun::awaitLabel() {
     }
     if (desk->closed()) {
       desk->leave(port_);
+      order_.radioFailed();
       tell(PortNews::What::Failed, 0, QString(), QStringLiteral("没有扫到这台对讲机的标签（扫码输入已结束），没有写入"));
       return false;
     }
@@ -107,15 +146,27 @@ std::optional<QString> PortRun::labelRefusal(const QString& account) {
 }
 
 std::optional<QStringList> PortRun::serve(const Look& look) {
+  if (!present_) echoOnCable_ = false;
+  present_ = true;
+  ambiguous_ = false;
+  failedWithoutRow_.clear();
+  if (look.echoHeard) echoOnCable_ = true;
   if (!look.label.isEmpty()) label_ = look.label;
   if (look.answer == Look::Answer::Refused) {
-    tell(PortNews::What::Failed, 0, QString(), look.message);
+    order_.radioFailed();
+    failedWithoutRow_ = look.message;
+    failedAs_ = look.loginRefused ? PortNews::What::LoginRefused : PortNews::What::Failed;
+    tell(failedAs_, 0, QString(), look.message);
     tell(PortNews::What::WaitingGone);
+    // It waits for its label all the same: the one scanned for it is its own.
+    if (!label_.isEmpty()) hands_.failedRadio(label_, failedWithoutRow_);
+    else labelOfFailed();
     return QStringList();  // any radio that logs in is another one
   }
   // A radio is not given a row, nor reported done, before its label is known.
   if (!awaitLabel()) {
     if (stopping()) return std::nullopt;
+    ambiguous_ = true;
     tell(PortNews::What::WaitingGone);
     return QStringList{look.account};
   }
@@ -136,6 +187,8 @@ std::optional<QStringList> PortRun::serve(const Look& look) {
       const OrderRow& row = offer.row;
       // The sticker and the radio disagree: the customer's list would be wrong.
       if (const auto refused = labelRefusal(row.account)) {
+        order_.radioFailed();
+        ambiguous_ = true;
         tell(PortNews::What::Failed, row.number, row.account, *refused);
         tell(PortNews::What::WaitingGone);
         return QStringList{look.account};
@@ -152,6 +205,8 @@ std::optional<QStringList> PortRun::serve(const Look& look) {
   const OrderRow* row = &offer.row;
   if (const auto refused = labelRefusal(row->account)) {
     hands_.putBack(order_, *row);
+    order_.radioFailed();
+    ambiguous_ = true;
     tell(PortNews::What::Failed, row->number, row->account, *refused);
     tell(PortNews::What::WaitingGone);
     return QStringList{look.account};
@@ -186,7 +241,10 @@ std::optional<QStringList> PortRun::serve(const Look& look) {
   switch (written.end) {
     case RowEnd::Verified: return QStringList{row->account};
     case RowEnd::NothingWritten:
-    case RowEnd::Refused: return offer.resumed ? QStringList{look.account, row->account} : QStringList{look.account};
+    case RowEnd::Refused:
+      if (offer.resumed) return QStringList{look.account, row->account};
+      ambiguous_ = true;
+      return QStringList{look.account};
     case RowEnd::Unverified:
     case RowEnd::Partial: break;
   }

@@ -49,6 +49,12 @@ class PortRun {
   // hold from now on, while it is left alone until it has gone; none: it is
   // looked at again (no row was free for it yet).
   std::optional<QStringList> serve(const Look& look);
+  // The radio served has gone from the cable (or another is on it): what
+  // was its, its label included, goes with it.
+  void radioGone();
+  // A radio that failed before its label came still gets the label scanned
+  // for it while it is on the cable (never the next radio): asked at each look.
+  void labelOfFailed();
 
   int port_;
   Order& order_;
@@ -60,6 +66,13 @@ class PortRun {
   QString label_;                 // of the radio on the cable
   bool lookedOnce_ = false;       // the cable was looked at since the port began
   bool waitingForRecord_ = false; // the radio on the cable waits for the record to give it a row
+  bool present_ = false;      // a radio was served since the cable was last seen empty
+  bool echoOnCable_ = false;  // that radio answered the echo-off at a look
+  // That radio failed and shows what it showed before: a fresh radio put on
+  // in its place shows the same, so the cable is looked at without a pause.
+  bool ambiguous_ = false;
+  QString failedWithoutRow_;  // why that radio, which got no row, failed; empty: it did not
+  PortNews::What failedAs_ = PortNews::What::Failed;
 };
 
 }  // namespace pw::station

@@ -1,5 +1,7 @@
 #include "station/radio_label.h"
 
+#include <utility>
+
 namespace pw::station {
 
 QString LabelFromLine(const QString& line) {
@@ -34,10 +36,28 @@ record::Result<std::optional<QString>> LabelRefusal(record::Store& store, const 
   return std::optional<QString>();
 }
 
-void LabelDesk::give(const QString& label) {
-  if (label.isEmpty()) return;
+QString LabelDesk::give(const QString& label) {
+  if (label.isEmpty()) return QString();
   QMutexLocker lock(&mutex_);
+  // One radio carries one label: a second scan of a label that waits, or
+  // that a radio on its cable has, would go to the next radio and fail it.
+  QString note;
+  if (labels_.contains(label))
+    note = QStringLiteral("标签 %1 扫了两次，第二次已忽略（它已在等待交给对讲机）").arg(label);
+  for (auto it = on_.cbegin(); it != on_.cend() && note.isEmpty(); ++it)
+    if (*it == label) note = QStringLiteral("标签 %1 扫了两次，第二次已忽略（它已给了串口上的对讲机）").arg(label);
+  if (!note.isEmpty()) {
+    notes_.append(note);
+    asked_.wakeAll();
+    return note;
+  }
   labels_.append(label);
+  return QString();
+}
+
+QStringList LabelDesk::takeNotes() {
+  QMutexLocker lock(&mutex_);
+  return std::exchange(notes_, {});
 }
 
 void LabelDesk::close() {
@@ -59,7 +79,9 @@ std::optional<QString> LabelDesk::take(int port) {
   }
   if (waiting_.first() != port || labels_.isEmpty()) return std::nullopt;
   waiting_.removeFirst();
-  return labels_.takeFirst();
+  const QString label = labels_.takeFirst();
+  on_.insert(port, label);
+  return label;
 }
 
 int LabelDesk::place(int port) const {
@@ -70,6 +92,29 @@ int LabelDesk::place(int port) const {
 void LabelDesk::leave(int port) {
   QMutexLocker lock(&mutex_);
   waiting_.removeAll(port);
+}
+
+void LabelDesk::gone(int port) {
+  QMutexLocker lock(&mutex_);
+  waiting_.removeAll(port);
+  on_.remove(port);
+}
+
+QString LabelDesk::labelOn(int port) const {
+  QMutexLocker lock(&mutex_);
+  return on_.value(port);
+}
+
+QList<LabelDesk::Waiting> LabelDesk::waitingLabels() const {
+  QMutexLocker lock(&mutex_);
+  QList<Waiting> out;
+  for (int i = 0; i < labels_.size(); ++i) out.append({labels_[i], int(i < waiting_.size() ? waiting_[i] : -1)});
+  return out;
+}
+
+QList<int> LabelDesk::waitingRadios() const {
+  QMutexLocker lock(&mutex_);
+  return waiting_.mid(labels_.size());
 }
 
 bool LabelDesk::waitForAsker() {

@@ -33,8 +33,20 @@ record::Result<std::optional<QString>> LabelRefusal(record::Store& store, const 
 // that reads the scanner.
 class LabelDesk {
  public:
-  // A label scanned (empty ones are dropped).
-  void give(const QString& label);
+  // A label scanned waiting for its radio: `port`'s radio when one waits
+  // for it, -1 when it goes to the next radio found.
+  struct Waiting {
+    QString label;
+    int port = -1;
+  };
+
+  // A label scanned (empty ones are dropped). A label scanned again while
+  // the first scan of it still waits, or is with a radio still on its cable,
+  // is a double scan: it is ignored, and the returned note says so (empty:
+  // the label was taken).
+  QString give(const QString& label);
+  // The notes of the double scans since last asked, oldest first.
+  QStringList takeNotes();
   // No more labels will come (the input ended, or the order is over).
   void close();
   bool closed() const;
@@ -46,6 +58,18 @@ class LabelDesk {
   int place(int port) const;
   // The port's radio waits no more (it went, or the port stops).
   void leave(int port);
+  // The port's radio has gone from its cable: it waits no more, and the
+  // label it had may be scanned again (for the next radio that carries it).
+  void gone(int port);
+  // The label the port's radio has (empty: none yet).
+  QString labelOn(int port) const;
+
+  // The labels scanned and not yet taken, in the order they go out, each
+  // with the port whose radio will get it.
+  QList<Waiting> waitingLabels() const;
+  // The ports whose radios wait for a label no scan has been kept for, in
+  // the order they will get one.
+  QList<int> waitingRadios() const;
 
   // For whoever reads the scanner: blocks until a radio waits for a label no
   // scan has been kept for, or the desk is closed; false once closed. Lines
@@ -64,6 +88,8 @@ class LabelDesk {
   QWaitCondition asked_;
   QList<int> waiting_;  // ports, in the order their radios were found
   QStringList labels_;  // scanned, not yet taken
+  QStringList notes_;
+  QMap<int, QString> on_;  // port -> the label its radio, still on the cable, took
   QMap<QString, QString> bound_;  // label -> account, this run
   bool closed_ = false;
 };

@@ -1,5 +1,7 @@
 #include "station/station_board.h"
 
+#include <algorithm>
+
 
 namespace pw::station {
 namespace {
@@ -12,6 +14,8 @@ QString Joined(const QString& a, const QString& b) {
   return a + QStringLiteral("  ") + b;
 }
 
+QString LabelText(const QString& label) { return label.isEmpty() ? QString() : QStringLiteral("标签 %1").arg(label); }
+
 Tile Waiting() { return {Tile::Tone::Waiting, QStringLiteral("等待对讲机"), QString(), QString()}; }
 
 }  // namespace
@@ -21,10 +25,36 @@ StationBoard::StationBoard(const QStringList& ports, std::function<qint64()> now
   for (int i = 0; i < ports_.size(); ++i) tiles_.append({Tile::Tone::Idle, QStringLiteral("未开始"), QString(), QString()});
 }
 
+void RadioRate::start(qint64 now) {
+  startedAt_ = now;
+  done_ = 0;
+  recent_.clear();
+}
+
+void RadioRate::done(qint64 now) {
+  ++done_;
+  recent_.append(now);
+  while (!recent_.isEmpty() && recent_.first() <= now - kWindowMs) recent_.removeFirst();
+}
+
+std::optional<int> RadioRate::perHour(qint64 now) const {
+  if (done_ < kFirstAfter) return std::nullopt;
+  int n = 0;
+  for (qint64 at : recent_)
+    if (at > now - kWindowMs) ++n;
+  const qint64 span = std::min(kWindowMs, now - startedAt_);
+  if (span <= 0) return std::nullopt;
+  return int(n * 3600000.0 / span + 0.5);
+}
+
+QString RadioRate::Text(std::optional<int> perHour) {
+  return perHour ? QStringLiteral("每小时 %1 台").arg(*perHour) : QStringLiteral("每小时 — 台");
+}
+
 void StationBoard::started() {
   for (Tile& t : tiles_) t = Waiting();
   paused_.clear();
-  startedAt_ = now_();
+  rate_.start(now_());
   verified_ = 0;
 }
 
@@ -48,6 +78,7 @@ void StationBoard::take(const PortNews& n) {
     case W::Writing: t = {Tile::Tone::Busy, QStringLiteral("写入中"), Joined(RowText(n.row), n.text), QString()}; break;
     case W::Verified:
       ++verified_;
+      rate_.done(now_());
       t = {Tile::Tone::Good, QStringLiteral("成功"),
            Joined(RowText(n.row), n.account.isEmpty() ? n.text : QStringLiteral("账号 %1").arg(n.account)),
            QStringLiteral("请换下一台")};
@@ -66,9 +97,19 @@ void StationBoard::take(const PortNews& n) {
       remember(n, QStringLiteral("没有写入：已有账号 %1").arg(n.account));
       break;
     case W::Failed:
-      t = {Tile::Tone::Bad, QStringLiteral("失败"), Joined(RowText(n.row), n.text), QStringLiteral("这一行会交给下一台")};
-      if (!n.row) t.hint.clear();
+      t = {Tile::Tone::Bad, QStringLiteral("失败"), Joined(Joined(RowText(n.row), n.text), LabelText(n.label)),
+           n.row ? QStringLiteral("这一行会交给下一台") : QStringLiteral("请取下这台对讲机")};
       remember(n, QStringLiteral("失败：") + n.text);
+      break;
+    case W::LoginRefused:
+      t = {Tile::Tone::Bad, QStringLiteral("失败"),
+           Joined(QStringLiteral("经销商密码不对，对讲机没有登录，没有写入"), LabelText(n.label)),
+           QStringLiteral("请在“批量编程”的“经销商密码”里输入这批对讲机的经销商密码，再取下重新接上这台对讲机")};
+      remember(n, QStringLiteral("失败：经销商密码不对"));
+      break;
+    case W::NoPort:
+      t = {Tile::Tone::Bad, QStringLiteral("没有这个串口"), n.text,
+           QStringLiteral("请检查串口名称或数据线；其他串口照常写入")};
       break;
     case W::Unverified:
       t = {Tile::Tone::Bad, QStringLiteral("失败"), Joined(RowText(n.row), n.text),
@@ -95,10 +136,11 @@ void StationBoard::take(const PortNews& n) {
   }
 }
 
-int StationBoard::perHour() const {
-  const double hours = (now_() - startedAt_) / 3600000.0;
-  return hours > 0 && verified_ > 0 ? int(verified_ / hours + 0.5) : 0;
-}
+std::optional<int> StationBoard::ratePerHour() const { return rate_.perHour(now_()); }
+
+int StationBoard::perHour() const { return ratePerHour().value_or(0); }
+
+QString StationBoard::rateText() const { return RadioRate::Text(ratePerHour()); }
 
 void StationBoard::remember(const PortNews& n, const QString& what) {
   const QString time = QDateTime::fromMSecsSinceEpoch(now_()).toString(QStringLiteral("HH:mm:ss"));

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "station/port_news.h"
 
@@ -22,6 +23,28 @@ struct Tile {
   QString state;   // in a word or two, shown large
   QString detail;  // the row and the step, the account or the message
   QString hint;    // what the dealer does next; may be empty
+};
+
+// Radios verified per hour, over the radios of the last minutes (a start
+// with four cables finishes radios in bursts: the time since the start, or
+// the span of the last few, would swing widely). Nothing is said before
+// three are done.
+class RadioRate {
+ public:
+  static constexpr int kFirstAfter = 3;
+  static constexpr qint64 kWindowMs = 10 * 60 * 1000;
+
+  void start(qint64 now);
+  void done(qint64 now);
+  // Nullopt until kFirstAfter radios are done since the start.
+  std::optional<int> perHour(qint64 now) const;
+  // "每小时 N 台"; "每小时 — 台" before there is a rate.
+  static QString Text(std::optional<int> perHour);
+
+ private:
+  qint64 startedAt_ = 0;
+  int done_ = 0;
+  QList<qint64> recent_;  // when each radio of the last kWindowMs was done
 };
 
 class StationBoard {
@@ -41,8 +64,12 @@ class StationBoard {
   const QList<Tile>& tiles() const { return tiles_; }
   // Newest first, each "时:分:秒  端口  第N行  结果".
   const QStringList& lastResults() const { return last_; }
-  // Radios verified per hour since the start (none yet: 0).
+  // Radios verified per hour over the last minutes, once three are done
+  // since the start (RadioRate); 0 before.
   int perHour() const;
+  std::optional<int> ratePerHour() const;
+  // "每小时 N 台", "每小时 — 台" before there is a rate.
+  QString rateText() const;
   int verifiedSinceStart() const { return verified_; }
   // Ports that wait for the record, out of reach, to give their radio a row.
   int pausedForRecord() const { return int(paused_.size()); }
@@ -55,7 +82,7 @@ class StationBoard {
   QList<Tile> tiles_;
   QStringList last_;
   QSet<int> paused_;
-  qint64 startedAt_ = 0;
+  RadioRate rate_;
   int verified_ = 0;
 };
 

@@ -8,7 +8,7 @@
 
 #include <QShowEvent>
 
-#include "pages/apn/apn_exchange.h"
+#include "pages/apn/apn_description.h"
 #include "pages/apn/apn_input.h"
 #include "ui_tform4.h"
 
@@ -52,17 +52,11 @@ void TForm4::applyRead(const apn::ApnDisplay& display) {
   ui_->t2->setText(display.password);
 }
 
-void TForm4::Button1Click() {
-  runExchange([this] {
-    recorded(ApnWrite(link(), port(), [this] { return values(); }));
-  });
-}
+void TForm4::Button1Click() { writePage(apn::Exchanges(), apn::ApnHooks{[this] { return values(); }, {}}); }
 
 void TForm4::Button2Click() {
-  runExchange([this] {
-    recorded(ApnRead(link(), port(), [this] { return values(); },
-                     [this](const apn::ApnDisplay& d) { applyRead(d); }));
-  });
+  readPage(apn::Exchanges(),
+           apn::ApnHooks{[this] { return values(); }, [this](const apn::ApnDisplay& d) { applyRead(d); }});
 }
 
 }  // namespace pw

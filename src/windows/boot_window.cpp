@@ -7,7 +7,7 @@
 
 #include <QShowEvent>
 
-#include "pages/boot/boot_exchange.h"
+#include "pages/boot/boot_description.h"
 #include "ui_tform6.h"
 
 namespace pw {
@@ -46,17 +46,11 @@ void TForm6::applyRead(const boot::BootDisplay& display) {
   ui_->t2->setText(display.message2);
 }
 
-void TForm6::Button1Click() {
-  runExchange([this] {
-    recorded(BootWrite(link(), port(), [this] { return values(); }));
-  });
-}
+void TForm6::Button1Click() { writePage(boot::Exchanges(), boot::BootHooks{[this] { return values(); }, {}}); }
 
 void TForm6::Button2Click() {
-  runExchange([this] {
-    recorded(BootRead(link(), port(), [this] { return values(); },
-                      [this](const boot::BootDisplay& d) { applyRead(d); }));
-  });
+  readPage(boot::Exchanges(),
+           boot::BootHooks{[this] { return values(); }, [this](const boot::BootDisplay& d) { applyRead(d); }});
 }
 
 }  // namespace pw

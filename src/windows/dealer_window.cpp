@@ -8,7 +8,7 @@
 
 #include <QShowEvent>
 
-#include "pages/dealer/dealer_exchange.h"
+#include "pages/dealer/dealer_description.h"
 #include "pages/dealer/dealer_input.h"
 #include "ui_tform2.h"
 
@@ -47,14 +47,10 @@ void TForm2::FormShow() {
 dealer::DealerValues TForm2::values() const { return {ui_->Edit1->text(), ui_->Edit2->text()}; }
 
 void TForm2::Button1Click() {
-  runExchange([this] {
-    recorded(DealerChange(link(), port(),
-                          {[this] { return values(); },
-                           [this] {
-                             ui_->Edit1->clear();
-                             ui_->Edit2->clear();
-                           }}));
-  });
+  writePage(dealer::Exchanges(), dealer::DealerHooks{[this] { return values(); }, [this] {
+                                                       ui_->Edit1->clear();
+                                                       ui_->Edit2->clear();
+                                                     }});
 }
 
 // During a change the window closes once the exchange has ended.

@@ -8,7 +8,7 @@
 
 #include <QShowEvent>
 
-#include "pages/gps/gps_exchange.h"
+#include "pages/gps/gps_description.h"
 #include "pages/gps/gps_input.h"
 #include "ui_tform5.h"
 
@@ -57,17 +57,11 @@ void TForm5::applyRead(const gps::GpsDisplay& display) {
   ui_->t12->setText(display.terminalId);
 }
 
-void TForm5::Button1Click() {
-  runExchange([this] {
-    recorded(GpsWrite(link(), port(), [this] { return values(); }));
-  });
-}
+void TForm5::Button1Click() { writePage(gps::Exchanges(), gps::GpsHooks{[this] { return values(); }, {}}); }
 
 void TForm5::Button2Click() {
-  runExchange([this] {
-    recorded(GpsRead(link(), port(), [this] { return values(); },
-                     [this](const gps::GpsDisplay& d) { applyRead(d); }));
-  });
+  readPage(gps::Exchanges(),
+           gps::GpsHooks{[this] { return values(); }, [this](const gps::GpsDisplay& d) { applyRead(d); }});
 }
 
 }  // namespace pw

@@ -39,8 +39,15 @@ class PageDialog : public DressedDialog {
 
   void setExchangeButtons(const QList<QAbstractButton*>& buttons);
   void runExchange(const std::function<void()>& exchange);
-  // The exchange with its entry in the record.
-  Outcome recorded(const WindowExchange& exchange) { return RunRecorded(context_.record, messages(), exchange); }
+  // The page's write or read, run as runExchange runs it, with its entry in the record.
+  template <typename Page, typename Hooks>
+  void writePage(const Page& page, const Hooks& hooks) {
+    runExchange([&] { recorded(WindowWrite(page, link(), port(), hooks)); });
+  }
+  template <typename Page, typename Hooks>
+  void readPage(const Page& page, const Hooks& hooks) {
+    runExchange([&] { recorded(WindowRead(page, link(), port(), hooks)); });
+  }
 
   Link& link() const { return *context_.link; }
   MessageSink& messages() const { return *context_.messages; }
@@ -51,6 +58,8 @@ class PageDialog : public DressedDialog {
 
  private:
   void linkBusy(bool busy);
+
+  Outcome recorded(const WindowExchange& exchange) { return RunRecorded(context_.record, messages(), exchange); }
 
   PageContext context_;
   QList<QAbstractButton*> exchangeButtons_;

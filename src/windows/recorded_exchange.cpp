@@ -1,9 +1,6 @@
 #include "windows/recorded_exchange.h"
 
-#include "pages/apn/apn_exchange.h"
-#include "pages/boot/boot_exchange.h"
-#include "pages/gps/gps_exchange.h"
-#include "record/entry_from_page.h"
+#include "pages/common/page_description.h"
 #include "record/recorded_exchange.h"
 #include "windows/window_record.h"
 
@@ -23,66 +20,6 @@ class NotingSink : public MessageSink {
  private:
   MessageSink* forward_;
 };
-
-template <typename Hooks>
-using PageRun = Outcome (*)(Link&, MessageSink&, const QString&, const Hooks&);
-
-// The exchange with its values noted as it asks for them.
-template <typename Hooks>
-WindowExchange::Run Asking(Link& link, const QString& port, const Hooks& hooks, PageRun<Hooks> exchange) {
-  return [&link, port, hooks, exchange](MessageSink& messages, const WindowExchange::Note& note) {
-    Hooks noted = hooks;
-    noted.values = [asked = hooks.values, note] {
-      auto values = asked();
-      note(record::PageValues(values));
-      return values;
-    };
-    return exchange(link, messages, port, noted);
-  };
-}
-
-// The exchange with what it reads noted before the window shows it.
-template <typename Hooks>
-WindowExchange::Run Showing(Link& link, const QString& port, const Hooks& hooks, PageRun<Hooks> exchange) {
-  return [&link, port, hooks, exchange](MessageSink& messages, const WindowExchange::Note& note) {
-    Hooks noted = hooks;
-    noted.show = [shown = hooks.show, note](const auto& display) {
-      note(record::PageValues(display));
-      if (shown) shown(display);
-    };
-    return exchange(link, messages, port, noted);
-  };
-}
-
-// The page's read for a backup: the window's values to log in with, nothing
-// shown, no gauge moved, no button touched.
-template <typename Hooks>
-WindowExchange::Run Backup(Link& link, const QString& port, const Hooks& hooks, PageRun<Hooks> read) {
-  Hooks quiet;
-  quiet.values = hooks.values;
-  return Showing(link, port, quiet, read);
-}
-
-WindowExchange Made(const QString& page, Direction direction, const QString& port, WindowExchange::Run run) {
-  WindowExchange x;
-  x.page = page;
-  x.direction = direction;
-  x.port = port;
-  x.run = std::move(run);
-  return x;
-}
-
-template <typename Hooks>
-WindowExchange Write(const QString& page, Link& link, const QString& port, const Hooks& hooks,
-                     PageRun<Hooks> write) {
-  return Made(page, Direction::Write, port, Asking(link, port, hooks, write));
-}
-
-template <typename Hooks>
-WindowExchange Read(const QString& page, Link& link, const QString& port, const Hooks& hooks,
-                    PageRun<Hooks> read) {
-  return Made(page, Direction::Read, port, Showing(link, port, hooks, read));
-}
 
 }  // namespace
 
@@ -114,61 +51,21 @@ Outcome RunRecorded(WindowRecord* record, MessageSink& messages, const WindowExc
   return result.ended.outcome;
 }
 
-WindowExchange MainWrite(Link& link, const QString& port, const mainpage::MainPageHooks& hooks) {
-  WindowExchange x = Write(record::kMainPage, link, port, hooks,
-                                                                           mainpage::WriteMain);
-  x.backup = Backup(link, port, hooks, mainpage::ReadMain);
-  x.refused = [port, values = hooks.values] { return mainpage::WriteRefusal(port, values()).has_value(); };
+namespace window_exchange {
+
+bool BackedUp(const QString& page) {
+  const PageDescription* description = PageDescriptionNamed(page);
+  return description && description->backedUp;
+}
+
+WindowExchange Made(const QString& page, Direction direction, const QString& port) {
+  WindowExchange x;
+  x.page = page;
+  x.direction = direction;
+  x.port = port;
   return x;
 }
 
-WindowExchange MainRead(Link& link, const QString& port, const mainpage::MainPageHooks& hooks) {
-  return Read(record::kMainPage, link, port, hooks, mainpage::ReadMain);
-}
-
-WindowExchange ApnWrite(Link& link, const QString& port, std::function<apn::ApnValues()> values) {
-  const apn::ApnHooks hooks{values, {}};
-  WindowExchange x = Write(record::kApnPage, link, port, hooks, apn::WriteApn);
-  x.backup = Backup(link, port, hooks, apn::ReadApn);
-  x.refused = [port, values] { return apn::WriteRefusal(port, values()).has_value(); };
-  return x;
-}
-
-WindowExchange ApnRead(Link& link, const QString& port, std::function<apn::ApnValues()> values,
-                       std::function<void(const apn::ApnDisplay&)> show) {
-  return Read(record::kApnPage, link, port, apn::ApnHooks{std::move(values), std::move(show)}, apn::ReadApn);
-}
-
-WindowExchange BootWrite(Link& link, const QString& port, std::function<boot::BootValues()> values) {
-  const boot::BootHooks hooks{values, {}};
-  WindowExchange x =
-      Write(record::kBootPage, link, port, hooks, boot::WriteBootMessages);
-  x.backup = Backup(link, port, hooks, boot::ReadBootMessages);
-  x.refused = [port, values] { return boot::WriteRefusal(port, values()).has_value(); };
-  return x;
-}
-
-WindowExchange BootRead(Link& link, const QString& port, std::function<boot::BootValues()> values,
-                        std::function<void(const boot::BootDisplay&)> show) {
-  return Read(record::kBootPage, link, port, boot::BootHooks{std::move(values), std::move(show)},
-              boot::ReadBootMessages);
-}
-
-// The GPS read stores the echo-off command in the radio: it is no backup.
-WindowExchange GpsWrite(Link& link, const QString& port, std::function<gps::GpsValues()> values) {
-  return Write(record::kGpsPage, link, port, gps::GpsHooks{std::move(values), {}},
-                                              gps::WriteGps);
-}
-
-WindowExchange GpsRead(Link& link, const QString& port, std::function<gps::GpsValues()> values,
-                       std::function<void(const gps::GpsDisplay&)> show) {
-  return Read(record::kGpsPage, link, port, gps::GpsHooks{std::move(values), std::move(show)}, gps::ReadGps);
-}
-
-// The dealer password has no read of its own to back up.
-WindowExchange DealerChange(Link& link, const QString& port, const dealer::DealerHooks& hooks) {
-  return Write(record::kDealerPage, link, port, hooks,
-                                                          dealer::ChangeDealerPassword);
-}
+}  // namespace window_exchange
 
 }  // namespace pw

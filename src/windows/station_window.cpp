@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QTextLayout>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -25,6 +27,7 @@
 #include "windows/csv_save_dialog.h"
 #include "windows/enter_key.h"
 #include "windows/fonts.h"
+#include "windows/held_rows_panel.h"
 #include "windows/placement.h"
 
 namespace pw {
@@ -47,6 +50,38 @@ Colours ColoursOf(station::Tile::Tone tone) {
     case T::Bad: return {"#f9d3d0", "#9c1a12"};
   }
   return {"#e8e8e8", "#505050"};
+}
+
+// Line breaks only where a reader would make them: at spaces and after
+// punctuation, never inside a run of letters, digits or characters ("失败"
+// is not split over two lines). A word joiner, which draws nothing, sits
+// between each two such characters.
+QString WholeWords(const QString& text) {
+  const auto inWord = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.'); };
+  QString out;
+  out.reserve(text.size() * 2);
+  for (int i = 0; i < text.size(); ++i) {
+    if (i > 0 && inWord(text[i - 1]) && inWord(text[i]) && !text[i].isLowSurrogate()) out += QChar(0x2060);
+    out += text[i];
+  }
+  return out;
+}
+
+// The height of a line of Chinese in `font`: the characters come from a
+// fallback face whose lines are taller than the font's own metrics say.
+int LineHeight(const QFont& font) {
+  QTextLayout layout(QStringLiteral("等待对讲机失败成功Ag"), font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1e6);
+  layout.endLayout();
+  return std::max(QFontMetrics(font).height(), int(std::ceil(line.height())));
+}
+
+// The label's text, and what a screen reader says of it.
+void Say(QLabel* label, const QString& text) {
+  label->setText(label->wordWrap() ? WholeWords(text) : text);
+  label->setAccessibleDescription(text);
 }
 
 QPushButton* Button(const QString& text, const QString& accessible, QWidget* parent) {
@@ -89,6 +124,12 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   profileEdit_->setPlaceholderText(QStringLiteral("可不选：各行共用的设置"));
   profileLabel->setBuddy(profileEdit_);
   profileButton_ = Button(QStringLiteral("选择…"), QStringLiteral("选择配置文件"), orderBox);
+  auto* dealerLabel = new QLabel(QStringLiteral("经销商密码:"), orderBox);
+  dealerEdit_ = new QLineEdit(orderBox);
+  dealerEdit_->setAccessibleName(QStringLiteral("经销商密码"));
+  dealerEdit_->setEchoMode(QLineEdit::Password);
+  dealerEdit_->setToolTip(QStringLiteral("计划中没有经销商密码的行用它登录对讲机；打开窗口时取自主窗口"));
+  dealerLabel->setBuddy(dealerEdit_);
   counts_ = new QLabel(orderBox);
   counts_->setAccessibleName(QStringLiteral("订单进度"));
   counts_->setWordWrap(true);
@@ -99,7 +140,9 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   orderGrid->addWidget(profileLabel, 1, 0);
   orderGrid->addWidget(profileEdit_, 1, 1);
   orderGrid->addWidget(profileButton_, 1, 2);
-  orderGrid->addWidget(counts_, 2, 0, 1, 3);
+  orderGrid->addWidget(dealerLabel, 2, 0);
+  orderGrid->addWidget(dealerEdit_, 2, 1);
+  orderGrid->addWidget(counts_, 3, 0, 1, 3);
   orderGrid->setColumnStretch(1, 1);
 
   // The ports, and the order's options.
@@ -194,10 +237,14 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   foot->addWidget(lastBox, 2);
   top->addLayout(foot);
 
+  held_ = new HeldRowsPanel(this);
+  top->addWidget(held_);
+
   setTabOrder(planEdit_, planButton_);
   setTabOrder(planButton_, profileEdit_);
   setTabOrder(profileEdit_, profileButton_);
-  setTabOrder(profileButton_, portList_);
+  setTabOrder(profileButton_, dealerEdit_);
+  setTabOrder(dealerEdit_, portList_);
   setTabOrder(portList_, quick_);
   setTabOrder(quick_, scan_);
   setTabOrder(scan_, labelEdit_);
@@ -206,6 +253,7 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   setTabOrder(stopButton_, exportButton_);
   setTabOrder(exportButton_, closeButton_);
   setTabOrder(closeButton_, lastResults_);
+  setTabOrder(lastResults_, held_);
 
   const auto choose = [this](QLineEdit* edit, const QString& caption, const QString& filter) {
     // At the file named, else where the last one was chosen.
@@ -219,7 +267,7 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
     showCounts();
   };
   connect(planButton_, &QPushButton::clicked, this, [this, choose] {
-    choose(planEdit_, QStringLiteral("选择计划文件"), QStringLiteral("计划文件 (*.csv);;所有文件 (*)"));
+    choose(planEdit_, QStringLiteral("选择计划文件"), PlanFileFilter());
   });
   connect(profileButton_, &QPushButton::clicked, this, [this, choose] {
     choose(profileEdit_, QStringLiteral("选择配置文件"), QStringLiteral("配置文件 (*.json);;所有文件 (*)"));
@@ -232,6 +280,10 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   connect(exportButton_, &QPushButton::clicked, this, &StationWindow::exportList);
   connect(labelEdit_, &QLineEdit::returnPressed, this, &StationWindow::labelEntered);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
+  connect(dealerEdit_, &QLineEdit::textEdited, this, [this] { dealerEdited_ = true; });
+  connect(dealerEdit_, &QLineEdit::editingFinished, this, &StationWindow::showCounts);
+  connect(held_, &HeldRowsPanel::confirmRequested, this, &StationWindow::confirmRow);
+  connect(held_, &HeldRowsPanel::releaseRequested, this, &StationWindow::releaseRow);
 
   setRunning(false);
   resize(960, 720);
@@ -239,6 +291,11 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
 }
 
 StationWindow::~StationWindow() {
+  // A 确认 under way reads with the order's hands: it ends first.
+  if (checking_) {
+    checking_->wait();
+    delete checking_;
+  }
   // Stops and waits for the ports before the order they work on goes.
   station_.reset();
   labels_.reset();
@@ -291,6 +348,7 @@ void StationWindow::portsChosen() {
 void StationWindow::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
     if (!running()) {
+      if (!dealerEdited_ && dealerPassword_) dealerEdit_->setText(dealerPassword_());
       fillPorts();
       showCounts();
     }
@@ -308,7 +366,7 @@ void StationWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-QString StationWindow::countsText() const { return counts_->text(); }
+QString StationWindow::countsText() const { return counts_->accessibleDescription(); }
 
 void StationWindow::showCounts() {
   const QString plan = planEdit_->text().trimmed();
@@ -316,33 +374,34 @@ void StationWindow::showCounts() {
   station::PreparedOrder* prepared = prepared_.get();
   if (!running()) {
     exportButton_->setEnabled(false);
+    // A 确认 reads with the order shown meanwhile: it stays until done.
+    if (!checking_) {
+      heldOrder_.reset();
+      prepared_.reset();
+      refreshHeld();
+    }
     if (plan.isEmpty()) {
-      counts_->setText(QStringLiteral("请选择计划文件"));
+      Say(counts_, QStringLiteral("请选择计划文件"));
       return;
     }
-    // What the record says of the order before it starts.
-    station::OrderRequest request{QDir::fromNativeSeparators(plan),
-                                  QDir::fromNativeSeparators(profileEdit_->text().trimmed()),
-                                  dealerPassword_ ? dealerPassword_() : QString(), chosenPorts(),
-                                  quick_->isChecked() ? Timing::Quick : Timing::Fixed};
+    // What the record says of the order before it starts; on every port
+    // listed, any of which 确认 may read a radio on.
     QString error;
-    looked = orders_ ? orders_(request, &error) : nullptr;
+    looked = orders_ ? orders_(request(listedPorts()), &error) : nullptr;
     if (!looked) {
-      counts_->setText(error);
+      Say(counts_, error);
       return;
     }
     prepared = looked.get();
+    if (!checking_) {
+      heldOrder_ = std::move(looked);
+      refreshHeld();
+    }
   }
   // The list comes from the record: there is none to export without it.
   exportButton_->setEnabled(prepared->keepsRecord());
   const station::OrderCounts c = prepared->order().counts();
-  counts_->setText(QStringLiteral("%1：共 %2 行，完成 %3，剩余 %4，失败 %5，待确认 %6")
-                       .arg(QFileInfo(plan).fileName())
-                       .arg(c.rows)
-                       .arg(c.verified)
-                       .arg(c.left())
-                       .arg(c.failed)
-                       .arg(c.held));
+  Say(counts_, QStringLiteral("%1：共 %2 行，%3").arg(QFileInfo(plan).fileName()).arg(c.rows).arg(station::CountsText(c)));
 }
 
 void StationWindow::makeTiles(int count) {
@@ -367,8 +426,11 @@ void StationWindow::makeTiles(int count) {
     t.hint->setAlignment(Qt::AlignCenter);
     for (QLabel* l : {t.port, t.state, t.detail, t.hint}) layout->addWidget(l);
     layout->addStretch(1);
+    // Each caption's whole height, however small the window: a tile is never
+    // squeezed into cutting its words in half.
+    for (QLabel* l : {t.port, t.state, t.hint}) l->setMinimumHeight(LineHeight(l->font()));
     // Room for a message of two lines, so that tiles keep their height as their states change.
-    t.detail->setMinimumHeight(2 * QFontMetrics(t.detail->font()).lineSpacing());
+    t.detail->setMinimumHeight(2 * LineHeight(t.detail->font()));
     t.detail->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     tileGrid_->addWidget(frame, i / columns, i % columns);
     tiles_.append(t);
@@ -388,32 +450,34 @@ void StationWindow::showBoard() {
     const Colours c = ColoursOf(tile.tone);
     w.frame->setStyleSheet(QStringLiteral("QFrame#tile { background: %1; border-radius: 6px; } QLabel { color: %2; background: transparent; }")
                                .arg(QLatin1String(c.background), QLatin1String(c.text)));
-    w.port->setText(ports.value(i));
-    w.state->setText(state);
-    w.detail->setText(tile.detail);
-    w.hint->setText(tile.hint);
+    for (auto [label, text] : {std::pair{w.port, ports.value(i)}, std::pair{w.state, state},
+                               std::pair{w.detail, tile.detail}, std::pair{w.hint, tile.hint}})
+      Say(label, text);
     // A screen reader hears the port and its state as one.
     w.frame->setAccessibleName(QStringLiteral("串口 %1").arg(ports.value(i)));
     w.frame->setAccessibleDescription(QStringList{state, tile.detail, tile.hint}.join(QLatin1Char(' ')).trimmed());
   }
   if (board_) {
-    QString rate = QStringLiteral("每小时 %1 台").arg(board_->perHour());
+    QString rate = board_->rateText();
     if (board_->pausedForRecord() > 0)
       rate += QStringLiteral("  编程记录连接不上：暂停分配，正在重新连接");
-    rate_->setText(rate);
+    Say(rate_, rate);
     lastResults_->clear();
     lastResults_->addItems(board_->lastResults());
   } else {
-    rate_->setText(QStringLiteral("每小时 0 台"));
+    Say(rate_, station::RadioRate::Text(std::nullopt));
   }
+  refreshHeld();
 }
 
 void StationWindow::setRunning(bool on) {
   startButton_->setEnabled(!on);
   stopButton_->setEnabled(on);
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{planEdit_, profileEdit_, planButton_, profileButton_, portList_, quick_, scan_})
+  for (QWidget* w : std::initializer_list<QWidget*>{planEdit_, profileEdit_, planButton_, profileButton_, dealerEdit_,
+                                                    portList_, quick_, scan_})
     w->setEnabled(!on);
+  // The order 确认 reads with is not replaced under it.
+  if (checking_) startButton_->setEnabled(false);
   labelEdit_->setEnabled(on && scan_->isChecked());
   if (!on) labelEdit_->clear();
 }
@@ -429,14 +493,12 @@ void StationWindow::start() {
     if (messages_) messages_->show(QStringLiteral("请至少勾选一个串口"));
     return;
   }
-  station::OrderRequest request{QDir::fromNativeSeparators(planEdit_->text().trimmed()),
-                                QDir::fromNativeSeparators(profileEdit_->text().trimmed()),
-                                dealerPassword_ ? dealerPassword_() : QString(), ports,
-                                quick_->isChecked() ? Timing::Quick : Timing::Fixed};
+  if (checking_) return;
   QString error;
   // Read afresh at each start: what earlier runs verified is in the record,
   // and the order goes on from there.
-  prepared_ = orders_ ? orders_(request, &error) : nullptr;
+  heldOrder_.reset();
+  prepared_ = orders_ ? orders_(request(ports), &error) : nullptr;
   if (!prepared_) {
     if (messages_) messages_->show(QStringLiteral("计划没有开始，没有发送任何数据。\n\n%1").arg(error));
     return;
@@ -444,7 +506,7 @@ void StationWindow::start() {
   if (prepared_->order().allVerified()) {
     showCounts();
     prepared_.reset();
-    status_->setText(QStringLiteral("这个订单的每一行都已写入并校验"));
+    Say(status_, QStringLiteral("这个订单的每一行都已写入并校验"));
     return;
   }
   board_ = std::make_unique<station::StationBoard>(ports, now_);
@@ -464,7 +526,7 @@ void StationWindow::start() {
   connect(station_.get(), &station::Station::finished, this, &StationWindow::stationFinished, Qt::QueuedConnection);
   makeTiles(int(ports.size()));
   setRunning(true);
-  status_->setText(labels_ ? QStringLiteral("运行中：接上对讲机后扫描它的标签（或在“标签”里输入后按回车），写完后取下换下一台。"
+  Say(status_, labels_ ? QStringLiteral("运行中：接上对讲机后扫描它的标签（或在“标签”里输入后按回车），写完后取下换下一台。"
                                             "标签按对讲机接上的先后给出；没有对讲机等待时扫的标签留给下一台接上的对讲机")
                           : QStringLiteral("运行中：把对讲机接到勾选的串口上，写完后取下换下一台"));
   showCounts();
@@ -480,7 +542,7 @@ void StationWindow::stop() {
   if (!running() || station_->stopRequested()) return;
   station_->stop();
   stopButton_->setEnabled(false);
-  status_->setText(QStringLiteral("正在停止：等待正在写入的对讲机写完…"));
+  Say(status_, QStringLiteral("正在停止：等待正在写入的对讲机写完…"));
 }
 
 void StationWindow::stationFinished() {
@@ -495,20 +557,131 @@ void StationWindow::stationFinished() {
   const QString failure = prepared_->recordFailure();
   setRunning(false);
   if (c.left() == 0)
-    status_->setText(QStringLiteral("订单完成：每一行都已写入并校验"));
+    Say(status_, QStringLiteral("订单完成：每一行都已写入并校验"));
   else if (c.held > 0 && c.held == c.left())
-    status_->setText(QStringLiteral("剩余 %1 行写入后没有校验或只写入了一部分，留给各自的对讲机：再接上那些对讲机并按“开始”会接着写入；"
-                                    "对讲机已不在时用 pocwriter-cli release 撤销那一行")
-                         .arg(c.held));
+    Say(status_, QStringLiteral("剩余 %1 行写入后没有校验或只写入了一部分，留给各自的对讲机：再接上那些对讲机并按“开始”会接着写入；"
+                                "对讲机已不在时在“待确认的行”里选中那一行按“放弃”")
+                     .arg(c.held));
   else
-    status_->setText(QStringLiteral("已停止，剩余 %1 行：再按“开始”即从这里继续").arg(c.left()));
+    Say(status_, QStringLiteral("已停止，剩余 %1 行：再按“开始”即从这里继续").arg(c.left()));
   startButton_->setFocus();
+  refreshHeld();
   if (!failure.isEmpty() && messages_) messages_->show(QStringLiteral("编程记录没有保存：%1").arg(failure));
   emit finished();
   if (closeWhenStopped_) {
     closeWhenStopped_ = false;
+    // Every port has returned: no cable carries a write any more.
+    QStringList cables;
+    for (const QString& port : board_->ports()) cables.append(QDir::toNativeSeparators(port));
+    if (messages_) messages_->show(QStringLiteral("每台对讲机都已写完，可以拔下：%1").arg(cables.join(QStringLiteral("、"))));
+    for (QPushButton* b : {closeButton_, exportButton_}) b->setEnabled(true);
+    held_->setLocked(false);
     close();
   }
+}
+
+station::OrderRequest StationWindow::request(const QStringList& ports) const {
+  station::OrderRequest r;
+  r.plan = QDir::fromNativeSeparators(planEdit_->text().trimmed());
+  r.profile = QDir::fromNativeSeparators(profileEdit_->text().trimmed());
+  r.dealerPassword = dealerEdit_->text();
+  r.ports = ports;
+  r.timing = quick_->isChecked() ? Timing::Quick : Timing::Fixed;
+  return r;
+}
+
+QStringList StationWindow::listedPorts() const {
+  QStringList listed;
+  for (int i = 0; i < portList_->count(); ++i) listed.append(portList_->item(i)->data(Qt::UserRole).toString());
+  return listed;
+}
+
+station::PreparedOrder* StationWindow::shownOrder() const {
+  if (running() || !heldOrder_) return prepared_.get();
+  return heldOrder_.get();
+}
+
+void StationWindow::refreshHeld() {
+  station::PreparedOrder* order = shownOrder();
+  if (!order) {
+    held_->setRows({});
+    held_->setPorts({});
+    return;
+  }
+  auto rows = order->heldRows();
+  if (auto* error = std::get_if<record::StoreError>(&rows)) {
+    held_->setRows({});
+    held_->showResult(QStringLiteral("无法读取待确认的行：%1").arg(error->message));
+  } else {
+    held_->setRows(std::get<QList<record::RowClaim>>(rows));
+  }
+  // A running order's cables are its own: 确认 reads on the others.
+  QStringList ports = listedPorts();
+  QStringList busy;
+  if (running()) {
+    for (const QString& port : station_->ports()) ports.removeAll(port);
+    for (int i = 0; board_ && i < board_->tiles().size(); ++i)
+      if (board_->tiles().at(i).tone == station::Tile::Tone::Busy) busy.append(board_->ports().value(i));
+  }
+  held_->setPorts(ports);
+  held_->setBusyPorts(busy);
+}
+
+void StationWindow::confirmRow(int row, const QString& port, const QString& label) {
+  station::PreparedOrder* order = shownOrder();
+  if (!order || checking_ || port.isEmpty()) return;
+  if (running() && station_->ports().contains(port)) {
+    held_->showResult(QStringLiteral("串口 %1 正在批量编程：请选择别的串口，或先停止").arg(port));
+    return;
+  }
+  held_->setWorking(true);
+  held_->showResult(QStringLiteral("正在读取串口 %1 上的对讲机……").arg(port));
+  // Read as a port reads, off the window's thread: the window stays drawn.
+  checking_ = QThread::create([this, order, row, port, label] {
+    const station::RowCheck check = order->checkRow(row, port, label);
+    QMetaObject::invokeMethod(this, [this, check] { rowChecked(check); }, Qt::QueuedConnection);
+  });
+  setRunning(running());
+  checking_->start();
+}
+
+void StationWindow::rowChecked(const station::RowCheck& check) {
+  if (checking_) {
+    checking_->wait();
+    delete checking_;
+    checking_ = nullptr;
+  }
+  held_->setWorking(false);
+  if (!closeWhenStopped_) setRunning(running());
+  // The record has the row as the radio showed it: counted afresh.
+  if (!running()) showCounts();
+  else refreshHeld();
+  held_->showResult(check.message);
+}
+
+void StationWindow::releaseRow(int row) {
+  station::PreparedOrder* order = shownOrder();
+  if (!order || checking_) return;
+  QString account;
+  for (const record::RowClaim& c : held_->rows())
+    if (c.row == row) account = c.account;
+  const QString named = account.isEmpty() ? QStringLiteral("第%1行").arg(row)
+                                          : QStringLiteral("第%1行（账号 %2）").arg(row).arg(account);
+  const QString question =
+      QStringLiteral("放弃%1吗？\n\n只在这台对讲机已不在（丢失、退回、损坏）时放弃：这一行会交给下一台接上的对讲机。"
+                     "如果那台对讲机其实还在并且持有%2，它就会和另一台对讲机用同一个账号。\n\n"
+                     "编程记录会记下是谁、在什么时候放弃的。")
+          .arg(named, account.isEmpty() ? QStringLiteral("这一行") : QStringLiteral("账号 %1").arg(account));
+  const bool yes = askRelease_ ? askRelease_(question)
+                               : QMessageBox::question(this, QStringLiteral("放弃第%1行").arg(row), question,
+                                                       QMessageBox::Yes | QMessageBox::No,
+                                                       QMessageBox::No) == QMessageBox::Yes;
+  if (!yes) return;
+  bool refused = false;
+  const QString said = order->releaseRow(row, &refused);
+  if (!running()) showCounts();
+  else refreshHeld();
+  held_->showResult(said);
 }
 
 void StationWindow::labelEntered() {
@@ -529,11 +702,8 @@ void StationWindow::exportList() {
   std::unique_ptr<station::PreparedOrder> looked;
   station::PreparedOrder* order = prepared_.get();
   if (!running()) {
-    station::OrderRequest request{plan, QDir::fromNativeSeparators(profileEdit_->text().trimmed()),
-                                  dealerPassword_ ? dealerPassword_() : QString(), chosenPorts(),
-                                  quick_->isChecked() ? Timing::Quick : Timing::Fixed};
     QString error;
-    looked = orders_ ? orders_(request, &error) : nullptr;
+    looked = orders_ ? orders_(request(chosenPorts()), &error) : nullptr;
     if (!looked) {
       if (messages_) messages_->show(QStringLiteral("无法导出清单。\n\n%1").arg(error));
       return;
@@ -575,14 +745,21 @@ void StationWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
+  // Asked once: the window closes as soon as the writes have ended.
+  if (closeWhenStopped_) return;
   const bool stopIt =
       askClose_ ? askClose_()
                 : QMessageBox::question(this, QStringLiteral("批量编程"),
                                         QStringLiteral("订单正在运行。停止并关闭窗口吗？\n正在写入的对讲机会先写完。")) ==
                       QMessageBox::Yes;
-  if (!stopIt) return;
+  if (!stopIt || !running()) return;
   closeWhenStopped_ = true;
   stop();
+  // Shown until the last write has ended: the dealer unplugs nothing before.
+  for (QPushButton* b : {startButton_, stopButton_, closeButton_, exportButton_}) b->setEnabled(false);
+  labelEdit_->setEnabled(false);
+  held_->setLocked(true);
+  Say(status_, QStringLiteral("正在写完……：正在写入的对讲机写完后窗口自动关闭，在那之前不要拔下写码线"));
 }
 
 }  // namespace pw

@@ -25,8 +25,11 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QThread;
 
 namespace pw {
+
+class HeldRowsPanel;
 
 // A port of the main window's list, with what the system says of its adapter.
 struct StationPort {
@@ -42,7 +45,8 @@ class StationWindow : public QDialog {
 
   // The ports offered, asked afresh each time the window is shown while idle.
   void setPorts(std::function<QList<StationPort>()> ports) { ports_ = std::move(ports); }
-  // The main window's dealer password, asked at each start.
+  // The main window's dealer password: what the window's own field
+  // 经销商密码 starts from each time it is shown, until the dealer changes it there.
   void setDealerPassword(std::function<QString()> password) { dealerPassword_ = std::move(password); }
   // The timing the quick timing box starts with (the setting link/timing).
   void setDefaultTiming(Timing timing);
@@ -50,6 +54,8 @@ class StationWindow : public QDialog {
   void setClock(std::function<qint64()> now) { now_ = std::move(now); }
   // Asked when the window is closed while the order runs; true: stop and close.
   void setCloseQuestion(std::function<bool()> ask) { askClose_ = std::move(ask); }
+  // Asked before 放弃 gives a held row up (the question as shown); true: give it up.
+  void setReleaseQuestion(std::function<bool(const QString& question)> ask) { askRelease_ = std::move(ask); }
   // Where the file buttons ask for a file (a test answers for the user).
   void setFileChooser(std::function<QString(const QString& caption, const QString& filter)> choose) {
     chooseFile_ = std::move(choose);
@@ -73,6 +79,7 @@ class StationWindow : public QDialog {
   // The ports ticked.
   QStringList chosenPorts() const;
   QString countsText() const;
+  HeldRowsPanel* heldRows() const { return held_; }
 
  public slots:
   void start();
@@ -100,6 +107,17 @@ class StationWindow : public QDialog {
   void makeTiles(int count);
   // A line typed or scanned into the label field: to the radio waiting for it.
   void labelEntered();
+  // The order as the window's fields ask for it, on these ports.
+  station::OrderRequest request(const QStringList& ports) const;
+  // Every port listed, ticked or not: 确认 may read a radio on any of them.
+  QStringList listedPorts() const;
+  // The order the held rows come from: the running one, else the plan as the
+  // record has it now.
+  station::PreparedOrder* shownOrder() const;
+  void refreshHeld();
+  void confirmRow(int row, const QString& port, const QString& label);
+  void rowChecked(const station::RowCheck& check);
+  void releaseRow(int row);
   QString askForExportFile(const QString& suggested);
 
   station::OrderSource orders_;
@@ -108,12 +126,15 @@ class StationWindow : public QDialog {
   std::function<QString()> dealerPassword_;
   std::function<qint64()> now_;
   std::function<bool()> askClose_;
+  std::function<bool(const QString&)> askRelease_;
   std::function<QString(const QString&, const QString&)> chooseFile_;
   FileFolder folder_;
   std::function<QString(const QString&)> chooseExportFile_;
 
   QLineEdit* planEdit_;
   QLineEdit* profileEdit_;
+  QLineEdit* dealerEdit_;
+  bool dealerEdited_ = false;  // typed here: no longer follows the main window's
   QPushButton* planButton_;
   QPushButton* profileButton_;
   QLabel* counts_;
@@ -140,6 +161,7 @@ class StationWindow : public QDialog {
   QLabel* rate_;
   QLabel* status_;
   QListWidget* lastResults_;
+  HeldRowsPanel* held_;
 
   std::unique_ptr<station::PreparedOrder> prepared_;
   std::unique_ptr<station::Station> station_;
@@ -147,6 +169,11 @@ class StationWindow : public QDialog {
   // The labels of the running order when 扫码 is ticked; kept past the
   // station, whose ports ask it until they return.
   std::unique_ptr<station::LabelDesk> labels_;
+  // The plan as the record has it while no order runs: its held rows.
+  std::unique_ptr<station::PreparedOrder> heldOrder_;
+  // A 确认 reading a radio, on a thread of its own.
+  QThread* checking_ = nullptr;
+  // Closed while running: the writes in progress finish, then it closes.
   bool closeWhenStopped_ = false;
 };
 

@@ -17,6 +17,7 @@
 #include "app/start_order.h"
 #include "cli/programming_names.h"
 #include "main_window_fixture.h"
+#include "programming/files/csv.h"
 #include "programming/run/plan_order.h"
 #include "station/order_record.h"
 #include "support/plugged_cables.h"
@@ -139,7 +140,8 @@ TEST_F(StationWindowTest, RadiosArrivingAtDifferentTimesGetOneRowEachAndTheirTil
     EXPECT_TRUE(Tile(*w, port).endsWith(QStringLiteral("账号 ") + account)) << Tile(*w, port).toStdString();
   }
   EXPECT_TRUE(w->countsText().contains(QStringLiteral("完成 3，剩余 0，失败 0"))) << w->countsText().toStdString();
-  EXPECT_EQ(w->board()->perHour(), 3);
+  // The rate is over the last ten minutes: three radios done in them.
+  EXPECT_EQ(w->board()->perHour(), 18);
   EXPECT_EQ(w->board()->lastResults().size(), 3);
   EXPECT_TRUE(w->board()->lastResults().first().contains(QStringLiteral("成功：账号 ")));
   // Recorded as the command line records it: the backup, then the write, under each row.
@@ -290,20 +292,20 @@ TEST_F(StationWindowTest, LabelsGoToTheRadiosInTheOrderFoundAndTheListIsExported
     EXPECT_EQ(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions())
         << "the list of accounts is readable by others";
 #endif
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QRegularExpression("\\r?\\n"), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("row,label,account,ip,port,station,time,outcome,passwords")))
-        << lines[0].toStdString();
-    for (const QString& line : lines.mid(1)) {
-      const QStringList cells = line.split(QLatin1Char(','));
-      ASSERT_EQ(cells.size(), 9) << line.toStdString();
+    const QList<programming::CsvRecord> lines = programming::ParseCsv(programming::DecodeCsvText(f.readAll()));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].fields, (QStringList{"行号", "标签", "账号", "IP地址", "串口", "编程站", "时间", "结果", "密码"}));
+    for (const programming::CsvRecord& record : lines.mid(1)) {
+      const QStringList& cells = record.fields;
+      const std::string line = cells.join(',').toStdString();
+      ASSERT_EQ(cells.size(), 9) << line;
       const QString account = cells[2];
-      EXPECT_EQ(cells[0], QString::number(account.toInt() - 1000)) << line.toStdString();
-      EXPECT_EQ(cells[1], labelOfAccount.value(account)) << line.toStdString();
-      EXPECT_EQ(cells[3], QStringLiteral("10.1.2.3")) << line.toStdString();
-      EXPECT_EQ(cells[5], QStringLiteral("工位1")) << line.toStdString();
-      EXPECT_EQ(cells[7], QStringLiteral("verified")) << line.toStdString();
-      EXPECT_EQ(cells[8], QString()) << "a password went into the customer's list: " << line.toStdString();
+      EXPECT_EQ(cells[0], QString::number(account.toInt() - 1000)) << line;
+      EXPECT_EQ(cells[1], labelOfAccount.value(account)) << line;
+      EXPECT_EQ(cells[3], QStringLiteral("10.1.2.3")) << line;
+      EXPECT_EQ(cells[5], QStringLiteral("工位1")) << line;
+      EXPECT_EQ(cells[7], QStringLiteral("已校验")) << line;
+      EXPECT_EQ(cells[8], QString()) << "a password went into the customer's list: " << line;
     }
   }
   EXPECT_FALSE(labelEdit->isEnabled());

@@ -60,6 +60,72 @@ TEST_F(TypingTest, DotAndEnterMoveOn) {
   EXPECT_EQ(focused(), field("t5"));
 }
 
+// The address typed in one go, dots and all, as a dealer types it. A "." right
+// after a full number moved the focus on is the separator already passed: it
+// is dropped. The first key typed into a field showing "0" replaces the "0".
+TEST_F(TypingTest, AnAddressTypedInOneGoLandsInItsFourFields) {
+  const struct {
+    const char* name;
+    QStringList before;  // t1..t4
+    bool clickFirst;     // into t1 with the mouse, else tabbed in (its text selected)
+    const char* typed;
+    QStringList after;
+  } cases[] = {
+      {"clicked into the first 0", {"0", "0", "0", "0"}, true, "121.40.12.34", {"121", "40", "12", "34"}},
+      {"emptied first", {"", "", "", ""}, true, "192.168.1.10", {"192", "168", "1", "10"}},
+      {"short numbers and zeros", {"0", "0", "0", "0"}, true, "10.0.0.1", {"10", "0", "0", "1"}},
+      // A carried "." must not let its release pass the full "168" on.
+      {"over full numbers", {"121", "168", "1", "1"}, false, "121.168.255.1", {"121", "168", "255", "1"}},
+      {"no dots at all", {"0", "0", "0", "0"}, true, "1921680017", {"192", "168", "001", "7"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const char* names[] = {"t1", "t2", "t3", "t4"};
+    for (int i = 0; i < 4; ++i) field(names[i])->setText(c.before[i]);
+    field("t5")->clear();
+    field("t6")->setFocus(Qt::MouseFocusReason);
+    if (c.clickFirst) {
+      QTest::mouseClick(field("t1"), Qt::LeftButton);
+      ASSERT_EQ(focused(), field("t1"));
+      ASSERT_EQ(field("t1")->selectedText(), "") << "a click places the caret";
+    } else {
+      field("t1")->setFocus(Qt::TabFocusReason);
+      field("t1")->selectAll();
+    }
+    Type(QString::fromLatin1(c.typed));
+    QStringList after;
+    for (const char* name : names) after << field(name)->text();
+    EXPECT_EQ(after, c.after);
+    EXPECT_EQ(field("t5")->text(), "") << "nothing spills into the account";
+    EXPECT_EQ(focused(), field("t4"));
+    EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('|').toStdString();
+  }
+}
+
+// The "." is dropped only as the very next key, and the "0" is replaced only
+// by the first key after the focus came: what is typed after that keeps the
+// rules as ever.
+TEST_F(TypingTest, OnlyTheFirstKeyIsTreatedAsTheDealerMeantIt) {
+  field("t1")->clear();
+  field("t1")->setFocus(Qt::MouseFocusReason);
+  Type("192");
+  ASSERT_EQ(focused(), field("t2"));
+  Type("..");
+  EXPECT_EQ(field("t2")->text(), "0");
+  EXPECT_EQ(focused(), field("t3")) << "a second dot is a dot of its own";
+
+  field("t4")->setText("0");
+  QTest::mouseClick(field("t4"), Qt::LeftButton);
+  Type("05");
+  EXPECT_EQ(field("t4")->text(), "05") << "the typed 0 is the dealer's, not the field's";
+
+  field("t3")->setText("0");
+  QTest::mouseClick(field("t3"), Qt::LeftButton);
+  Key(Qt::Key_End);
+  Type("\b7");
+  EXPECT_EQ(field("t3")->text(), "7");
+}
+
 TEST_F(TypingTest, AWholeSelectedNumberIsTypedOverWithoutMovingOn) {
   const struct {
     const char* typed;

@@ -43,12 +43,12 @@ TEST(BatchOverPseudoTerminals, OneBadLoginDoesNotStopTheOtherRadios) {
   QList<QStringList> rows;
   for (const CsvRecord& r : ParseCsv(DecodeCsvText(f.readAll()))) rows.append(r.fields);
   ASSERT_EQ(rows.size(), 5);
-  EXPECT_EQ(rows[1].mid(0, 4), (QStringList{"1", ports[0], "ok", msg::kWriteOk}));
-  EXPECT_EQ(rows[2].mid(0, 4), (QStringList{"2", ports[1], "login-failed", msg::kLoginFailed}));
-  EXPECT_EQ(rows[3].mid(0, 4), (QStringList{"3", ports[2], "ok", msg::kWriteOk}));
+  EXPECT_EQ(rows[1].mid(0, 5), (QStringList{"1", ports[0], "ok", "成功", msg::kWriteOk}));
+  EXPECT_EQ(rows[2].mid(0, 5), (QStringList{"2", ports[1], "login-failed", "登录失败", msg::kLoginFailed}));
+  EXPECT_EQ(rows[3].mid(0, 5), (QStringList{"3", ports[2], "ok", "成功", msg::kWriteOk}));
   EXPECT_EQ(rows[4].mid(0, 3), (QStringList{"4", ports[3], "port-error"}));
-  EXPECT_TRUE(rows[4][3].startsWith(msg::kPortInUse + " 原因：")) << rows[4][3].toStdString();
-  EXPECT_TRUE(rows[4][3].contains(ports[3])) << rows[4][3].toStdString();
+  EXPECT_TRUE(rows[4][4].startsWith(msg::kPortInUse + " 原因：")) << rows[4][4].toStdString();
+  EXPECT_TRUE(rows[4][4].contains(ports[3])) << rows[4][4].toStdString();
 
   EXPECT_EQ(radios[0].radio().memory().mid(0x20, 3), QByteArray("\x02" "a1"));
   EXPECT_EQ(radios[2].radio().memory().mid(0x20, 3), QByteArray("\x02" "a3"));

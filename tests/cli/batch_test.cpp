@@ -41,10 +41,10 @@ TEST_F(Batch, EveryRadioIsProgrammedWithItsRowAndAFailingOneIsReported) {
   const QList<QStringList> report = Report(Path("plan-report.csv"));
   ASSERT_EQ(report.size(), 3);
   // A row's message is the last page's: all went well, the last page said so.
-  EXPECT_EQ(report[0].mid(0, 4), (QStringList{"1", "A", "ok", "APN设置: " + msg::kWriteOk}));
-  EXPECT_EQ(report[1].mid(0, 4), (QStringList{"2", "B", "login-failed", "主设置: " + msg::kLoginFailed}));
+  EXPECT_EQ(report[0].mid(0, 5), (QStringList{"1", "A", "ok", "成功", "APN设置: " + msg::kWriteOk}));
+  EXPECT_EQ(report[1].mid(0, 5), (QStringList{"2", "B", "login-failed", "登录失败", "主设置: " + msg::kLoginFailed}));
   EXPECT_EQ(report[2].mid(0, 3), (QStringList{"3", "C", "ok"}));
-  EXPECT_FALSE(report[0][4].isEmpty());
+  EXPECT_FALSE(report[0][5].isEmpty());
 
   // The radios hold their own rows' accounts; B kept its factory memory.
   EXPECT_EQ(radios["A"].memory().mid(0x20, 5), QByteArray("\x04" "1001"));
@@ -116,10 +116,11 @@ TEST_F(Batch, AStopEndsTheRowInProgressAfterItsStepAndBeginsNoOther) {
     const QList<QStringList> report = Report(t.Path("plan-report.csv"));
     ASSERT_EQ(report.size(), 3);
     EXPECT_EQ(report[0][2], c.word);
-    EXPECT_TRUE(report[0][3].contains(c.says)) << report[0][3].toStdString();
+    EXPECT_TRUE(report[0][4].contains(c.says)) << report[0][4].toStdString();
     for (int row : {1, 2}) {
       EXPECT_EQ(report[row][2], "interrupted");
-      EXPECT_EQ(report[row][3], QStringLiteral("已中断：收到 Ctrl+C（SIGINT），没有开始"));
+      EXPECT_EQ(report[row][3], "已中断");
+      EXPECT_EQ(report[row][4], QStringLiteral("已中断：收到 Ctrl+C（SIGINT），没有开始"));
     }
   }
 }
@@ -147,7 +148,7 @@ TEST_F(Batch, AStopOnOnePortEndsEveryRowWithALineInTheReport) {
   if (b != "interrupted") {
     EXPECT_TRUE(settingsSent) << b.toStdString();
   }
-  for (int row : {2, 3}) EXPECT_EQ(report[row].mid(2, 2), (QStringList{"interrupted", "已中断：收到 SIGTERM，没有开始"}));
+  for (int row : {2, 3}) EXPECT_EQ(report[row].mid(2, 3), (QStringList{"interrupted", "已中断", "已中断：收到 SIGTERM，没有开始"}));
 }
 
 // The signal ends the wait for the operator between rounds: the rows of the

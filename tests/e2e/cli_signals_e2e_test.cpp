@@ -199,7 +199,7 @@ TEST_F(CliSignals, CtrlCWhileABatchWaitsForTheOperatorEndsItWithItsReport) {
   const QStringList lines = QString::fromUtf8(written.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 3) << err.toStdString();
   EXPECT_TRUE(lines[1].startsWith(QStringLiteral("1,%1,ok,").arg(pty.devicePath()))) << lines[1].toStdString();
-  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("2,,interrupted,已中断：收到 Ctrl+C（SIGINT），没有开始")))
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("2,,interrupted,已中断,已中断：收到 Ctrl+C（SIGINT），没有开始")))
       << lines[2].toStdString();
 }
 

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+
 #include <csignal>
 #include <functional>
 #include <map>
@@ -409,15 +410,17 @@ class Bench {
     if (csv.startsWith(QChar(0xFEFF))) csv.remove(0, 1);
     QStringList lines = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(lines.takeFirst().startsWith(QStringLiteral("row,label,account,ip,port,station,time,outcome")));
+    // Every cell is quoted; none of this list holds a comma or a quote.
+    const auto cellsOf = [](const QString& line) { return line.mid(1, line.size() - 2).split(QStringLiteral("\",\"")); };
+    EXPECT_TRUE(cellsOf(lines.takeFirst()).join(',').startsWith(QStringLiteral("行号,标签,账号,IP地址,串口,编程站,时间,结果")));
     std::map<QString, QString> listed;  // account -> outcome
     for (const QString& line : lines) {
-      const QStringList cells = line.split(QLatin1Char(','));
+      const QStringList cells = cellsOf(line);
       ASSERT_GE(cells.size(), 8) << line.toStdString();
       EXPECT_EQ(cells[0], QString::number(rowOfAccount(cells[2]))) << line.toStdString();
       EXPECT_FALSE(listed.count(cells[2])) << "listed twice: " << line.toStdString();
       listed[cells[2]] = cells[7];
-      if (cells[7] == QLatin1String("verified")) {
+      if (cells[7] == QStringLiteral("已校验")) {
         EXPECT_EQ(onRadios(cells[2]), 1u) << "listed verified, on no radio: " << line.toStdString();
       }
     }
@@ -425,8 +428,8 @@ class Bench {
       if (rowOfAccount(account) == 0) continue;
       ASSERT_TRUE(listed.count(account)) << account.toStdString() << " is on " << radios.front() << ", unlisted\n"
                                          << csv.toStdString();
-      EXPECT_EQ(listed[account], verified(rowOfAccount(account)) ? QStringLiteral("verified")
-                                                                 : QStringLiteral("unverified"));
+      EXPECT_EQ(listed[account], verified(rowOfAccount(account)) ? QStringLiteral("已校验")
+                                                                 : QStringLiteral("待确认"));
     }
   }
 

@@ -59,8 +59,8 @@ TEST(Layout, PositionsAndReplyLengthsAreTheOnesOnTheWire) {
   };
   const Length lengths[] = {
       {"main", mainpage::layout::kRead, mainpage::kReplyLength, 136},
-      {"APN", apn::layout::kRead, apn::kReplyLength, 136},
-      {"boot", boot::layout::kRead, boot::kReplyLength, 84},
+      {"APN", apn::layout::kRead, apn::layout::kRead.replyLength(), 136},
+      {"boot", boot::layout::kRead, boot::layout::kRead.replyLength(), 84},
       {"GPS", gps::layout::kRead, gps::kReplyLength, 136},
       {"dealer", dealer::layout::kRead, dealer::kReplyLength, 24},
   };

@@ -98,11 +98,11 @@ TEST(Report, OneLinePerRowWithWhatTheRadioGotAndABomForSpreadsheets) {
                                     {3, "", kExitOk, "", QDateTime(), {}}});
   ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
   EXPECT_EQ(QString::fromUtf8(csv.mid(3)),
-            "row,port,result,message,time,ip,account,switch,apn-name,boot1,boot2,gps-address,gps-port,device-id,"
+            "row,port,result,结果,message,time,ip,account,switch,apn-name,boot1,boot2,gps-address,gps-port,device-id,"
             "terminal-id\r\n"
-            "1,/dev/ttyUSB0,ok,写入成功!,2024-05-01T09:30:00,10.0.0.1,1001,on,cmnet,,,,,,\r\n"
-            "2,/dev/ttyUSB1,login-failed,\"请检查, 密码\",2024-05-01T09:30:00,,,,,,,1.2.3.4,80,D1,T1\r\n"
-            "3,,not-run,,,,,,,,,,,,\r\n");
+            "1,/dev/ttyUSB0,ok,成功,写入成功!,2024-05-01T09:30:00,10.0.0.1,1001,on,cmnet,,,,,,\r\n"
+            "2,/dev/ttyUSB1,login-failed,登录失败,\"请检查, 密码\",2024-05-01T09:30:00,,,,,,,1.2.3.4,80,D1,T1\r\n"
+            "3,,not-run,未运行,,,,,,,,,,,,\r\n");
 }
 
 TEST(Report, GoesNextToThePlanByDefault) {

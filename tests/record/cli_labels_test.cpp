@@ -191,9 +191,9 @@ TEST_P(Labels, HistoryFiltersByLabelAndListsAnOrderForItsCustomer) {
   QList<QStringList> rows;
   for (const CsvRecord& r : ParseCsv(DecodeCsvText(io.stdoutText.toUtf8()))) rows.append(r.fields);
   ASSERT_EQ(rows.size(), 3) << io.stdoutText.toStdString();
-  EXPECT_EQ(rows[0], (QStringList{"row", "label", "account", "ip", "port", "station", "time", "outcome", "passwords"}));
+  EXPECT_EQ(rows[0], (QStringList{"行号", "标签", "账号", "IP地址", "串口", "编程站", "时间", "结果", "密码"}));
   EXPECT_EQ(rows[1].mid(0, 6), (QStringList{"1", odd, "1001", "10.1.2.3", "/dev/ttyUSB9", "柜台2"}));
-  EXPECT_EQ(rows[1][7], "verified");
+  EXPECT_EQ(rows[1][7], "已校验");
   EXPECT_EQ(rows[1][8], "") << "a password without --with-passwords";
   EXPECT_EQ(rows[2].mid(0, 3), (QStringList{"2", "L2", "1002"}));
 

@@ -201,19 +201,24 @@ TEST_F(RecordCli, HistoryListsNewestFirstAndShowsPasswordsOnlyWhenAsked) {
   ASSERT_EQ(Exec({"history"}), kExitOk) << io.stderrText.toStdString();
   QStringList lines = io.stdoutText.split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 4);
-  EXPECT_TRUE(lines[0].contains("1002") && lines[0].contains("write")) << lines[0].toStdString();
+  // Read by the dealer: Chinese words; the CSV and JSON keep the record's words for scripts.
+  EXPECT_TRUE(lines[0].contains("1002") && lines[0].contains("写入 已校验")) << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].contains("备份 已读取")) << lines[1].toStdString();
+  for (const char* english : {"write", "backup", "verified"}) EXPECT_FALSE(io.stdoutText.contains(english)) << english;
   EXPECT_FALSE(io.stdoutText.contains("secretpw"));
 
   ASSERT_EQ(Exec({"history", "--account", "1001", "--csv"}), kExitOk);
   lines = io.stdoutText.split("\r\n", Qt::SkipEmptyParts);
   // The header and the write: the backup before it found a new radio without an account.
   EXPECT_EQ(lines.size(), 2) << io.stdoutText.toStdString();
+  EXPECT_TRUE(lines[1].contains(",write,verified,")) << lines[1].toStdString();
   EXPECT_FALSE(io.stdoutText.contains("secretpw"));
 
   const int restricted = io.restrictCalls;
   ASSERT_EQ(Exec({"history", "--port", kOther, "--json", "--with-passwords"}), kExitOk);
   EXPECT_GT(io.restrictCalls, restricted);
   EXPECT_FALSE(io.stdoutText.contains(kPort));
+  EXPECT_TRUE(io.stdoutText.contains("\"outcome\": \"verified\"")) << io.stdoutText.toStdString();
 
   EXPECT_EQ(Exec({"history", "--since", "yesterday"}), kExitUsage);
   ASSERT_EQ(Exec({"history", "--purge-before", QDate::currentDate().addDays(1).toString(Qt::ISODate)}), kExitOk);

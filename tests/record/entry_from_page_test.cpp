@@ -2,6 +2,11 @@
 // apart and only where a restore needs them.
 #include <gtest/gtest.h>
 
+#include "pages/apn/apn_description.h"
+#include "pages/boot/boot_description.h"
+#include "pages/dealer/dealer_description.h"
+#include "pages/gps/gps_description.h"
+#include "pages/main/main_description.h"
 #include "record/entry_from_page.h"
 
 namespace pw::record {
@@ -18,8 +23,8 @@ bool Holds(const Values& values, const QString& text) {
 struct PageCase {
   const char* name;
   QString page;
-  Values written;  // PageValues of a write with every password kSecret
-  Values read;     // PageValues of a read that found kSecret in every password
+  Values written;  // what a write with every password kSecret
+  Values read;     // what a read that found kSecret in every password
   QStringList secretKeys;
 };
 
@@ -39,14 +44,14 @@ std::vector<PageCase> Pages() {
   mainRead.password = kSecret;
   mainRead.dealerPassword = kSecret;
   return {
-      {"Main", kMainPage, PageValues(main), PageValues(mainRead), {"password"}},
-      {"Apn", kApnPage, PageValues(apn::ApnValues{kSecret, "cmnet", kSecret}),
-       PageValues(apn::ApnDisplay{"cmnet", kSecret}), {"password"}},
-      {"Boot", kBootPage, PageValues(boot::BootValues{kSecret, "欢迎", ""}), PageValues(boot::BootDisplay{"欢迎", ""}),
+      {"Main", kMainPage, mainpage::Exchanges().given(main), mainpage::Exchanges().found(mainRead).values, {"password"}},
+      {"Apn", kApnPage, apn::Exchanges().given(apn::ApnValues{kSecret, "cmnet", kSecret}),
+       apn::Exchanges().found(apn::ApnDisplay{"cmnet", kSecret}).values, {"password"}},
+      {"Boot", kBootPage, boot::Exchanges().given(boot::BootValues{kSecret, "欢迎", ""}), boot::Exchanges().found(boot::BootDisplay{"欢迎", ""}).values,
        {}},
-      {"Gps", kGpsPage, PageValues(gps::GpsValues{kSecret, "gps.example", "7018", "13800000000", "T1"}),
-       PageValues(gps::GpsDisplay{"gps.example", "7018", "13800000000", "T1"}), {}},
-      {"Dealer", kDealerPage, PageValues(dealer::DealerValues{kSecret, kSecret}), {}, {"newPassword"}},
+      {"Gps", kGpsPage, gps::Exchanges().given(gps::GpsValues{kSecret, "gps.example", "7018", "13800000000", "T1"}),
+       gps::Exchanges().found(gps::GpsDisplay{"gps.example", "7018", "13800000000", "T1"}).values, {}},
+      {"Dealer", kDealerPage, dealer::Exchanges().given(dealer::DealerValues{kSecret, kSecret}), {}, {"newPassword"}},
   };
 }
 
@@ -91,8 +96,8 @@ TEST(EntryFromPage, MainValuesAsProfilesWriteThem) {
   EXPECT_EQ(written.value("switch"), "on");
   EXPECT_FALSE(written.contains("dealerPassword"));
   mainpage::MainDisplay unknownSwitch;
-  EXPECT_FALSE(PageValues(unknownSwitch).contains("switch")) << "a switch byte other than 0 or 1";
-  EXPECT_EQ(PageValues(unknownSwitch).value("ip"), "") << "an IP text that did not decode";
+  EXPECT_FALSE(mainpage::Exchanges().found(unknownSwitch).values.contains("switch")) << "a switch byte other than 0 or 1";
+  EXPECT_EQ(mainpage::Exchanges().found(unknownSwitch).values.value("ip"), "") << "an IP text that did not decode";
 }
 
 TEST(EntryFromPage, TheAccountIsTheMainPagesAndTheOriginIsKept) {

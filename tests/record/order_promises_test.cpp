@@ -166,45 +166,47 @@ TEST_P(Orders, TwoStationsShareOneOrderAndEachEndsOnceItIsDone) {
   EXPECT_EQ(writers, (QSet<QString>{"柜台1", "柜台2"}));
 }
 
-// An order whose profile lacks the APN password: every radio gets its main
-// page verified and is refused at the APN, which the radio holds no valid
-// password for. Run again with the profile mended and those radios still on
-// their cables, each gets its own row's APN and nothing more, and the fresh
-// radios get the rows nobody holds.
+// An order whose first radios stop answering once their main page is
+// verified: each holds part of its row, nothing of the APN sent. Run again
+// with those radios answering and still on their cables, each gets its own
+// row's APN and nothing more, and the fresh radios get the rows nobody holds.
 TEST_P(Orders, APartlyWrittenOrderGoesOnWithEachRadiosOwnRowAndFreshRadiosGetTheFreeOnes) {
   const QString plan =
       File("plan.csv", "account,password,apn-name\n3001,p1,apn-one\n3002,p2,apn-two\n3003,p3,apn-three\n"
                        "3004,p4,apn-four\n");
-  const QString lacking = File("lacking.json", R"({"format": "pocwriter-profile", "version": 1,
-      "main": {"ip": "10.1.2.3", "switch": "on"}})");
+  // From the write frame: its acknowledgement and the read-back, well before the APN's login.
+  constexpr qint64 kVerified = 1500;
   const QString mended = File("mended.json", R"({"format": "pocwriter-profile", "version": 1,
       "main": {"ip": "10.1.2.3", "switch": "on"}, "apn": {"password": "apn-secret"}})");
   sim::Radio r1, r2, r3, r4;
   {
     Cables cables;
-    // Each port's clock when its radio got its account; stopped once both
-    // have had time to be refused at the APN.
+    // Each port's clock when its radio got its account; the radio falls
+    // silent once its main page is verified, and the run is stopped once
+    // both have had time to fail at the APN.
     qint64 aSeen = -1, bSeen = -1;
     std::atomic<int> refused{0};
     cables.onTurn = [&](const QString& port, qint64 now, sim::Radio* attached) {
       qint64* seen = port == "A" && attached == &r1 ? &aSeen : port == "B" && attached == &r2 ? &bSeen : nullptr;
       if (!seen || AccountOf(*attached).isEmpty() || *seen == -2) return;
       if (*seen < 0) *seen = now;
+      if (now - *seen >= kVerified) attached->faults().silent = true;
       if (now - *seen < 8000) return;
       *seen = -2;
       if (++refused == 2) stop::Request(SIGTERM);
     };
     cables.plug("A", {&r1, 0});
     cables.plug("B", {&r2, 4000});
-    profile = lacking;
+    profile = mended;
     EXPECT_EQ(Run(io, cables, Watch(plan, "report.csv")), kExitBatchFailed) << io.stderrText.toStdString();
     for (sim::Radio* r : {&r1, &r2}) {
       EXPECT_EQ(cables.settingsFrames(r), 1) << "the main page only";
       EXPECT_TRUE(CountedAt(*r, apn::layout::kName).isEmpty()) << "nothing of the APN was sent";
     }
-    EXPECT_TRUE(OnPort(io, "A", "为空：APN密码")) << io.stderrText.toStdString();
+    EXPECT_TRUE(OnPort(io, "A", "APN设置")) << io.stderrText.toStdString();
   }
   stop::Clear();
+  for (sim::Radio* r : {&r1, &r2}) r->faults().silent = false;
   const QMap<QString, int> rowOf{{"3001", 1}, {"3002", 2}, {"3003", 3}, {"3004", 4}};
   const QStringList apnOf{QString(), "apn-one", "apn-two", "apn-three", "apn-four"};
   const QString firstHeld = AccountOf(r1), secondHeld = AccountOf(r2);

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "record/export.h"
 #include "station/customer_list.h"
 
 namespace pw::station {
@@ -125,7 +126,7 @@ TEST(CustomerListTest, EveryRowARadioHoldsIsListedWhateverHappenedToItsEntries) 
   EXPECT_EQ(lines[2].row, 3);
   EXPECT_TRUE(lines[2].partial);
   EXPECT_EQ(lines[2].pages, QStringList{QStringLiteral("main")});
-  EXPECT_TRUE(CustomerListCsv(lines).contains(",partial,"));
+  EXPECT_TRUE(CustomerListCsv(lines).contains(QStringLiteral(",\"部分写入\",").toUtf8()));
   EXPECT_TRUE(CustomerListLine(lines[2]).contains(QStringLiteral("已写入：main")));
 }
 
@@ -140,8 +141,9 @@ TEST(CustomerListTest, WritersKeepALabelOneInertCellAndPasswordsOnlyWhereGiven) 
   const QByteArray bytes = CustomerListCsv({line});
   EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "a spreadsheet would not know it as UTF-8";
   const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
-  EXPECT_EQ(lines[0], QStringLiteral("row,label,account,ip,port,station,time,outcome,passwords"));
-  EXPECT_EQ(lines[1], QStringLiteral("1,\"'=IMEI \"\"86\"\",01\",1001,,,,2026-03-01T08:00:00.000Z,verified,"));
+  EXPECT_EQ(lines[0], QStringLiteral("\"行号\",\"标签\",\"账号\",\"IP地址\",\"串口\",\"编程站\",\"时间\",\"结果\",\"密码\""));
+  EXPECT_EQ(lines[1], QStringLiteral("\"1\",\"'=IMEI \"\"86\"\",01\",\"1001\",\"\",\"\",\"\",\"%1\",\"已校验\",\"\"")
+                          .arg(record::LocalTimeText(kT0)));
 
   ListLine withPassword = line;
   withPassword.passwords = {{QStringLiteral("password"), QStringLiteral("pw")}};

@@ -143,6 +143,22 @@ TEST(Order, SettledOnceNothingCanHappenWithoutTheDealer) {
   EXPECT_EQ(order.counts().left(), 1);
 }
 
+// 完成, 剩余 and 待确认 share the rows out: a held, partly written or
+// refused row waits for the dealer, not in 剩余; 失败 counts failed radios.
+TEST(Order, TheCountsShareTheRowsOutAndCountFailedRadios) {
+  Order order(Rows(6));
+  order.setState(1, RowState::Verified);
+  order.setState(2, RowState::Held);
+  order.setState(3, RowState::Partial);
+  order.take();  // row 4, being written
+  order.ended(4, RowEnd::Refused);
+  order.take();  // row 5 now, its radio fails with nothing written
+  order.ended(5, RowEnd::NothingWritten);
+  order.radioFailed();  // a radio that refused the dealer password, no row taken
+  EXPECT_EQ(CountsText(order.counts()), QStringLiteral("完成 1，剩余 2，失败 3，待确认 3"));
+  EXPECT_EQ(order.counts().left(), 5) << "rows not verified, whatever waits for them";
+}
+
 record::Entry Written(int row, const QString& page, record::Outcome outcome,
                       record::Kind kind = record::Kind::Write) {
   record::Entry e;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QSet>
 #include <atomic>
 #include <limits>
 
 #include "station/port_run.h"
+#include "station/radio_label.h"
 
 namespace pw::station {
 namespace {
@@ -33,35 +35,62 @@ class ScriptedHands : public PortHands {
 
   Look look(const QStringList&) override {
     looks.append(now);
+    scan();
     if (now >= cutAt) {
       // The stop comes in and cuts the look short: nobody heard, whoever is there.
       stop_ = true;
       return {};
     }
+    // The echo-off goes out as the look begins, the login as it ends.
+    const Visit* atStart = present();
     now += kLookMs;
+    if (now >= end_) stop_ = true;
     const Visit* v = present();
     if (!v) return {};
     Look found;
+    if (refusing.contains(v->name)) {
+      found.answer = Look::Answer::Refused;
+      found.loginRefused = true;
+      found.message = QStringLiteral("密码错误");
+      return found;
+    }
     found.answer = Look::Answer::Read;
     found.account = accounts_.value(v->name);
+    found.echoHeard = atStart != nullptr;
     return found;
   }
   Written write(const OrderRow& row, const std::function<void(const QString&)>& step) override {
     step(QStringLiteral("step"));
     Visit* v = present();
     writes.append({now, v ? v->name : QString()});
+    labelsWritten.append({v ? v->name : QString(), label_});
     now += kWriteMs;
-    if (v && end != RowEnd::NothingWritten) accounts_[v->name] = row.account;
-    return {v ? end : RowEnd::NothingWritten, {}, row.donePages};
+    const RowEnd e = v ? endOf.value(v->name, end) : RowEnd::NothingWritten;
+    if (v && e != RowEnd::NothingWritten) accounts_[v->name] = row.account;
+    return {e, {}, row.donePages};
   }
   void wait(int ms) override {
     if (done) doneWhileWanted.append(done());
     now += ms;
+    scan();
     if (now >= end_) {
       stop_ = true;
       if (done) doneOnceStopped = done();
     }
   }
+  void useLabel(const QString& label) override { label_ = label; }
+  void failedRadio(const QString& label, const QString&) override {
+    const Visit* v = present();
+    labelsFailed.append({v ? v->name : QString(), label});
+  }
+
+  // Labels the scanner gives the desk at these times.
+  LabelDesk* desk = nullptr;
+  QList<std::pair<qint64, QString>> scans;
+  QMap<QString, RowEnd> endOf;  // by radio; others end as `end`
+  QSet<QString> refusing;       // radios that take none of the dealer passwords
+  QList<std::pair<QString, QString>> labelsWritten;  // radio, the label its write was for
+  QList<std::pair<QString, QString>> labelsFailed;   // radio, the label of its failure without a row
   void endWaitsWhen(std::function<bool()> d) override { done = std::move(d); }
 
   std::function<bool()> done;
@@ -80,7 +109,11 @@ class ScriptedHands : public PortHands {
       if (v.from <= now && now < v.until) return &v;
     return nullptr;
   }
+  void scan() {
+    while (desk && !scans.isEmpty() && scans.first().first <= now) desk->give(scans.takeFirst().second);
+  }
   QList<Visit> visits_;
+  QString label_;
   QMap<QString, QString> accounts_;  // what each radio holds
   qint64 end_;
   std::atomic<bool>& stop_;
@@ -220,6 +253,111 @@ TEST(PortRun, ALookCutShortByTheStopDoesNotSayTheRadioHasGone) {
   ASSERT_EQ(hands.writes.size(), 1);
   ASSERT_GE(news.size(), 2);
   EXPECT_EQ(news.mid(news.size() - 2), (QList<PortNews::What>{PortNews::What::WaitingGone, PortNews::What::Stopped}));
+}
+
+// A fresh radio that failed shows what a fresh radio put on in its place
+// shows: the port finds the newcomer by the cable's silence as it came,
+// however soon after the failed one it was swapped in.
+TEST(PortRun, ARadioSwappedInSoonAfterAFailedOneIsFoundWithinALookOfItsArrival) {
+  const struct {
+    const char* what;
+    qint64 gapMs;  // the cable empty between the two radios
+  } cases[] = {
+      {"swapped with the cable empty 1 s", 1000},
+      {"swapped with the cable empty a look's time", kLookMs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Order order(Rows(2));
+    std::atomic<bool> stop{false};
+    // r1 fails at its first write (about 300 ms in, written by 2300 ms);
+    // it is taken off 1 s later.
+    const qint64 off = kLookMs + kWriteMs + 1000;
+    ScriptedHands hands({{"r1", 0, off}, {"r2", off + c.gapMs, 1000000}}, 60000, stop);
+    hands.endOf.insert(QStringLiteral("r1"), RowEnd::NothingWritten);
+    PortRun(0, order, hands, {}, stop).run();
+    ASSERT_EQ(hands.writes.size(), 2);
+    EXPECT_EQ(hands.writes[1].second, QStringLiteral("r2"));
+    EXPECT_LE(hands.writes[1].first - (off + c.gapMs), 1000 + 2 * kLookMs) << "found later than the look after its arrival";
+    EXPECT_EQ(order.state(1), RowState::Verified) << "the failed radio's row goes to the next radio";
+    EXPECT_EQ(order.counts().failed, 1);
+  }
+}
+
+// What the counts say after each way a radio fails: 失败 counts the radio,
+// whether or not it got a row; its row goes back to 剩余 or waits in 待确认.
+TEST(PortRun, EachFailedRadioCountsOnceAndItsRowWhereItStands) {
+  const struct {
+    const char* what;
+    bool refusesLogin;
+    RowEnd end;
+    int failed, remaining, pending;
+    PortNews::What told;
+  } cases[] = {
+      {"a wrong dealer password: no row taken", true, RowEnd::Verified, 1, 2, 0, PortNews::What::LoginRefused},
+      {"nothing written: its row goes back", false, RowEnd::NothingWritten, 1, 2, 0, PortNews::What::Failed},
+      {"refused by the record: its row waits for the dealer", false, RowEnd::Refused, 1, 1, 1, PortNews::What::Failed},
+      {"written, not verified: held, not a failed radio", false, RowEnd::Unverified, 0, 1, 1, PortNews::What::Unverified},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Order order(Rows(2));
+    std::atomic<bool> stop{false};
+    ScriptedHands hands({{"r1", 0, 1000000}}, 20000, stop);
+    if (c.refusesLogin) hands.refusing.insert(QStringLiteral("r1"));
+    hands.end = c.end;
+    QList<PortNews::What> news;
+    PortRun(0, order, hands, [&](const PortNews& n) { news.append(n.what); }, stop).run();
+    const OrderCounts counts = order.counts();
+    EXPECT_EQ(counts.failed, c.failed);
+    EXPECT_EQ(counts.remaining(), c.remaining);
+    EXPECT_EQ(counts.pending(), c.pending);
+    EXPECT_EQ(counts.verified + counts.remaining() + counts.pending(), counts.rows);
+    EXPECT_TRUE(news.contains(c.told));
+    EXPECT_EQ(news.count(PortNews::What::LoginRefused) + news.count(PortNews::What::Failed), c.failed)
+        << "a radio left on its cable is counted once";
+  }
+}
+
+// The dealer's day: r1's label scanned twice by mistake, r2 fails after its
+// own label, r3 swapped in half a second after it and not scanned yet. Each label
+// stays with the radio it was scanned for; r3 waits for its own.
+TEST(PortRun, LabelsStayWithTheRadioTheyWereScannedFor) {
+  const struct {
+    const char* what;
+    bool r2RefusesLogin;
+  } cases[] = {
+      {"r2's write fails", false},
+      {"r2 refuses the dealer password", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Order order(Rows(3));
+    LabelDesk desk;
+    std::atomic<bool> stop{false};
+    ScriptedHands hands({{"r1", 0, 8000}, {"r2", 9000, 20000}, {"r3", 20500, 1000000}}, 60000, stop);
+    hands.desk = &desk;
+    // L1 twice as r1 is found, L2 as r2 is, L3 long after r3 was put on.
+    hands.scans = {{100, "L1"}, {200, "L1"}, {9500, "L2"}, {40000, "L3"}};
+    hands.endOf.insert(QStringLiteral("r2"), RowEnd::NothingWritten);
+    if (c.r2RefusesLogin) hands.refusing.insert(QStringLiteral("r2"));
+    PortRunOptions options;
+    options.labels = &desk;
+    QList<PortNews> news;
+    PortRun(0, order, hands, [&](const PortNews& n) { news.append(n); }, stop, options).run();
+    QList<std::pair<QString, QString>> written{{"r1", "L1"}};
+    if (!c.r2RefusesLogin) written.append(std::pair<QString, QString>("r2", "L2"));
+    written.append(std::pair<QString, QString>("r3", "L3"));
+    EXPECT_EQ(hands.labelsWritten, written);
+    if (c.r2RefusesLogin)
+      EXPECT_EQ(hands.labelsFailed, (QList<std::pair<QString, QString>>{{"r2", "L2"}}));
+    EXPECT_EQ(desk.takeNotes().size(), 1) << "the double scan is said";
+    bool r3Waited = false;
+    for (const PortNews& n : news)
+      if (n.what == PortNews::What::WaitingLabel) r3Waited = true;
+    EXPECT_TRUE(r3Waited);
+    EXPECT_EQ(order.counts().failed, 1);
+  }
 }
 
 }  // namespace

@@ -74,5 +74,59 @@ TEST(LabelDeskTest, ALabelGivenInThisRunToOneAccountIsRefusedAnotherUntilForgott
   EXPECT_FALSE(desk.bind(label, QStringLiteral("1002")));
 }
 
+// A label scanned again while its first scan waits, or while the radio it
+// went to is on its cable, is ignored with a note; once that radio has gone
+// the label may come again (the same radio put back on).
+TEST(LabelDeskTest, ADoubleScanIsIgnoredWithANote) {
+  const struct {
+    const char* what;
+    bool takenFirst, radioGone, ignored;
+  } cases[] = {
+      {"the first scan still waits", false, false, true},
+      {"its radio is on its cable", true, false, true},
+      {"its radio has gone", true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LabelDesk desk;
+    EXPECT_TRUE(desk.give(QStringLiteral("L1")).isEmpty());
+    if (c.takenFirst) {
+      ASSERT_EQ(desk.take(0), QStringLiteral("L1"));
+      EXPECT_EQ(desk.labelOn(0), QStringLiteral("L1"));
+    }
+    if (c.radioGone) desk.gone(0);
+    const QString note = desk.give(QStringLiteral("L1"));
+    EXPECT_EQ(!note.isEmpty(), c.ignored);
+    if (c.ignored) {
+      EXPECT_TRUE(note.contains(QStringLiteral("扫了两次"))) << note.toStdString();
+      EXPECT_EQ(desk.takeNotes(), QStringList{note});
+    }
+    EXPECT_EQ(desk.waitingLabels().size(), c.takenFirst && c.ignored ? 0 : 1);
+    // The next radio found gets the label scanned for it, never the duplicate.
+    desk.give(QStringLiteral("L2"));
+    if (c.takenFirst) {
+      EXPECT_EQ(desk.take(1), c.ignored ? QStringLiteral("L2") : QStringLiteral("L1"));
+    }
+  }
+}
+
+// What the window shows of the queue: each label waiting and the port whose
+// radio will get it, and the radios still waiting for one.
+TEST(LabelDeskTest, TheQueueSaysWhichRadioEachLabelGoesTo) {
+  LabelDesk desk;
+  // Radios found on ports 3 and 1, then three labels scanned.
+  desk.take(3);
+  desk.take(1);
+  EXPECT_EQ(desk.waitingRadios(), (QList<int>{3, 1}));
+  for (const char* label : {"A", "B", "C"}) desk.give(QString::fromLatin1(label));
+  const QList<LabelDesk::Waiting> waiting = desk.waitingLabels();
+  ASSERT_EQ(waiting.size(), 3);
+  EXPECT_EQ(waiting[0].label, QStringLiteral("A"));
+  EXPECT_EQ(waiting[0].port, 3);
+  EXPECT_EQ(waiting[1].port, 1);
+  EXPECT_EQ(waiting[2].port, -1) << "no radio waits for it: the next one found";
+  EXPECT_TRUE(desk.waitingRadios().isEmpty());
+}
+
 }  // namespace
 }  // namespace pw::station

@@ -36,6 +36,9 @@ TEST(StationBoard, EachNewsShowsItsStateWithTheRowAndWhatTheDealerNeeds) {
       {News(W::Failed, 0, {}, "密码错误"), T::Bad, "失败", "密码错误"},
       {News(W::Unverified, 4, {}, "未校验"), T::Bad, "失败", "第4行  未校验"},
       {News(W::NoRowLeft), T::Waiting, "没有可分配的行", "等待其他串口的结果"},
+      {News(W::LoginRefused, 0, {}, "请检查串口与对讲机是否连接或者经销商密码错误!"), T::Bad, "失败",
+       "经销商密码不对，对讲机没有登录，没有写入"},
+      {News(W::NoPort, 0, {}, "没有这个串口（COM9）"), T::Bad, "没有这个串口", "没有这个串口（COM9）"},
   };
   for (const auto& c : cases) {
     StationBoard board({"A"}, [] { return qint64(0); });
@@ -72,19 +75,51 @@ TEST(StationBoard, AResultStaysUntilTheRadioIsGoneAndThroughAStop) {
   EXPECT_EQ(board.verifiedSinceStart(), 1);
 }
 
-TEST(StationBoard, RadiosPerHourCountThisStartsVerifiedRadios) {
-  qint64 now = 1'000'000;
-  StationBoard board({"A", "B"}, [&now] { return now; });
+// The rate is said once three radios are done, over the radios of the last
+// ten minutes: a first radio done early, or four cables finishing together,
+// never make it leap.
+TEST(StationBoard, RadiosPerHourAreSaidOnceThreeAreDoneOverTheLastMinutes) {
+  const qint64 min = 60 * 1000;
+  const struct {
+    const char* what;
+    QList<qint64> doneAt;  // minutes after the start, each a verified radio
+    qint64 now;            // minutes after the start
+    QString rate;
+  } cases[] = {
+      {"none yet", {}, 1, "每小时 — 台"},
+      {"one radio after a few seconds", {0}, 1, "每小时 — 台"},
+      {"two", {1, 2}, 2, "每小时 — 台"},
+      {"three in three minutes", {1, 2, 3}, 3, "每小时 60 台"},
+      {"four cables finishing together, twice", {1, 1, 1, 1, 2, 2, 2, 2}, 2, "每小时 240 台"},
+      {"only the last ten minutes count", {1, 2, 3, 4, 15, 16, 17, 18, 19, 20}, 20, "每小时 36 台"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qint64 now = 1'000'000;
+    const qint64 start = now;
+    StationBoard board({"A"}, [&now] { return now; });
+    board.started();
+    for (qint64 at : c.doneAt) {
+      now = start + at * min;
+      board.take(News(W::Verified, 1, "1001"));
+    }
+    board.take(News(W::AlreadyDone, 2, "1002"));  // not written by this start
+    board.take(News(W::Failed, 3, {}, "x"));
+    now = start + c.now * min;
+    EXPECT_EQ(board.rateText(), c.rate);
+  }
+}
+
+TEST(StationBoard, ANewStartCountsTheRateAnew) {
+  qint64 now = 0;
+  StationBoard board({"A"}, [&now] { return now; });
   board.started();
-  EXPECT_EQ(board.perHour(), 0);
-  board.take(News(W::Verified, 1, "1001"));
-  board.take(News(W::AlreadyDone, 2, "1002"));  // not written by this start
-  board.take(News(W::Failed, 3, {}, "x"));
-  now += 20 * 60 * 1000;  // a third of an hour
-  EXPECT_EQ(board.perHour(), 3);
-  board.started();  // a new start counts anew
+  for (int i = 0; i < 3; ++i) board.take(News(W::Verified, i + 1, "x"));
   now += 60 * 1000;
-  EXPECT_EQ(board.perHour(), 0);
+  EXPECT_EQ(board.perHour(), 180);
+  board.started();
+  now += 60 * 1000;
+  EXPECT_EQ(board.rateText(), "每小时 — 台");
 }
 
 TEST(StationBoard, TheLastResultsAreNewestFirstWithTimePortAndRow) {

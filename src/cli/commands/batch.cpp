@@ -11,8 +11,9 @@
 #include "cli/run/watch.h"
 #include "host/setup_check.h"
 #include "link/stop_request.h"
-#include "programming/files/csv.h"
+#include "programming/files/sheet.h"
 #include "programming/files/files.h"
+#include "programming/files/order_check.h"
 #include "programming/files/plan.h"
 #include "programming/interruption.h"
 #include "record/port_device.h"
@@ -36,13 +37,13 @@ bool PlanHoldsPasswords(const QList<PlanRow>& rows) {
 int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
   const QString reportPath = cl.reportPath.isEmpty() ? DefaultReportPath(cl.planPath) : cl.reportPath;
   if (auto e = CheckOutputFiles(cl, {{reportPath, QStringLiteral("报告文件")}})) return Fail(io, e->code, e->message);
-  QByteArray planBytes;
-  QString error;
-  if (!LoadFile(cl.planPath, QStringLiteral("计划文件"), &planBytes, &error))
-    return Fail(io, kExitFileError, error);
-  auto plan = ParsePlan(DecodeCsvText(planBytes));
+  PlanReading reading;
+  if (!cl.planEncoding.isEmpty()) reading.sheet.encoding = *TextEncodingNamed(cl.planEncoding);
+  reading.sheet.sheetName = cl.planSheet;
+  bool unreadable = false;
+  auto plan = LoadPlan(cl.planPath, reading, &unreadable);
   if (auto* message = std::get_if<QString>(&plan))
-    return Fail(io, kExitRefused, QStringLiteral("计划文件 %1：%2").arg(cl.planPath, *message));
+    return Fail(io, unreadable ? kExitFileError : kExitRefused, ShownFileLines(*message));
   const QList<PlanRow> rows = std::get<QList<PlanRow>>(plan);
   if (PlanHoldsPasswords(rows) && host::ReadableByOthers(cl.planPath))
     io.err(QStringLiteral("警告：计划文件 %1 含有密码，其他用户也能读取，建议改为仅所有者可读（chmod 600）\n")
@@ -58,33 +59,24 @@ int Batch(const CommandLine& cl, Io& io, const LinkFactory& links) {
   if (auto* e = std::get_if<SourceError>(&prepared)) return Fail(io, e->code, e->message);
   Prepared& p = std::get<Prepared>(prepared);
 
-  // Every row is checked before the first radio is touched: a plan with a
-  // value no radio can take is fixed first, not found out halfway.
-  QList<BatchJob> jobs;
-  bool refused = false;
-  QList<int> numbers;
+  // The whole order is checked before the first radio is touched, and before
+  // any port is opened: a plan with a value no radio can take, or a settings
+  // file that leaves a page short of a field, is fixed first, not found out
+  // halfway.
+  OrderInput order;
+  order.planPath = cl.planPath;
+  order.rows = rows;
+  order.profilePath = cl.profilePath;
+  order.profile = profile;
+  order.sources = p.sources;
+  order.dealerPassword = io.defaultDealerPassword();
+  order.port = cl.ports.first();
+  const OrderCheck checked = CheckOrder(order);
+  for (const QString& problem : checked.texts()) io.err(problem + QLatin1Char('\n'));
+  if (!checked.ok()) return Fail(io, checked.code(), QStringLiteral("计划未执行，没有发送任何数据"));
+  const QList<BatchJob>& jobs = checked.jobs;
   QList<Profile> written;
-  for (const PlanRow& row : rows) {
-    BatchJob job{row.number, ComposeValues(profile, p.sources, row.values, std::nullopt),
-                 ComposeDealerPassword(p.sources, row.dealerPassword, profile, io.defaultDealerPassword())};
-    QStringList fields;
-    const QString refusal = CheckValues(job.values, cl.ports.first(), job.dealerPassword, &fields);
-    if (!refusal.isEmpty()) {
-      QString where = QStringLiteral("第%1行（文件第%2行").arg(row.number).arg(row.line);
-      const QString column = fields.isEmpty() ? QString() : PlanColumn(row, fields.first());
-      if (!column.isEmpty()) where += QStringLiteral("，列 %1").arg(column);
-      io.err(QStringLiteral("%1）：%2\n").arg(where, refusal));
-      refused = true;
-    }
-    numbers.append(row.number);
-    written.append(job.values);
-    jobs.append(job);
-  }
-  for (const QString& repeated : RepeatedIdentities(numbers, written)) {
-    io.err(repeated + QLatin1Char('\n'));
-    refused = true;
-  }
-  if (refused) return Fail(io, kExitRefused, QStringLiteral("计划未执行，没有发送任何数据"));
+  for (const BatchJob& job : jobs) written.append(job.values);
 
   auto chosen = ChooseRecord(cl, io);
   if (auto* r = std::get_if<RecordRefusal>(&chosen)) return Fail(io, r->code, r->message);
@@ -141,8 +133,14 @@ void DeclareBatch(host::HelpingParser& p) {
       "按计划文件写入多台对讲机，每行一台；各串口并行，每个串口一次一台。\n"
       "行数多于串口时，每批写完后等待换机（按回车继续）。报告CSV列出每行的结果。"));
   p.addPositionalArgument(QStringLiteral("计划.csv"),
-                          QStringLiteral("每行一台对讲机；首行为列名（字段选项名，如 account、password，"
-                                         "以及 dealer-password），非空单元格覆盖配置文件"));
+                          QStringLiteral("CSV 或 Excel 工作簿（.xlsx），每行一台对讲机；首行为列名：窗口中的字段名"
+                                         "（账号、密码、APN名称……，经销商密码）或字段选项名（account、password……，"
+                                         "dealer-password），其他列（序号、使用人、备注）不写入对讲机，列入客户清单；"
+                                         "非空单元格覆盖配置文件"));
+  p.addOption({QStringLiteral("encoding"), QStringLiteral("计划文件（CSV）的编码无法确定时用它：utf-8 或 gbk"),
+               QStringLiteral("编码")});
+  p.addOption({QStringLiteral("sheet"), QStringLiteral("计划文件为 Excel 工作簿时读这个工作表（默认第一个）"),
+               QStringLiteral("工作表")});
   p.addOption({QStringLiteral("ports"), QStringLiteral("并行使用的串口，用逗号隔开"), QStringLiteral("端口,...")});
   p.addOption({QStringLiteral("report"), QStringLiteral("报告CSV（默认：计划文件名加 -report）"),
                QStringLiteral("文件")});
@@ -159,7 +157,7 @@ Mistake FillBatch(const host::HelpingParser& p, CommandLine& cl) {
   if (auto mistake = TakeFieldOptions(p, cl)) return mistake;
   if (auto mistake = OneSourcePerSecret(cl)) return mistake;
   const QStringList positional = p.positionalArguments();
-  if (positional.size() != 1) return QStringLiteral("需要一个计划文件（CSV）");
+  if (positional.size() != 1) return QStringLiteral("需要一个计划文件（CSV 或 .xlsx）");
   cl.planPath = positional.first();
   for (const QString& list : p.values(QStringLiteral("ports")))
     for (const QString& port : list.split(QLatin1Char(',')))
@@ -172,6 +170,10 @@ Mistake FillBatch(const host::HelpingParser& p, CommandLine& cl) {
   cl.noPause = p.isSet(QStringLiteral("no-pause"));
   cl.watch = p.isSet(QStringLiteral("watch"));
   cl.scan = p.isSet(QStringLiteral("scan"));
+  cl.planEncoding = p.value(QStringLiteral("encoding"));
+  cl.planSheet = p.value(QStringLiteral("sheet"));
+  if (!cl.planEncoding.isEmpty() && !TextEncodingNamed(cl.planEncoding))
+    return QStringLiteral("--encoding 应为 utf-8 或 gbk");
   if (cl.scan && !cl.watch) return QStringLiteral("--scan 只能与 --watch 一起使用");
   return std::nullopt;
 }

@@ -9,7 +9,7 @@
 #include "cli/files/settings_text.h"
 #include "cli/programming_names.h"
 #include "programming/fields.h"
-#include "programming/files/csv.h"
+#include "programming/files/sheet.h"
 #include "programming/files/files.h"
 #include "programming/files/plan.h"
 #include "programming/value_excerpt.h"
@@ -50,39 +50,65 @@ std::variant<QList<record::Claim>, record::StoreError> Pending(record::Store& st
   return out;
 }
 
+// The plan as a command reads it: --encoding and --sheet decide what the
+// file leaves open.
+std::variant<QList<PlanRow>, QString> ReadPlan(const CommandLine& cl, const QString& path) {
+  PlanReading reading;
+  if (!cl.planEncoding.isEmpty()) reading.sheet.encoding = *TextEncodingNamed(cl.planEncoding);
+  reading.sheet.sheetName = cl.planSheet;
+  return LoadPlan(path, reading);
+}
+
 // The passwords each row of the plan gives (the record keeps none it
-// wrote); a message when the plan cannot be read.
-std::variant<QMap<int, record::Values>, QString> PlanPasswords(const QString& planPath) {
-  QByteArray bytes;
-  QString error;
-  if (!LoadFile(planPath, QStringLiteral("计划文件"), &bytes, &error)) return error;
-  auto plan = ParsePlan(DecodeCsvText(bytes));
-  if (auto* message = std::get_if<QString>(&plan)) return QStringLiteral("计划文件 %1：%2").arg(planPath, *message);
-  QMap<int, record::Values> out;
-  for (const PlanRow& row : std::get<QList<PlanRow>>(plan))
+// wrote), and the sheet's own columns; a message when the plan cannot be read.
+struct PlanCells {
+  QMap<int, record::Values> passwords;
+  station::SheetColumns sheet;
+};
+std::variant<PlanCells, QString> ReadPlanCells(const CommandLine& cl) {
+  auto plan = ReadPlan(cl, cl.orderPlan);
+  if (auto* message = std::get_if<QString>(&plan)) return *message;
+  PlanCells out;
+  for (const PlanRow& row : std::get<QList<PlanRow>>(plan)) {
+    if (!row.sheetColumns.isEmpty()) out.sheet.insert(row.number, row.sheetColumns);
     for (auto page = row.values.pages.cbegin(); page != row.values.pages.cend(); ++page)
       for (auto field = page.value().cbegin(); field != page.value().cend(); ++field) {
         const Field* f = FieldByKey(page.key(), field.key());
-        if (f && f->secret() && !out[row.number].contains(field.key())) out[row.number].insert(field.key(), field.value());
+        if (f && f->secret() && !out.passwords[row.number].contains(field.key()))
+          out.passwords[row.number].insert(field.key(), field.value());
       }
+  }
   return out;
 }
 
-// history --order: the customer's list of that plan's order.
+// history --order: the customer's list of that plan's order. The plan is read
+// for its sheet's own columns, and for its passwords when they are wanted; a
+// plan no longer there still gives the list the record holds.
 int ListOrder(const CommandLine& cl, Io& io, record::Store& store) {
-  QMap<int, record::Values> passwords;
-  if (cl.withPasswords) {
-    auto read = PlanPasswords(cl.orderPlan);
-    if (auto* message = std::get_if<QString>(&read)) return Fail(io, kExitFileError, *message);
-    passwords = std::get<QMap<int, record::Values>>(read);
+  PlanCells cells;
+  auto read = ReadPlanCells(cl);
+  if (auto* message = std::get_if<QString>(&read)) {
+    if (cl.withPasswords) return Fail(io, kExitFileError, ShownFileLines(*message));
+    io.err(QStringLiteral("警告：%1（清单中没有计划文件自己的列）\n").arg(ShownFileLines(*message)));
+  } else {
+    cells = std::get<PlanCells>(read);
+    if (!cl.withPasswords) cells.passwords.clear();
   }
-  auto listed = station::CustomerListOf(store, cl.orderPlan, passwords);
+  auto listed = station::CustomerListOf(store, cl.orderPlan, cells.passwords, cells.sheet);
   if (auto* e = std::get_if<record::StoreError>(&listed)) return Fail(io, kExitNotRecorded, e->message);
   const QList<station::ListLine>& lines = std::get<QList<station::ListLine>>(listed);
   QString error;
+  if (!cl.outputPath.isEmpty()) {
+    const auto document = station::CustomerListFile(lines, cl.outputPath, &error);
+    if (!document) return Fail(io, kExitFileError, error);
+    if (!SaveFile(cl.outputPath, *document, &error)) return Fail(io, kExitFileError, error);
+    io.err(QStringLiteral("已导出 %1 台对讲机的清单到 %2\n").arg(lines.size()).arg(cl.outputPath));
+    return kExitOk;
+  }
   if (cl.withPasswords && !io.restrictOutputToOwner(&error)) return Fail(io, kExitFileError, error);
+  // The byte order mark goes out whether standard output is a terminal or a file.
   if (cl.json) io.out(QString::fromUtf8(station::CustomerListJson(lines)));
-  else if (cl.csv) io.out(QString::fromUtf8(station::CustomerListCsv(lines)));
+  else if (cl.csv) io.out(QChar(0xFEFF) + QString::fromUtf8(station::CustomerListCsv(lines).mid(3)));  // fromUtf8 drops the mark
   else
     for (const station::ListLine& l : lines) io.out(PrintableText(station::CustomerListLine(l)) + QLatin1Char('\n'));
   if (lines.isEmpty()) io.err(QStringLiteral("编程记录中没有这个计划写入的对讲机：%1\n").arg(cl.orderPlan));
@@ -171,8 +197,16 @@ void DeclareHistory(host::HelpingParser& p) {
                QStringLiteral("标签")});
   p.addOption({QStringLiteral("order"),
                QStringLiteral("列出这个计划文件（batch --watch 写过的订单）给客户的清单：每台对讲机一行，"
-                              "含行号、标签、账号、IP、串口、工位、时间和结果；加 --with-passwords 时列出计划文件中的密码"),
+                              "含行号、标签、账号、IP、串口、工位、时间、结果和计划文件自己的列（如序号、使用人）；加 --with-passwords 时列出计划文件中的密码"),
                QStringLiteral("计划.csv")});
+  p.addOption({{QStringLiteral("o"), QStringLiteral("output")},
+               QStringLiteral("与 --order 一起使用：清单写入这个文件（仅所有者可读），.xlsx 为 Excel 工作簿，否则为CSV"),
+               QStringLiteral("文件")});
+  p.addOption({QStringLiteral("encoding"),
+               QStringLiteral("与 --order 一起使用：计划文件（CSV）的编码无法确定时用它，utf-8 或 gbk"),
+               QStringLiteral("编码")});
+  p.addOption({QStringLiteral("sheet"), QStringLiteral("与 --order 一起使用：计划文件为 Excel 工作簿时读这个工作表（默认第一个）"),
+               QStringLiteral("工作表")});
   p.addOption({QStringLiteral("port"), QStringLiteral("只列出这个串口的记录"), QStringLiteral("端口")});
   p.addOption({QStringLiteral("since"), QStringLiteral("只列出这一天（含）以后的记录，如 2026-03-01"),
                QStringLiteral("日期")});
@@ -193,7 +227,16 @@ Mistake FillHistory(const host::HelpingParser& p, CommandLine& cl) {
   cl.json = p.isSet(QStringLiteral("json"));
   cl.csv = p.isSet(QStringLiteral("csv"));
   cl.withPasswords = p.isSet(QStringLiteral("with-passwords"));
+  cl.outputPath = value("output");
+  cl.planEncoding = value("encoding");
+  cl.planSheet = value("sheet");
   if (cl.json && cl.csv) return QStringLiteral("--json 与 --csv 只能用一个");
+  if (!cl.planEncoding.isEmpty() && !TextEncodingNamed(cl.planEncoding))
+    return QStringLiteral("--encoding 应为 utf-8 或 gbk");
+  if (cl.orderPlan.isEmpty() && (!cl.outputPath.isEmpty() || !cl.planEncoding.isEmpty() || !cl.planSheet.isEmpty()))
+    return QStringLiteral("-o、--encoding 和 --sheet 只能与 --order 一起使用");
+  if (!cl.outputPath.isEmpty() && (cl.json || cl.csv))
+    return QStringLiteral("-o 按文件名决定格式（.xlsx 或 .csv），不能与 --json、--csv 一起使用");
   for (const char* option : {"since", "purge-before"}) {
     if (!p.isSet(QLatin1String(option))) continue;
     const auto date = DateOption(value(option));
@@ -216,7 +259,7 @@ Mistake FillHistory(const host::HelpingParser& p, CommandLine& cl) {
 const Subcommand kHistoryCommand{
     QStringLiteral("history"),
     {QStringLiteral("history [--account 账号] [--label 标签] [--port 端口] [--since 日期] [--json|--csv] [--with-passwords]"),
-     QStringLiteral("history --order 计划.csv [--json|--csv] [--with-passwords]"),
+     QStringLiteral("history --order 计划.csv|计划.xlsx [--json|--csv|-o 清单.xlsx|-o 清单.csv] [--with-passwords] [--encoding utf-8|gbk] [--sheet 工作表]"),
      QStringLiteral("history --purge-before 日期")},
     &DeclareHistory,
     kHistoryOption,

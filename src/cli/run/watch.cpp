@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSet>
+#include <QTimer>
 
 #include "cli/programming_names.h"
 #include "cli/terminal/progress.h"
@@ -16,6 +17,7 @@
 #include "station/order_record.h"
 #include "station/radio_label.h"
 #include "station/station.h"
+#include "station/station_board.h"
 
 #include <atomic>
 #include <chrono>
@@ -45,7 +47,13 @@ QString LineOf(const station::PortNews& n) {
     case W::HoldsRow:
       return RowText(n.row) +
              QStringLiteral("这台对讲机已有账号 %1（这一行没有校验或正在另一串口写入），没有写入；请换下一台").arg(n.account);
-    case W::Failed: return (n.row ? RowText(n.row) : QString()) + QStringLiteral("失败：") + n.text;
+    case W::Failed:
+      return (n.row ? RowText(n.row) : QString()) + QStringLiteral("失败：") + n.text +
+             (n.label.isEmpty() ? QString() : QStringLiteral("（标签 %1）").arg(n.label));
+    case W::LoginRefused:
+      return QStringLiteral("失败：") + n.text + QStringLiteral("（经销商密码不对，没有写入；请给出这批对讲机的经销商密码）") +
+             (n.label.isEmpty() ? QString() : QStringLiteral("（标签 %1）").arg(n.label));
+    case W::NoPort: return n.text;
     case W::Unverified: return RowText(n.row) + QStringLiteral("失败：") + n.text;
     case W::NoRowLeft: return QStringLiteral("没有可分配的行：等待其他串口的结果");
     case W::RecordDown: return QStringLiteral("暂停：") + n.text;
@@ -78,24 +86,19 @@ WatchResult RunWatch(const QList<BatchJob>& jobs, const BatchOptions& options, c
   const int total = int(options.ports.size());
   QElapsedTimer clock;
   clock.start();
-  int verifiedHere = 0;
+  station::RadioRate rate;
+  rate.start(clock.elapsed());
   QString shownCounts;
   QSet<int> paused;  // ports waiting for the record to give their radio a row
   // Redrawn when a count changes: a plain log gets a line per change, not
   // one per step.
   const auto showTotal = [&] {
     const station::OrderCounts c = order.counts();
-    QString counts = QStringLiteral("完成 %1，剩余 %2，失败 %3，待确认 %4")
-                         .arg(c.verified)
-                         .arg(c.left())
-                         .arg(c.failed)
-                         .arg(c.held);
+    QString counts = station::CountsText(c);
     if (!paused.isEmpty()) counts += QStringLiteral("，编程记录连接不上：暂停分配，正在重新连接");
     if (counts == shownCounts) return;
     shownCounts = counts;
-    const double hours = clock.elapsed() / 3600000.0;
-    const int perHour = hours > 0 && verifiedHere > 0 ? int(verifiedHere / hours + 0.5) : 0;
-    board.update(total, counts + QStringLiteral("，每小时 %1 台").arg(perHour), true);
+    board.update(total, counts + QStringLiteral("，") + station::RadioRate::Text(rate.perHour(clock.elapsed())), true);
   };
 
   QObject home;  // rows' results arrive here, on the calling thread
@@ -130,6 +133,8 @@ WatchResult RunWatch(const QList<BatchJob>& jobs, const BatchOptions& options, c
       while (labels->waitForAsker()) {
         const std::optional<QString> line = io.readLine(QString());
         if (!line) break;
+        // A double scan is said (on this program's thread), and the reader
+        // waits on for the radio's own label.
         labels->give(station::LabelFromLine(*line));
       }
       labels->close();
@@ -141,7 +146,7 @@ WatchResult RunWatch(const QList<BatchJob>& jobs, const BatchOptions& options, c
     station::Station st(options.ports, order, hands, portOptions);
     QEventLoop loop;
     QObject::connect(&st, &station::Station::news, &home, [&](const station::PortNews& n) {
-      if (n.what == station::PortNews::What::Verified) ++verifiedHere;
+      if (n.what == station::PortNews::What::Verified) rate.done(clock.elapsed());
       using W = station::PortNews::What;
       if (n.what == W::RecordDown)
         paused.insert(n.port);
@@ -153,6 +158,15 @@ WatchResult RunWatch(const QList<BatchJob>& jobs, const BatchOptions& options, c
       showTotal();
     });
     QObject::connect(&st, &station::Station::finished, &loop, &QEventLoop::quit);
+    // A label scanned twice is said on the total's line until the counts change.
+    QTimer notes;
+    QObject::connect(&notes, &QTimer::timeout, &home, [&] {
+      for (const QString& note : labels->takeNotes()) {
+        board.update(total, note, true);
+        shownCounts.clear();
+      }
+    });
+    if (watch.scan) notes.start(100);
     st.start();
     loop.exec();
   }

@@ -22,15 +22,20 @@ const FieldDescription& Password() {
 
 }  // namespace fields
 
+const Hooked& Exchanges() {
+  static const Hooked page =
+      Hooked::Of(page_name::kApn, &ApnValues::dealerPassword,
+                 {{fields::Name().key, &ApnValues::name, &ApnDisplay::name},
+                  {fields::Password().key, &ApnValues::password, &ApnDisplay::password}},
+                 ValueRulesRefusal, WriteRefusal, WriteApn, ReadApn);
+  return page;
+}
+
 const PageDescription& Description() {
   static const PageDescription page = [] {
-    const QString& name = fields::Name().key;
-    const QString& password = fields::Password().key;
     PageDescription p{page_name::kApn, QStringLiteral("APN设置"), {}, {layout::kFields.begin(), layout::kFields.end()}};
     p.fields = {fields::Name(), fields::Password()};
-    p.exchanges = HookedExchanges<ApnHooks, ApnValues, ApnDisplay>(
-        LoginThen<ApnValues>(name, password), ValueRulesRefusal, WriteRefusal, WriteApn, ReadApn,
-        ShownAs<ApnDisplay>({{name, &ApnDisplay::name}, {password, &ApnDisplay::password}}));
+    p.exchanges = Exchanges().exchanges();
     return p;
   }();
   return page;

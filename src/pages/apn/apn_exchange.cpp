@@ -39,18 +39,18 @@ Outcome WriteApn(Link& link, MessageSink& messages, const QString& port, const A
     if (!run.login(DealerLogin(hooks.values().dealerPassword), kLogin)) return run.loginRefused();
 
     // The radio's answer to the name is not judged; the password's stands for both.
-    run.write(kNameAddress, NameData(hooks.values()), kWaitMs);
-    const QByteArray ack = run.write(kPasswordAddress, PasswordData(hooks.values()), kWaitMs);
+    run.write(layout::kName.address, NameData(hooks.values()), kWaitMs);
+    const QByteArray ack = run.write(layout::kPassword.address, PasswordData(hooks.values()), kWaitMs);
     if (!run.acknowledged(ack)) return run.failed(msg::kWriteFailed);
 
-    const QByteArray reply = run.protocol.ReadFrame(kReadAddress, kReadCount, kWaitMs);
-    const bool verified = run.whole(reply, kReplyLength) && VerifyApnReply(reply, hooks.values()).isEmpty();
+    const QByteArray reply = run.protocol.ReadFrame(layout::kRead.address, layout::kRead.count, kWaitMs);
+    const bool verified = run.whole(reply, layout::kRead.replyLength()) && VerifyApnReply(reply, hooks.values()).isEmpty();
     return run.verdict(verified, msg::kWriteOk, msg::kWriteFailed);
   });
 }
 
 Outcome ReadApn(Link& link, MessageSink& messages, const QString& port, const ApnHooks& hooks) {
-  const RegionRead read{kReadAddress, kReadCount, kWaitMs, kLogin, {}};
+  const RegionRead read{layout::kRead.address, layout::kRead.count, kWaitMs, kLogin, {}};
   RegionReadHooks readHooks;
   readHooks.dealerPassword = [&] { return hooks.values().dealerPassword; };
   readHooks.show = [&](const QByteArray& reply) {

@@ -7,11 +7,11 @@
 namespace pw::apn {
 
 KeyDecision NameKey(const QString& text, const QString& selected, const QString& typed) {
-  return ByteLimitedKey(text, selected, typed, kNameMaxBytes, true);
+  return ByteLimitedKey(text, selected, typed, layout::kName.maxText(), true);
 }
 
 KeyDecision PasswordKey(const QString& text, const QString& selected, const QString& typed) {
-  return ByteLimitedKey(text, selected, typed, kPasswordMaxBytes, false);
+  return ByteLimitedKey(text, selected, typed, layout::kPassword.maxText(), false);
 }
 
 MaybeRefusal ValueRulesRefusal(const ApnValues& v) {
@@ -19,9 +19,9 @@ MaybeRefusal ValueRulesRefusal(const ApnValues& v) {
   const QString password = fields::Password().caption;
   return FirstRefusal({
       [&] { return NoControlCharacters(name, v.name); },
-      [&] { return BytesUpTo(name, v.name, kNameMaxBytes); },
+      [&] { return BytesUpTo(name, v.name, layout::kName.maxText()); },
       [&] { return NoControlCharacters(password, v.password); },
-      [&] { return BytesUpTo(password, v.password, kPasswordMaxBytes); },
+      [&] { return BytesUpTo(password, v.password, layout::kPassword.maxText()); },
       [&] {
         return EncodingRefusal([&] {
           NameData(v);

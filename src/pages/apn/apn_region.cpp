@@ -1,47 +1,26 @@
 #include "pages/apn/apn_region.h"
 
-#include "link/cp936.h"
-#include "link/fields.h"
-#include "link/text_field.h"
 #include "pages/apn/apn_description.h"
+#include "pages/common/field_codec.h"
 
+// Both fields are counted texts as their rows say; what the rows cannot say:
+// the read-back's last 16 bytes are the boot messages' and are not compared.
 namespace pw::apn {
-namespace {
 
 using namespace layout;
 
-constexpr int kNamePos = kRead.pos(kName);
-constexpr int kPasswordPos = kRead.pos(kPassword);
+QByteArray NameData(const ApnValues& v) { return EncodeField(kName, v.name, fields::Name().caption); }
 
-DecodedField Name(const QByteArray& reply) {
-  return DecodeCountedField(reply, kNamePos, kName.width, 1, kNameMaxBytes);
-}
-DecodedField Password(const QByteArray& reply) {
-  return DecodeCountedField(reply, kPasswordPos, kPassword.width, 1, kPasswordMaxBytes);
-}
-
-}  // namespace
-
-QByteArray NameData(const ApnValues& v) {
-  return CountedText(FieldBytes(v.name, fields::Name().caption, kNameMaxBytes));
-}
-
-QByteArray PasswordData(const ApnValues& v) {
-  return CountedText(FieldBytes(v.password, fields::Password().caption, kPasswordMaxBytes));
-}
+QByteArray PasswordData(const ApnValues& v) { return EncodeField(kPassword, v.password, fields::Password().caption); }
 
 QString VerifyApnReply(const QByteArray& reply, const ApnValues& screen) {
-  if (reply.size() != kReplyLength) return QStringLiteral("11");
-  bool mismatch = false;
-  const DecodedField name = Name(reply);
-  if (!name.accepted || !SameBytes(name.text, screen.name)) mismatch = true;
-  const DecodedField password = Password(reply);
-  if (!password.accepted || !SameBytes(password.text, screen.password)) mismatch = true;
-  return mismatch ? QStringLiteral("11") : QString();
+  const bool holds = reply.size() == kRead.replyLength() && FieldHolds(kRead, kName, reply, screen.name) &&
+                     FieldHolds(kRead, kPassword, reply, screen.password);
+  return holds ? QString() : QStringLiteral("11");
 }
 
 ApnDisplay ShowApnReply(const QByteArray& reply) {
-  return {cp936::decode(Name(reply).text), cp936::decode(Password(reply).text)};
+  return {ShownField(kRead, kName, reply), ShownField(kRead, kPassword, reply)};
 }
 
 }  // namespace pw::apn

@@ -5,19 +5,10 @@
 
 #include <QByteArray>
 #include <QString>
-#include <cstdint>
 
 #include "pages/apn/apn_layout.h"
 
 namespace pw::apn {
-
-inline constexpr std::uint16_t kNameAddress = layout::kName.address;
-inline constexpr std::uint16_t kPasswordAddress = layout::kPassword.address;
-inline constexpr int kNameMaxBytes = layout::kName.maxText();
-inline constexpr int kPasswordMaxBytes = layout::kPassword.maxText();
-inline constexpr std::uint16_t kReadAddress = layout::kRead.address;
-inline constexpr int kReadCount = layout::kRead.count;
-inline constexpr int kReplyLength = layout::kRead.replyLength();
 
 // What the window holds, read afresh whenever a frame is built or compared.
 struct ApnValues {

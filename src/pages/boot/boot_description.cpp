@@ -22,16 +22,21 @@ const FieldDescription& Message2() {
 
 }  // namespace fields
 
+const Hooked& Exchanges() {
+  static const Hooked page =
+      Hooked::Of(page_name::kBoot, &BootValues::dealerPassword,
+                 {{fields::Message1().key, &BootValues::message1, &BootDisplay::message1},
+                  {fields::Message2().key, &BootValues::message2, &BootDisplay::message2}},
+                 ValueRulesRefusal, WriteRefusal, WriteBootMessages, ReadBootMessages);
+  return page;
+}
+
 const PageDescription& Description() {
   static const PageDescription page = [] {
-    const QString& message1 = fields::Message1().key;
-    const QString& message2 = fields::Message2().key;
     PageDescription p{
         page_name::kBoot, QStringLiteral("开机信息"), {}, {layout::kFields.begin(), layout::kFields.end()}};
     p.fields = {fields::Message1(), fields::Message2()};
-    p.exchanges = HookedExchanges<BootHooks, BootValues, BootDisplay>(
-        LoginThen<BootValues>(message1, message2), ValueRulesRefusal, WriteRefusal, WriteBootMessages,
-        ReadBootMessages, ShownAs<BootDisplay>({{message1, &BootDisplay::message1}, {message2, &BootDisplay::message2}}));
+    p.exchanges = Exchanges().exchanges();
     return p;
   }();
   return page;

@@ -37,20 +37,20 @@ Outcome WriteBootMessages(Link& link, MessageSink& messages, const QString& port
     if (!run.login(DealerLogin(hooks.values().dealerPassword), kLogin)) return run.loginRefused();
 
     // The radio's answer to message 1 is not judged; message 2's stands for both.
-    run.write(kMessage1Address, Message1Data(hooks.values()), kWaitMs);
-    const QByteArray ack = run.write(kMessage2Address, Message2Data(hooks.values()), kWaitMs);
+    run.write(layout::kMessage1.address, Message1Data(hooks.values()), kWaitMs);
+    const QByteArray ack = run.write(layout::kMessage2.address, Message2Data(hooks.values()), kWaitMs);
     if (!run.acknowledged(ack)) return run.failed(msg::kWriteFailed);
 
-    const QByteArray reply = run.protocol.ReadFrame(kReadAddress, kReadCount, kWaitMs);
+    const QByteArray reply = run.protocol.ReadFrame(layout::kRead.address, layout::kRead.count, kWaitMs);
     const bool verified =
-        run.whole(reply, kReplyLength) && VerifyBootMessageReply(reply, hooks.values()).isEmpty();
+        run.whole(reply, layout::kRead.replyLength()) && VerifyBootMessageReply(reply, hooks.values()).isEmpty();
     // Whatever the read-back says is final: the messages are not written again.
     return run.verdict(verified, msg::kWriteOk, msg::kWriteFailed, /*final=*/true);
   });
 }
 
 Outcome ReadBootMessages(Link& link, MessageSink& messages, const QString& port, const BootHooks& hooks) {
-  const RegionRead read{kReadAddress, kReadCount, kWaitMs, kLogin, {}};
+  const RegionRead read{layout::kRead.address, layout::kRead.count, kWaitMs, kLogin, {}};
   RegionReadHooks readHooks;
   readHooks.dealerPassword = [&] { return hooks.values().dealerPassword; };
   readHooks.show = [&](const QByteArray& reply) {

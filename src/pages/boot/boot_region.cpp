@@ -1,58 +1,34 @@
 #include "pages/boot/boot_region.h"
 
-#include "link/cp936.h"
-#include "link/fields.h"
-#include "link/protocol.h"
-#include "link/text_field.h"
 #include "pages/boot/boot_description.h"
+#include "pages/common/field_codec.h"
 
+// Both messages are counted texts as their rows say; what the rows cannot say:
+// the window's own message for a text too long, and a count of 0 is a stored
+// empty message.
 namespace pw::boot {
-namespace {
 
 using namespace layout;
 
-// One limit and one width serve both messages.
+// The message names both limits at once.
 static_assert(kMessage1.width == kMessage2.width);
-constexpr int kWidth = kMessage1.width;
-constexpr int kMessage1Pos = kRead.pos(kMessage1);
-constexpr int kMessage2Pos = kRead.pos(kMessage2);
-
-QByteArray MessageData(const QString& text, const QString& name) {
-  const QByteArray bytes = TextBytes(text, name);
-  if (bytes.size() > kMaxBytes) throw InputRefused(InputRefused::Kind::TooLong, name, kTooLong);
-  return CountedText(bytes);
-}
-
-bool Matches(const QByteArray& reply, int pos, const QString& screen) {
-  const int count = ByteAt(reply, pos);
-  if (count == 0) return screen.isEmpty();
-  const DecodedField field = DecodeCountedField(reply, pos, kWidth, 1, kMaxBytes);
-  return field.accepted && SameBytes(field.text, screen);
-}
-
-QString Shown(const QByteArray& reply, int pos) {
-  return cp936::decode(DecodeCountedField(reply, pos, kWidth, 1, kMaxBytes).text);
-}
-
-}  // namespace
 
 QByteArray Message1Data(const BootValues& v) {
-  return MessageData(v.message1, fields::Message1().caption);
+  return EncodeField(kMessage1, v.message1, fields::Message1().caption, kTooLong);
 }
 
 QByteArray Message2Data(const BootValues& v) {
-  return MessageData(v.message2, fields::Message2().caption);
+  return EncodeField(kMessage2, v.message2, fields::Message2().caption, kTooLong);
 }
 
 QString VerifyBootMessageReply(const QByteArray& reply, const BootValues& screen) {
-  if (reply.size() != kReplyLength) return QStringLiteral("11");
-  const bool first = Matches(reply, kMessage1Pos, screen.message1);
-  const bool second = Matches(reply, kMessage2Pos, screen.message2);
-  return first && second ? QString() : QStringLiteral("11");
+  const bool holds = reply.size() == kRead.replyLength() && FieldHolds(kRead, kMessage1, reply, screen.message1, true) &&
+                     FieldHolds(kRead, kMessage2, reply, screen.message2, true);
+  return holds ? QString() : QStringLiteral("11");
 }
 
 BootDisplay ShowBootMessageReply(const QByteArray& reply) {
-  return {Shown(reply, kMessage1Pos), Shown(reply, kMessage2Pos)};
+  return {ShownField(kRead, kMessage1, reply), ShownField(kRead, kMessage2, reply)};
 }
 
 }  // namespace pw::boot

@@ -4,18 +4,11 @@
 
 #include <QByteArray>
 #include <QString>
-#include <cstdint>
 
 #include "pages/boot/boot_layout.h"
 
 namespace pw::boot {
 
-inline constexpr std::uint16_t kMessage1Address = layout::kMessage1.address;
-inline constexpr std::uint16_t kMessage2Address = layout::kMessage2.address;
-inline constexpr int kMaxBytes = layout::kMessage1.maxText();
-inline constexpr std::uint16_t kReadAddress = layout::kRead.address;
-inline constexpr int kReadCount = layout::kRead.count;
-inline constexpr int kReplyLength = layout::kRead.replyLength();
 
 inline const QString kNeedsPortAndPassword = QStringLiteral("请先选择串口或者经销商密码不能为空!");
 inline const QString kTooLong = QStringLiteral("开机信息只能输入18个字符串或者9个汉字");

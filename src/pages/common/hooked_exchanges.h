@@ -20,13 +20,29 @@ struct GivesUpOnSilence : std::false_type {};
 template <typename Hooks>
 struct GivesUpOnSilence<Hooks, std::void_t<decltype(std::declval<Hooks&>().giveUpOnSilence)>> : std::true_type {};
 
+// What a page without a read shows.
+struct NothingShown {};
+
+// One of a page's fields in the window's values and in what its read shows.
+template <typename Values, typename Shown>
+struct FieldMember {
+  QString key;
+  QString Values::*value;
+  QString Shown::*shown = nullptr;  // none on a page without a read
+};
+
+// A page's exchanges as its window runs them, and the same seen as maps by
+// field key: what the command line drives and what the record keeps.
 template <typename Hooks, typename Values, typename Display = void>
 struct HookedPage {
-  // What a read shows; a stand-in type for a page without a read.
-  using Shown = std::conditional_t<std::is_void_v<Display>, int, Display>;
+  using Shown = std::conditional_t<std::is_void_v<Display>, NothingShown, Display>;
   using Exchange = std::function<Outcome(Link&, MessageSink&, const QString& port, const Hooks&)>;
+  using Member = FieldMember<Values, Shown>;
 
+  QString name;  // the page's, as its description names it
+  // The window's values from a map, and back: what a write's entry holds.
   std::function<Values(const PageValues&, const QString& dealerPassword)> values;
+  std::function<PageValues(const Values&)> given;
   // The value rules on the window's values; `extraValueRefusal` (may be empty)
   // goes first, for the checks the map needs before it becomes them.
   std::function<MaybeRefusal(const Values&)> valueRules;
@@ -37,6 +53,44 @@ struct HookedPage {
   Exchange read;
   std::function<MaybeRefusal(const QString& port, const QString& dealerPassword)> readRefusal = ReadRefusal;
   std::function<PageFound(const Shown&)> found;
+
+  // values, given and found where the window's values are the login's dealer
+  // password and one text per field, and a read shows one text per field.
+  void fieldsAre(QString Values::*login, const QList<Member>& members) {
+    values = [login, members](const PageValues& map, const QString& dealerPassword) {
+      Values v{};
+      v.*login = dealerPassword;
+      for (const Member& m : members) v.*(m.value) = map.value(m.key);
+      return v;
+    };
+    given = [members](const Values& v) {
+      PageValues map;
+      for (const Member& m : members) map.insert(m.key, v.*(m.value));
+      return map;
+    };
+    if constexpr (!std::is_void_v<Display>) {
+      found = [members](const Shown& shown) {
+        PageFound f;
+        for (const Member& m : members) f.values.insert(m.key, shown.*(m.shown));
+        return f;
+      };
+    }
+  }
+
+  // A page whose values are one text per field after the login's.
+  static HookedPage Of(const QString& name, QString Values::*login, const QList<Member>& members,
+                       std::function<MaybeRefusal(const Values&)> valueRules,
+                       std::function<MaybeRefusal(const QString& port, const Values&)> writeRefusal, Exchange write,
+                       Exchange read = {}) {
+    HookedPage page;
+    page.name = name;
+    page.fieldsAre(login, members);
+    page.valueRules = std::move(valueRules);
+    page.writeRefusal = std::move(writeRefusal);
+    page.write = std::move(write);
+    page.read = std::move(read);
+    return page;
+  }
 
   PageExchanges exchanges() const {
     const HookedPage page = *this;
@@ -71,43 +125,5 @@ struct HookedPage {
     return x;
   }
 };
-
-// The window's values where they are the login's dealer password and then the
-// fields by these keys, in order.
-template <typename Values, typename... Keys>
-std::function<Values(const PageValues&, const QString&)> LoginThen(const Keys&... keys) {
-  return [=](const PageValues& given, const QString& dealerPassword) {
-    return Values{dealerPassword, given.value(keys)...};
-  };
-}
-
-// What a read shows, field by field: each key and the member of the window's display it shows.
-template <typename Display>
-std::function<PageFound(const Display&)> ShownAs(const QList<std::pair<QString, QString Display::*>>& fields) {
-  return [fields](const Display& shown) {
-    PageFound found;
-    for (const auto& [key, member] : fields) found.values.insert(key, shown.*member);
-    return found;
-  };
-}
-
-// The exchanges of a page whose map checks are its window's value rules alone
-// and whose read needs only the port and the dealer password.
-template <typename Hooks, typename Values, typename Display>
-PageExchanges HookedExchanges(std::function<Values(const PageValues&, const QString&)> values,
-                              std::function<MaybeRefusal(const Values&)> valueRules,
-                              std::function<MaybeRefusal(const QString&, const Values&)> writeRefusal,
-                              typename HookedPage<Hooks, Values, Display>::Exchange write,
-                              typename HookedPage<Hooks, Values, Display>::Exchange read,
-                              std::function<PageFound(const Display&)> found) {
-  HookedPage<Hooks, Values, Display> page;
-  page.values = std::move(values);
-  page.valueRules = std::move(valueRules);
-  page.writeRefusal = std::move(writeRefusal);
-  page.write = std::move(write);
-  page.read = std::move(read);
-  page.found = std::move(found);
-  return page.exchanges();
-}
 
 }  // namespace pw

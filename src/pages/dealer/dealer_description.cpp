@@ -19,18 +19,20 @@ const FieldDescription& NewPassword() {
 
 }  // namespace fields
 
+const Hooked& Exchanges() {
+  // The window takes no port check of its own: the command line always names one.
+  static const Hooked page = Hooked::Of(
+      page_name::kDealer, &DealerValues::oldPassword, {{fields::NewPassword().key, &DealerValues::newPassword}},
+      ValueRulesRefusal, [](const QString&, const DealerValues& v) { return ChangeRefusal(v); }, ChangeDealerPassword);
+  return page;
+}
+
 const PageDescription& Description() {
   static const PageDescription page = [] {
     PageDescription p{
         page_name::kDealer, QStringLiteral("经销商密码"), {}, {layout::kFields.begin(), layout::kFields.end()}};
     p.fields = {fields::NewPassword()};
-    HookedPage<DealerHooks, DealerValues> change;
-    change.values = LoginThen<DealerValues>(fields::NewPassword().key);
-    change.valueRules = ValueRulesRefusal;
-    // The window takes no port check of its own: the command line always names one.
-    change.writeRefusal = [](const QString&, const DealerValues& v) { return ChangeRefusal(v); };
-    change.write = ChangeDealerPassword;
-    p.exchanges = change.exchanges();
+    p.exchanges = Exchanges().exchanges();
     // No read of its own: the main page's read reports the stored password.
     p.reads = false;
     p.backedUp = false;

@@ -35,22 +35,24 @@ const FieldDescription& TerminalId() {
 
 }  // namespace fields
 
+const Hooked& Exchanges() {
+  static const Hooked page =
+      Hooked::Of(page_name::kGps, &GpsValues::dealerPassword,
+                 {{fields::Address().key, &GpsValues::address, &GpsDisplay::address},
+                  {fields::Port().key, &GpsValues::port, &GpsDisplay::port},
+                  {fields::DeviceId().key, &GpsValues::deviceId, &GpsDisplay::deviceId},
+                  {fields::TerminalId().key, &GpsValues::terminalId, &GpsDisplay::terminalId}},
+                 ValueRulesRefusal, WriteRefusal, WriteGps, ReadGps);
+  return page;
+}
+
 const PageDescription& Description() {
   static const PageDescription page = [] {
-    const QString& address = fields::Address().key;
-    const QString& port = fields::Port().key;
-    const QString& deviceId = fields::DeviceId().key;
-    const QString& terminalId = fields::TerminalId().key;
     PageDescription p{page_name::kGps, QStringLiteral("GPS设置"), {}, {layout::kFields.begin(), layout::kFields.end()}};
     p.fields = {fields::Address(), fields::Port(), fields::DeviceId(), fields::TerminalId()};
     // The read stores the echo-off command in the radio: a write never reads
     // first, so it needs every field.
-    p.exchanges = HookedExchanges<GpsHooks, GpsValues, GpsDisplay>(
-        LoginThen<GpsValues>(address, port, deviceId, terminalId), ValueRulesRefusal, WriteRefusal, WriteGps, ReadGps,
-        ShownAs<GpsDisplay>({{address, &GpsDisplay::address},
-                             {port, &GpsDisplay::port},
-                             {deviceId, &GpsDisplay::deviceId},
-                             {terminalId, &GpsDisplay::terminalId}}));
+    p.exchanges = Exchanges().exchanges();
     // Its read stores the echo-off command in the radio first: not something a
     // backup may do behind the user's back.
     p.readChangesRadio = true;

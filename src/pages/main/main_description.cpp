@@ -1,7 +1,6 @@
 #include "pages/main/main_description.h"
 
 #include "pages/main/main_layout.h"
-#include "pages/main/main_values.h"
 
 namespace pw::mainpage {
 namespace fields {
@@ -35,7 +34,7 @@ const PageDescription& Description() {
   static const PageDescription page = [] {
     PageDescription p{page_name::kMain, QStringLiteral("主设置"), {}, {layout::kFields.begin(), layout::kFields.end()}};
     p.fields = {fields::Ip(), fields::Account(), fields::Password(), fields::Switch()};
-    p.exchanges = Exchanges();
+    p.exchanges = Exchanges().exchanges();
     return p;
   }();
   return page;

@@ -1,8 +1,5 @@
-#include "pages/main/main_values.h"
-
 #include <QRegularExpression>
 
-#include "pages/common/hooked_exchanges.h"
 #include "pages/common/value_excerpt.h"
 #include "pages/common/value_rules.h"
 #include "pages/main/main_description.h"
@@ -66,12 +63,23 @@ MainValues Values(const PageValues& values, const QString& dealerPassword) {
   return v;
 }
 
+// The four IP fields as one text; empty when all four are.
+QString IpText(const std::array<QString, 4>& ip) {
+  if (ip[0].isEmpty() && ip[1].isEmpty() && ip[2].isEmpty() && ip[3].isEmpty()) return QString();
+  return QStringList(ip.begin(), ip.end()).join(QLatin1Char('.'));
+}
+
+PageValues Given(const MainValues& v) {
+  // The radio gets 01 for "开" and 00 otherwise.
+  return {{kIp, IpText(v.ip)},
+          {kAccount, v.account},
+          {kPassword, v.password},
+          {kSwitch, v.switchOn ? QStringLiteral("on") : QStringLiteral("off")}};
+}
+
 PageFound Found(const MainDisplay& shown) {
   PageFound found;
-  const bool ipShown = !shown.ip[0].isEmpty() || !shown.ip[1].isEmpty() ||
-                       !shown.ip[2].isEmpty() || !shown.ip[3].isEmpty();
-  found.values.insert(kIp, ipShown ? QStringList(shown.ip.begin(), shown.ip.end()).join(QLatin1Char('.'))
-                                   : QString());
+  found.values.insert(kIp, IpText(shown.ip));
   found.values.insert(kAccount, shown.account);
   found.values.insert(kPassword, shown.password);
   // A stored byte other than 0 or 1 selects neither button: the switch is left out.
@@ -84,19 +92,24 @@ PageFound Found(const MainDisplay& shown) {
 
 }  // namespace
 
-PageExchanges Exchanges() {
-  HookedPage<MainPageHooks, MainValues, MainDisplay> page;
-  page.values = Values;
-  page.extraValueRefusal = Check;
-  page.valueRules = ValueRulesRefusal;
-  page.writeRefusal = WriteRefusal;
-  page.write = WriteMain;
-  page.read = ReadMain;
-  page.readRefusal = [](const QString& port, const QString& dealerPassword) {
-    return ReadRefusal(port, Values({}, dealerPassword));
-  };
-  page.found = Found;
-  return page.exchanges();
+const Hooked& Exchanges() {
+  static const Hooked page = [] {
+    Hooked h;
+    h.name = page_name::kMain;
+    h.values = Values;
+    h.given = Given;
+    h.extraValueRefusal = Check;
+    h.valueRules = ValueRulesRefusal;
+    h.writeRefusal = WriteRefusal;
+    h.write = WriteMain;
+    h.read = ReadMain;
+    h.readRefusal = [](const QString& port, const QString& dealerPassword) {
+      return ReadRefusal(port, Values({}, dealerPassword));
+    };
+    h.found = Found;
+    return h;
+  }();
+  return page;
 }
 
 }  // namespace pw::mainpage

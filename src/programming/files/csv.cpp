@@ -1,28 +1,10 @@
 #include "programming/files/csv.h"
 
-#include <QStringDecoder>
-
-#include "link/cp936.h"
+#include "programming/files/sheet.h"
 
 namespace pw::programming {
 
-QString DecodeCsvText(const QByteArray& bytes) {
-  if (const auto bom = QStringConverter::encodingForData(bytes)) {
-    if (*bom != QStringConverter::Utf8) {
-      QStringDecoder decoder(*bom);
-      const QString text = decoder(bytes);
-      return text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
-    }
-  }
-  // A header is ASCII: saved as UTF-16 without a mark, its first character
-  // has a zero byte beside it.
-  if (bytes.size() >= 2 && bytes[0] != 0 && bytes[1] == 0) return QStringDecoder(QStringDecoder::Utf16LE)(bytes);
-  if (bytes.size() >= 2 && bytes[0] == 0 && bytes[1] != 0) return QStringDecoder(QStringDecoder::Utf16BE)(bytes);
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString text = utf8(bytes);
-  if (!utf8.hasError()) return text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
-  return cp936::decode(bytes);
-}
+QString DecodeCsvText(const QByteArray& bytes) { return DecodeText(bytes).text; }
 
 QList<CsvRecord> ParseCsv(const QString& text, int* openQuoteLine) {
   QList<CsvRecord> records;

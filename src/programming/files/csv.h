@@ -10,9 +10,9 @@
 namespace pw::programming {
 
 // Spreadsheets on Chinese Windows save CSV in code page 936, others in UTF-8
-// (often with a byte order mark), and "Unicode text" is UTF-16: UTF-16 when a
-// byte order mark says so or the first character has a zero byte beside it,
-// UTF-8 when the bytes are valid UTF-8, else 936.
+// (often with a byte order mark), and "Unicode text" is UTF-16: decoded as
+// DecodeText (sheet.h) decides, its UTF-8 reading where that stays unsure.
+// What is written from a file is read with ReadSheet, which refuses then.
 QString DecodeCsvText(const QByteArray& bytes);
 
 // The records of the text; a record whose every field is empty is left out.

@@ -19,9 +19,27 @@ QList<Field> ValueColumns() {
   return out;
 }
 
+// The result as the dealer reads it, beside the stable word scripts test.
+QString ResultText(ExitCode code, bool ended) {
+  if (!ended) return QStringLiteral("未运行");
+  switch (code) {
+    case kExitOk: return QStringLiteral("成功");
+    case kExitRefused: return QStringLiteral("输入被拒绝");
+    case kExitPortError: return QStringLiteral("串口错误");
+    case kExitLoginFailed: return QStringLiteral("登录失败");
+    case kExitWriteFailed: return QStringLiteral("写入失败");
+    case kExitReadFailed: return QStringLiteral("读取失败");
+    case kExitFileError: return QStringLiteral("文件错误");
+    case kExitUnverified: return QStringLiteral("已写入未校验（待确认）");
+    case kExitNotRecorded: return QStringLiteral("编程记录错误");
+    case kExitInterrupted: return QStringLiteral("已中断");
+    default: return QStringLiteral("失败");
+  }
+}
+
 QString HeaderLine() {
-  QStringList names{QStringLiteral("row"), QStringLiteral("port"), QStringLiteral("result"),
-                    QStringLiteral("message"), QStringLiteral("time")};
+  QStringList names{QStringLiteral("row"),     QStringLiteral("port"),    QStringLiteral("result"),
+                    QStringLiteral("结果"), QStringLiteral("message"), QStringLiteral("time")};
   for (const Field& f : ValueColumns()) names.append(f.option);
   return CsvLine(names);
 }
@@ -29,7 +47,11 @@ QString HeaderLine() {
 QString RowLine(const RowResult& r) {
   // A row a stop kept from beginning says so; one the operator ended the batch before, only that it did not run.
   const bool ended = r.finished.isValid() || r.code == kExitInterrupted;
-  QStringList cells{QString::number(r.row), r.port, ended ? ResultWord(r.code) : QStringLiteral("not-run"), r.message,
+  QStringList cells{QString::number(r.row),
+                    r.port,
+                    ended ? ResultWord(r.code) : QStringLiteral("not-run"),
+                    ResultText(r.code, ended),
+                    r.message,
                     r.finished.isValid() ? r.finished.toString(Qt::ISODate) : QString()};
   for (const Field& f : ValueColumns()) cells.append(r.values.pages.value(f.page).value(f.key));
   return CsvLine(cells);

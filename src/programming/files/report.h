@@ -1,6 +1,7 @@
 #pragma once
 // The report a batch leaves behind: one line per plan row with the port it ran
-// on, the result word (as in the exit codes), the window's message, the time
+// on, the result word (as in the exit codes, for scripts) and the same in
+// Chinese (结果, for the dealer), the window's message, the time
 // it ended and what the radio got (every field but the passwords), so that
 // the radio holding an account is found without the plan. UTF-8 with a byte
 // order mark, so that spreadsheets show the Chinese messages.

@@ -1,10 +1,16 @@
 #include "programming/run/plan_order.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include "programming/files/csv.h"
 #include "programming/files/files.h"
+#include "programming/files/order_check.h"
 #include "programming/files/plan.h"
 #include "programming/files/value_sources.h"
+#include "programming/run/held_rows.h"
 #include "programming/run/order_station.h"
+#include "programming/run/row_release.h"
 #include "programming/run/session.h"
 #include "record/port_device.h"
 #include "station/order_record.h"
@@ -22,8 +28,8 @@ RecordUse InWindow() {
 class PlanOrder : public station::PreparedOrder {
  public:
   PlanOrder(QList<BatchJob> jobs, std::unique_ptr<RecordKeeper> keeper, const station::OrderRequest& request,
-            const LinkFactory& links)
-      : jobs_(std::move(jobs)), keeper_(std::move(keeper)), plan_(request.plan) {
+            const LinkFactory& links, station::SheetColumns sheetColumns)
+      : jobs_(std::move(jobs)), keeper_(std::move(keeper)), plan_(request.plan), sheetColumns_(std::move(sheetColumns)) {
     QList<station::OrderRow> rows;
     QMap<int, BatchJob> byRow;
     for (const BatchJob& job : jobs_) {
@@ -50,13 +56,31 @@ class PlanOrder : public station::PreparedOrder {
     // The window's own connection: the ports write through theirs meanwhile.
     if (!keeper_->store())
       return record::StoreError{record::StoreError::Kind::Unavailable, keeper_->failure()};
-    return station::CustomerListOf(*keeper_->store(), plan_);
+    return station::CustomerListOf(*keeper_->store(), plan_, {}, sheetColumns_);
+  }
+  record::Result<QList<record::RowClaim>> heldRows() override {
+    if (!keeper_->store()) return record::StoreError{record::StoreError::Kind::Unavailable, keeper_->failure()};
+    return HeldRows(*keeper_->store(), station::OrderId(plan_),
+                    record::RowTaker{keeper_->station(), QCoreApplication::applicationPid()});
+  }
+  QString releaseRow(int row, bool* refused) override {
+    *refused = true;
+    if (!keeper_->store()) return keeper_->failure();
+    const Released released = ReleaseOrderRow(*keeper_->store(), Releaser{keeper_->station(), keeper_->osUser(), QCoreApplication::applicationPid()},
+                                              station::OrderId(plan_), row, QDir::toNativeSeparators(plan_));
+    if (const auto* no = std::get_if<RecordRefusal>(&released)) return no->message;
+    *refused = false;
+    return std::get<QString>(released);
+  }
+  station::RowCheck checkRow(int row, const QString& port, const QString& label) override {
+    return CheckHeldRow(*order_, hands_, row, port, label);
   }
 
  private:
   QList<BatchJob> jobs_;
   std::unique_ptr<RecordKeeper> keeper_;
   QString plan_;
+  station::SheetColumns sheetColumns_;  // the sheet's own columns, for the customer's list
   BatchOptions options_;
   std::unique_ptr<station::Order> order_;
   station::HandsFactory hands_;
@@ -64,18 +88,27 @@ class PlanOrder : public station::PreparedOrder {
 
 }  // namespace
 
+PlanReading WindowReading(const station::OrderRequest& request) {
+  PlanReading reading;
+  reading.reader = PlanReader::Window;
+  if (const auto chosen = TextEncodingNamed(request.planEncoding)) reading.sheet.encoding = *chosen;
+  reading.sheet.sheetName = request.planSheet;
+  reading.sheet.howToChooseEncoding = QStringLiteral("在“编码”中选择 UTF-8 或 GBK");
+  return reading;
+}
+
+SheetPreview PreviewPlan(const station::OrderRequest& request, int rows) {
+  return PreviewSheet(request.plan, WindowReading(request).sheet, rows);
+}
+
 std::unique_ptr<station::PreparedOrder> PrepareOrder(const station::OrderRequest& request, const RecordPlace& record,
                                                      const LinkFactory& links, QString* error) {
   const auto fail = [error](const QString& why) -> std::unique_ptr<station::PreparedOrder> {
     if (error) *error = why;
     return nullptr;
   };
-  QByteArray planBytes;
-  QString loadError;
-  if (!LoadFile(request.plan, QStringLiteral("计划文件"), &planBytes, &loadError)) return fail(loadError);
-  auto plan = ParsePlan(DecodeCsvText(planBytes));
-  if (auto* message = std::get_if<QString>(&plan))
-    return fail(QStringLiteral("计划文件 %1：%2").arg(request.plan, *message));
+  auto plan = LoadPlan(request.plan, WindowReading(request));
+  if (auto* message = std::get_if<QString>(&plan)) return fail(*message);
   Profile profile;
   if (!request.profile.isEmpty()) {
     auto loaded = LoadProfile(request.profile);
@@ -83,30 +116,22 @@ std::unique_ptr<station::PreparedOrder> PrepareOrder(const station::OrderRequest
     profile = std::get<Profile>(loaded);
   }
 
-  // Every row is checked before the first radio is touched, as batch does.
-  const Sources none;
-  const QString firstPort = request.ports.value(0);
-  QList<BatchJob> jobs;
-  QList<int> numbers;
+  // The whole order is checked before the first radio is touched, as batch does.
+  OrderInput order;
+  order.planPath = request.plan;
+  order.rows = std::get<QList<PlanRow>>(plan);
+  order.profilePath = request.profile;
+  order.profile = profile;
+  order.dealerPassword = request.dealerPassword;
+  order.port = request.ports.value(0);
+  OrderCheck checked = CheckOrder(order);
+  if (!checked.ok()) return fail(checked.texts().join(QLatin1Char('\n')));
+  QList<BatchJob> jobs = std::move(checked.jobs);
   QList<Profile> written;
-  QStringList refusals;
-  for (const PlanRow& row : std::get<QList<PlanRow>>(plan)) {
-    BatchJob job{row.number, ComposeValues(profile, none, row.values, std::nullopt),
-                 ComposeDealerPassword(none, row.dealerPassword, profile, request.dealerPassword)};
-    QStringList fields;
-    const QString refusal = CheckValues(job.values, firstPort, job.dealerPassword, &fields);
-    if (!refusal.isEmpty()) {
-      QString where = QStringLiteral("第%1行（文件第%2行").arg(row.number).arg(row.line);
-      const QString column = fields.isEmpty() ? QString() : PlanColumn(row, fields.first());
-      if (!column.isEmpty()) where += QStringLiteral("，列 %1").arg(column);
-      refusals.append(QStringLiteral("%1）：%2").arg(where, refusal));
-    }
-    numbers.append(row.number);
-    written.append(job.values);
-    jobs.append(job);
-  }
-  refusals += RepeatedIdentities(numbers, written);
-  if (!refusals.isEmpty()) return fail(refusals.join(QLatin1Char('\n')));
+  for (const BatchJob& job : jobs) written.append(job.values);
+  station::SheetColumns sheetColumns;
+  for (const PlanRow& row : order.rows)
+    if (!row.sheetColumns.isEmpty()) sheetColumns.insert(row.number, row.sheetColumns);
 
   auto chosen = RecordKeeper::Choose(record);
   if (auto* r = std::get_if<RecordRefusal>(&chosen)) return fail(r->message);
@@ -114,7 +139,7 @@ std::unique_ptr<station::PreparedOrder> PrepareOrder(const station::OrderRequest
   if (keeper->outOfReach())
     if (const auto refused = RefusalWithoutRecord(keeper->failure(), written, InWindow()))
       return fail(refused->message);
-  return std::make_unique<PlanOrder>(std::move(jobs), std::move(keeper), request, links);
+  return std::make_unique<PlanOrder>(std::move(jobs), std::move(keeper), request, links, sheetColumns);
 }
 
 }  // namespace pw::programming

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "programming/files/plan.h"
 #include "programming/link/link_factory.h"
 #include "programming/run/record_keeper.h"
 #include "station/order_source.h"
@@ -16,5 +17,13 @@ namespace pw::programming {
 // `links` makes each port's link (its timing is set from the request).
 std::unique_ptr<station::PreparedOrder> PrepareOrder(const station::OrderRequest& request, const RecordPlace& record,
                                                      const LinkFactory& links, QString* error);
+
+// How the window reads the request's plan: messages in its captions, the
+// encoding and worksheet the dealer chose.
+PlanReading WindowReading(const station::OrderRequest& request);
+// The plan's first rows as the window will read them (the header first),
+// for the dealer to look at before 开始; `problem` says why they cannot be
+// read (an encoding that stays unsure: both readings, and the choice).
+SheetPreview PreviewPlan(const station::OrderRequest& request, int rows = 5);
 
 }  // namespace pw::programming

@@ -11,6 +11,7 @@
 #include "programming/page_ops.h"
 #include "programming/run/session.h"
 #include "programming/step_text.h"
+#include "link/frames.h"
 #include "station/radio_label.h"
 
 namespace pw::programming {
@@ -128,7 +129,15 @@ station::Look StationHands::look(const QStringList& passwords) {
   looked_.reset();
   station::Look found;
   bool heard = false;
+  // Whether anything answered before the first login went out: the echo-off's answer.
+  bool loginSent = false;
+  bool heardBeforeLogin = false;
   const QMetaObject::Connection c = QObject::connect(&link(), &Link::received, [&heard] { heard = true; });
+  const QMetaObject::Connection s = QObject::connect(&link(), &Link::sent, [&](const QByteArray& bytes) {
+    if (loginSent || !bytes.startsWith(frames::kLoginPrefix)) return;
+    loginSent = true;
+    heardBeforeLogin = heard;
+  });
   // A look is only a read: on a cable that has said nothing it may end
   // anywhere once the port is done (an exchange stopped, nothing written).
   if (done_) cutShort_->arm(done_);
@@ -136,27 +145,45 @@ station::Look StationHands::look(const QStringList& passwords) {
   for (const QString& password : passwords) {
     LastMessage sink;
     Profile read;
+    std::optional<ExchangeEvent> notOpened;
+    const ExchangeEvents events = [&notOpened](const ExchangeEvent& e) {
+      if (e.kind == ExchangeEvent::Kind::PortNotOpened) notOpened = e;
+    };
     // Looks are not entries: a cable with no radio would fill the record
     // with one failed read a second.
     // A cable with nobody on it costs one attempt, not three.
-    const Outcome outcome = ReadInto(Page::Main, ExchangeContext{link(), sink, s_.port, password, {}, true}, read);
+    const Outcome outcome = ReadInto(Page::Main, ExchangeContext{link(), sink, s_.port, password, events, true}, read);
     if (outcome == Outcome::Ok) {
       found.answer = station::Look::Answer::Read;
       found.account = read.pages.value(Page::Main).value(mainpage::fields::Account().key);
+      found.echoHeard = heardBeforeLogin;
       looked_ = read.pages.value(Page::Main);
       lookedAccount_ = found.account;
       break;
     }
     if (!heard) {
+      // No such device is not an empty cable: the dealer has a port to correct.
+      if (notOpened && notOpened->failure == OpenFailure::Missing)
+        found.noPort = QStringLiteral("没有这个串口（%1）").arg(notOpened->reason);
       // Nobody there: the other passwords would find nobody either.
       found.waitedOut = outcome == Outcome::LoginFailed;
       break;
     }
     found.answer = station::Look::Answer::Refused;
     found.message = sink.last;
+    found.loginRefused = outcome == Outcome::LoginFailed;
   }
   QObject::disconnect(c);
+  QObject::disconnect(s);
   return found;
+}
+
+void StationHands::failedRadio(const QString& label, const QString& message) {
+  if (!record_ || label.isEmpty()) return;
+  // The look that failed is the radio's one exchange: its entry carries the label.
+  record_->recorder()->setLabel(label);
+  record_->recorder()->add(PageName(Page::Main), record::Kind::Read, record::Outcome::Failed, message, {});
+  record_->recorder()->setLabel(QString());
 }
 
 station::Written StationHands::write(const station::OrderRow& row,

@@ -44,6 +44,7 @@ class StationHands : public station::PortHands {
   void endWaitsWhen(std::function<bool()> done) override { done_ = std::move(done); }
   std::optional<QString> refuseLabel(const QString& label, const QString& account) override;
   void useLabel(const QString& label) override { label_ = label; }
+  void failedRadio(const QString& label, const QString& message) override;
   station::Offer offer(station::Order& order, const station::Look& look, const QString& label) override;
   void ended(station::Order& order, const station::OrderRow& row, const station::Written& written) override;
   void putBack(station::Order& order, const station::OrderRow& row) override;
