@@ -15,6 +15,10 @@
 #   - GoogleTest/GoogleMock (static) from /usr/src/googletest (libgtest-dev);
 #   - ICU 72.1 (icuuc/icuin + a data DLL cut down to the cp936 converter) from Debian's
 #     icu source package (needs a native ICU build for its data tools).
+# Not in the archive: minizip and libxlsxwriter (.xlsx plans and lists), static, which
+# scripts/build-windows.sh builds by itself into /opt/pw/xlsx-win from Debian's minizip and
+# libxlsxwriter source packages (the versions of the Linux build's -dev packages) on the
+# static zlib of libz-mingw-w64-dev, and adds to CMAKE_PREFIX_PATH and CMAKE_FIND_ROOT_PATH.
 #
 #   build-qt-mingw.sh [WORKDIR]      (default: "${TMPDIR:-/tmp}/qt-mingw")
 #
