@@ -329,6 +329,11 @@ void StationDealer::MidOrderAtTheSmallestSize(const char* where) {
       60000))
       << t.Tile(*w, 0).toStdString() << " / " << t.Tile(*w, 1).toStdString() << " / " << t.Tile(*w, 2).toStdString();
   QApplication::processEvents();
+  for (QWidget* tile : w->findChildren<QWidget*>(QStringLiteral("tile"))) {
+    qDebug() << "TILE" << tile->geometry() << tile->minimumSizeHint() << tile->contentsRect();
+    for (QLabel* l : tile->findChildren<QLabel*>()) qDebug() << "  " << l->accessibleDescription() << l->geometry() << l->minimumHeight() << l->minimumSizeHint() << l->font().pointSize();
+  }
+  qDebug() << "WIN" << w->size() << w->minimumSize() << w->minimumSizeHint();
   ExpectTileTextsWhole(*w, where);
   EXPECT_TRUE(t.Tile(*w, 3).startsWith(QStringLiteral("等待对讲机"))) << "the order stopped for a missing port";
   for (const char* name : {"订单进度", "每小时台数", "状态"}) {
