@@ -40,6 +40,10 @@ class PreparedOrder {
   virtual QString recordFailure() const = 0;
   // Whether the order's entries go to a record (the customer's list comes from it).
   virtual bool keepsRecord() const = 0;
+  // What the order will write, for the dealer to read before 开始: the
+  // settings every row shares, page by page, and the first rows, passwords
+  // as stars. Empty: the source does not tell.
+  virtual QString summaryText() const { return QString(); }
   // The customer's list of the order as the record has it now, without passwords.
   virtual record::Result<QList<ListLine>> customerList() = 0;
   // The rows held for the dealer (pending, written in part, or left

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,7 +14,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSaveFile>
 #include <QScreen>
 #include <QShowEvent>
@@ -22,7 +25,10 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+
+#include "record/export.h"
 
 #include "windows/csv_save_dialog.h"
 #include "windows/enter_key.h"
@@ -118,6 +124,20 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   planEdit_->setToolTip(QStringLiteral("CSV，每行一台对讲机（与 pocwriter-cli batch 的计划文件相同）"));
   planLabel->setBuddy(planEdit_);
   planButton_ = Button(QStringLiteral("选择…"), QStringLiteral("选择计划文件"), orderBox);
+  // A CSV file whose bytes read as both UTF-8 and GBK says nothing of which
+  // one Excel wrote: the dealer says it here.
+  auto* encodingLabel = new QLabel(QStringLiteral("编码:"), orderBox);
+  encoding_ = new QComboBox(orderBox);
+  encoding_->setAccessibleName(QStringLiteral("编码"));
+  encoding_->setToolTip(QStringLiteral("CSV 计划文件的编码；“自动”按文件判断，判断不了时会提示选择"));
+  encoding_->addItem(QStringLiteral("自动"), QString());
+  encoding_->addItem(QStringLiteral("UTF-8"), QStringLiteral("utf-8"));
+  encoding_->addItem(QStringLiteral("GBK"), QStringLiteral("gbk"));
+  encodingLabel->setBuddy(encoding_);
+  auto* planRow = new QHBoxLayout;
+  planRow->addWidget(planEdit_, 1);
+  planRow->addWidget(encodingLabel);
+  planRow->addWidget(encoding_);
   auto* profileLabel = new QLabel(QStringLiteral("配置文件:"), orderBox);
   profileEdit_ = new QLineEdit(orderBox);
   profileEdit_->setAccessibleName(QStringLiteral("配置文件"));
@@ -135,7 +155,7 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   counts_->setWordWrap(true);
   counts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   orderGrid->addWidget(planLabel, 0, 0);
-  orderGrid->addWidget(planEdit_, 0, 1);
+  orderGrid->addLayout(planRow, 0, 1);
   orderGrid->addWidget(planButton_, 0, 2);
   orderGrid->addWidget(profileLabel, 1, 0);
   orderGrid->addWidget(profileEdit_, 1, 1);
@@ -220,9 +240,22 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   status_ = new QLabel(this);
   status_->setAccessibleName(QStringLiteral("状态"));
   status_->setWordWrap(true);
+  labelsWaiting_ = new QLabel(this);
+  labelsWaiting_->setAccessibleName(QStringLiteral("待用标签"));
+  labelsWaiting_->setWordWrap(true);
+  labelsWaiting_->hide();
   left->addWidget(rate_);
   left->addWidget(status_);
+  left->addWidget(labelsWaiting_);
   left->addStretch(1);
+  auto* summaryBox = new QGroupBox(QStringLiteral("将写入"), this);
+  auto* summaryLayout = new QVBoxLayout(summaryBox);
+  summary_ = new QPlainTextEdit(summaryBox);
+  summary_->setAccessibleName(QStringLiteral("将写入"));
+  summary_->setReadOnly(true);
+  summary_->setFont(SongFont(12));
+  summaryLayout->addWidget(summary_);
+  summaryLayout->addStretch(1);  // at the top of its box, beside the last results
   auto* lastBox = new QGroupBox(QStringLiteral("最近结果"), this);
   auto* lastLayout = new QVBoxLayout(lastBox);
   lastResults_ = new QListWidget(lastBox);
@@ -233,14 +266,20 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   lastResults_->setMinimumHeight(3 * QFontMetrics(font()).lineSpacing() + 8);
   lastResults_->setMaximumHeight(station::StationBoard::kLastResults * QFontMetrics(font()).lineSpacing() + 8);
   lastLayout->addWidget(lastResults_);
+  lastLayout->addStretch(1);
+  // As high as the last results, so that it claims no height of its own.
+  summary_->setMinimumHeight(lastResults_->minimumHeight());
+  summary_->setMaximumHeight(lastResults_->maximumHeight());
   foot->addLayout(left, 1);
+  foot->addWidget(summaryBox, 2);
   foot->addWidget(lastBox, 2);
   top->addLayout(foot);
 
   held_ = new HeldRowsPanel(this);
   top->addWidget(held_);
 
-  setTabOrder(planEdit_, planButton_);
+  setTabOrder(planEdit_, encoding_);
+  setTabOrder(encoding_, planButton_);
   setTabOrder(planButton_, profileEdit_);
   setTabOrder(profileEdit_, profileButton_);
   setTabOrder(profileButton_, dealerEdit_);
@@ -253,7 +292,8 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   setTabOrder(stopButton_, exportButton_);
   setTabOrder(exportButton_, closeButton_);
   setTabOrder(closeButton_, lastResults_);
-  setTabOrder(lastResults_, held_);
+  setTabOrder(lastResults_, summary_);
+  setTabOrder(summary_, held_);
 
   const auto choose = [this](QLineEdit* edit, const QString& caption, const QString& filter) {
     // At the file named, else where the last one was chosen.
@@ -274,6 +314,7 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   });
   connect(planEdit_, &QLineEdit::editingFinished, this, &StationWindow::showCounts);
   connect(profileEdit_, &QLineEdit::editingFinished, this, &StationWindow::showCounts);
+  connect(encoding_, &QComboBox::currentIndexChanged, this, &StationWindow::showCounts);
   connect(portList_, &QListWidget::itemChanged, this, &StationWindow::portsChosen);
   connect(startButton_, &QPushButton::clicked, this, &StationWindow::start);
   connect(stopButton_, &QPushButton::clicked, this, &StationWindow::stop);
@@ -368,12 +409,21 @@ void StationWindow::showEvent(QShowEvent* event) {
 
 QString StationWindow::countsText() const { return counts_->accessibleDescription(); }
 
+QString StationWindow::summaryText() const { return summary_->toPlainText(); }
+
 void StationWindow::showCounts() {
   const QString plan = planEdit_->text().trimmed();
   std::unique_ptr<station::PreparedOrder> looked;
   station::PreparedOrder* prepared = prepared_.get();
   if (!running()) {
     exportButton_->setEnabled(false);
+    // What the last order's stop said is not of the order chosen now.
+    const QString files = QStringList{plan, profileEdit_->text().trimmed(), encoding_->currentData().toString()}.join(
+        QLatin1Char('\n'));
+    if (files != shownFiles_) {
+      shownFiles_ = files;
+      Say(status_, QString());
+    }
     // A 确认 reads with the order shown meanwhile: it stays until done.
     if (!checking_) {
       heldOrder_.reset();
@@ -382,6 +432,7 @@ void StationWindow::showCounts() {
     }
     if (plan.isEmpty()) {
       Say(counts_, QStringLiteral("请选择计划文件"));
+      summary_->clear();
       return;
     }
     // What the record says of the order before it starts; on every port
@@ -389,10 +440,13 @@ void StationWindow::showCounts() {
     QString error;
     looked = orders_ ? orders_(request(listedPorts()), &error) : nullptr;
     if (!looked) {
-      Say(counts_, error);
+      // Checked as 开始 checks it: what is wrong, before any radio is touched.
+      Say(counts_, QStringLiteral("%1：不能开始，原因见“将写入”").arg(QFileInfo(plan).fileName()));
+      summary_->setPlainText(QStringLiteral("不能开始，没有发送任何数据：\n%1").arg(error));
       return;
     }
     prepared = looked.get();
+    summary_->setPlainText(looked->summaryText());
     if (!checking_) {
       heldOrder_ = std::move(looked);
       refreshHeld();
@@ -473,8 +527,8 @@ void StationWindow::showBoard() {
 void StationWindow::setRunning(bool on) {
   startButton_->setEnabled(!on);
   stopButton_->setEnabled(on);
-  for (QWidget* w : std::initializer_list<QWidget*>{planEdit_, profileEdit_, planButton_, profileButton_, dealerEdit_,
-                                                    portList_, quick_, scan_})
+  for (QWidget* w : std::initializer_list<QWidget*>{planEdit_, encoding_, profileEdit_, planButton_, profileButton_,
+                                                    dealerEdit_, portList_, quick_, scan_})
     w->setEnabled(!on);
   // The order 确认 reads with is not replaced under it.
   if (checking_) startButton_->setEnabled(false);
@@ -522,13 +576,16 @@ void StationWindow::start() {
     board_->take(news);
     showBoard();
     showCounts();
+    showLabels();
   });
   connect(station_.get(), &station::Station::finished, this, &StationWindow::stationFinished, Qt::QueuedConnection);
   makeTiles(int(ports.size()));
   setRunning(true);
-  Say(status_, labels_ ? QStringLiteral("运行中：接上对讲机后扫描它的标签（或在“标签”里输入后按回车），写完后取下换下一台。"
+  runningStatus_ = labels_ ? QStringLiteral("运行中：接上对讲机后扫描它的标签（或在“标签”里输入后按回车），写完后取下换下一台。"
                                             "标签按对讲机接上的先后给出；没有对讲机等待时扫的标签留给下一台接上的对讲机")
-                          : QStringLiteral("运行中：把对讲机接到勾选的串口上，写完后取下换下一台"));
+                          : QStringLiteral("运行中：把对讲机接到勾选的串口上，写完后取下换下一台");
+  Say(status_, runningStatus_);
+  showLabels();
   showCounts();
   station_->start();
   // A scanner types into the field that has the focus.
@@ -551,6 +608,7 @@ void StationWindow::stationFinished() {
   station_.reset();
   // Every port has returned: no radio waits for a label any more.
   if (labels_) labels_->close();
+  showLabels();
   board_->stopped();
   showBoard();
   const station::OrderCounts c = prepared_->order().counts();
@@ -587,6 +645,7 @@ station::OrderRequest StationWindow::request(const QStringList& ports) const {
   r.dealerPassword = dealerEdit_->text();
   r.ports = ports;
   r.timing = quick_->isChecked() ? Timing::Quick : Timing::Fixed;
+  r.planEncoding = encoding_->currentData().toString();
   return r;
 }
 
@@ -687,12 +746,28 @@ void StationWindow::releaseRow(int row) {
 void StationWindow::labelEntered() {
   const QString label = station::LabelFromLine(labelEdit_->text());
   labelEdit_->clear();
-  if (labels_ && running() && !label.isEmpty()) labels_->give(label);
+  if (!labels_ || !running() || label.isEmpty()) return;
+  // A double scan is ignored: said where the dealer looks, until the next scan.
+  const QString note = labels_->give(label);
+  Say(status_, note.isEmpty() ? runningStatus_ : note);
+  showLabels();
+}
+
+void StationWindow::showLabels() {
+  labelsWaiting_->setVisible(labels_ && running());
+  if (!labels_ || !running()) return;
+  QStringList waiting;
+  for (const station::LabelDesk::Waiting& w : labels_->waitingLabels())
+    waiting.append(w.port < 0 ? QStringLiteral("%1（给下一台接上的对讲机）").arg(w.label)
+                              : QStringLiteral("%1（给串口 %2 的对讲机）")
+                                    .arg(w.label, QDir::toNativeSeparators(station_->ports().value(w.port))));
+  Say(labelsWaiting_, QStringLiteral("待用标签：%1").arg(waiting.isEmpty() ? QStringLiteral("没有")
+                                                                             : waiting.join(QStringLiteral("、"))));
 }
 
 QString StationWindow::askForExportFile(const QString& suggested) {
-  return AskForCsvFile(this, QStringLiteral("导出清单"), QFileInfo(suggested).absolutePath(),
-                       QFileInfo(suggested).fileName());
+  return AskForListFile(this, QStringLiteral("导出清单"), QFileInfo(suggested).absolutePath(),
+                        QFileInfo(suggested).fileName());
 }
 
 void StationWindow::exportList() {
@@ -711,7 +786,9 @@ void StationWindow::exportList() {
     order = looked.get();
   }
   const QFileInfo planFile(plan);
-  const QString suggested = planFile.dir().filePath(planFile.completeBaseName() + QStringLiteral("-清单.csv"));
+  // The customer lives in Excel: a workbook where this build makes one.
+  const QString suggested = planFile.dir().filePath(planFile.completeBaseName() + QStringLiteral("-清单.") +
+                                                    (record::WorkbooksWritten() ? QStringLiteral("xlsx") : QStringLiteral("csv")));
   const QString path = chooseExportFile_ ? chooseExportFile_(suggested) : askForExportFile(suggested);
   if (path.isEmpty()) return;
   auto listed = order->customerList();
@@ -723,14 +800,50 @@ void StationWindow::exportList() {
   // Written whole or not at all, and readable by the dealer alone: it names
   // each radio's account.
   constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-  QSaveFile file(path);
-  const QByteArray csv = station::CustomerListCsv(lines);
-  const bool written = file.open(QIODevice::WriteOnly) && file.setPermissions(kOwnerOnly) &&
-                       file.write(csv) == csv.size() && file.commit() && QFile::setPermissions(path, kOwnerOnly);
   const QString shown = QDir::toNativeSeparators(path);
+  QString why;
+  const std::optional<QByteArray> bytes = station::CustomerListFile(lines, path, &why);
+  QSaveFile file(path);
+  const bool written = bytes && file.open(QIODevice::WriteOnly) && file.setPermissions(kOwnerOnly) &&
+                       file.write(*bytes) == bytes->size() && file.commit() && QFile::setPermissions(path, kOwnerOnly);
+  if (bytes && !written) why = file.errorString();
   const QString text = written ? QStringLiteral("已导出 %1 台对讲机的清单到 %2").arg(lines.size()).arg(shown)
-                               : QStringLiteral("无法导出到 %1（%2）").arg(shown, file.errorString());
+                               : QStringLiteral("无法导出到 %1（%2）").arg(shown, why);
   if (messages_) messages_->show(text);
+}
+
+bool StationWindow::event(QEvent* event) {
+  const bool done = QDialog::event(event);
+  if (event->type() == QEvent::LayoutRequest) keepRowsWhole();
+  return done;
+}
+
+void StationWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  keepRowsWhole();
+}
+
+void StationWindow::keepRowsWhole() {
+  // The layout's minimum height is its rows' minimums, but a row that wraps
+  // text (the status, a tile's message) is laid out at its height for the
+  // width it gets: past the minimum, and then the rows with room to give
+  // (the tiles) are squeezed under their captions' height.
+  auto* top = qobject_cast<QBoxLayout*>(layout());
+  if (!top || !top->hasHeightForWidth()) return;
+  const QMargins margins = top->contentsMargins();
+  const int inner = width() - margins.left() - margins.right();
+  int needed = margins.top() + margins.bottom();
+  int rows = 0;
+  for (int i = 0; i < top->count(); ++i) {
+    QLayoutItem* item = top->itemAt(i);
+    if (item->isEmpty()) continue;
+    const int w = std::max(item->minimumSize().width(), std::min(inner, item->maximumSize().width()));
+    needed += item->hasHeightForWidth() ? item->heightForWidth(w) : item->minimumSize().height();
+    ++rows;
+  }
+  needed += std::max(0, top->spacing()) * std::max(0, rows - 1);
+  needed = std::max(needed, top->totalMinimumSize().height());
+  if (needed != minimumHeight()) setMinimumHeight(needed);
 }
 
 void StationWindow::reject() {

@@ -19,11 +19,13 @@
 #include "windows/file_folder.h"
 
 class QCheckBox;
+class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QThread;
 
@@ -80,6 +82,8 @@ class StationWindow : public QDialog {
   QStringList chosenPorts() const;
   QString countsText() const;
   HeldRowsPanel* heldRows() const { return held_; }
+  // What "将写入" shows: what the order will write, or why it cannot start.
+  QString summaryText() const;
 
  public slots:
   void start();
@@ -95,6 +99,8 @@ class StationWindow : public QDialog {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void fillPorts();
@@ -105,6 +111,11 @@ class StationWindow : public QDialog {
   void setRunning(bool running);
   void stationFinished();
   void makeTiles(int count);
+  // The window's height at its width never less than its rows need: a text
+  // wrapped to more lines there would squeeze the tiles' captions over each other.
+  void keepRowsWhole();
+  // The labels scanned and waiting, each with the radio it will go to.
+  void showLabels();
   // A line typed or scanned into the label field: to the radio waiting for it.
   void labelEntered();
   // The order as the window's fields ask for it, on these ports.
@@ -136,6 +147,7 @@ class StationWindow : public QDialog {
   QLineEdit* dealerEdit_;
   bool dealerEdited_ = false;  // typed here: no longer follows the main window's
   QPushButton* planButton_;
+  QComboBox* encoding_;  // 编码: the plan's, when the file cannot tell
   QPushButton* profileButton_;
   QLabel* counts_;
   QListWidget* portList_;
@@ -160,6 +172,10 @@ class StationWindow : public QDialog {
   QList<TileWidgets> tiles_;
   QLabel* rate_;
   QLabel* status_;
+  QString runningStatus_;  // what status_ says while the order runs
+  QLabel* labelsWaiting_;  // 待用标签
+  QPlainTextEdit* summary_;  // 将写入
+  QString shownFiles_;      // the plan and profile the counts were last shown for
   QListWidget* lastResults_;
   HeldRowsPanel* held_;
 

@@ -1,14 +1,19 @@
 // The window "批量编程" as a dealer runs an order on simulated radios, with
 // the record in a real SQLite file: closing mid-write, the window's own
 // dealer password, held rows settled by 确认 and given up by 放弃, a port
-// that does not exist, and tile texts that stay whole at the smallest size
-// and every screen scale, heard by a screen reader.
+// that does not exist, the order checked and shown before 开始, the labels
+// waiting, the customer's list as a workbook, and tile texts that stay whole
+// and apart at the smallest size and every screen scale, heard by a screen
+// reader.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTextLayout>
 #include <QThread>
@@ -16,7 +21,9 @@
 
 #include "cli/programming_names.h"
 #include "main_window_fixture.h"
+#include "programming/files/sheet.h"
 #include "programming/run/plan_order.h"
+#include "record/export.h"
 #include "station/order_record.h"
 #include "support/plugged_cables.h"
 #include "support/virtual_link.h"
@@ -258,12 +265,176 @@ TEST_F(StationDealer, HeldRowsAreSettledByConfirmAndGivenUpByRelease) {
   EXPECT_TRUE(release.time.isValid());
 }
 
+// Once its files are chosen, and before 开始, the order is checked: "将写入"
+// shows what every page will write (passwords as stars) and the first rows,
+// or why it cannot start, naming the page, the field and the file; a refused
+// order sends nothing.
+TEST_F(StationDealer, TheOrderIsCheckedWhenItsFilesAreChosenAndShowsWhatItWillWrite) {
+  struct Case {
+    const char* what;
+    QByteArray profile;
+    bool starts;
+    QStringList shown;
+    QStringList hidden;
+  };
+  const QByteArray head = R"({"format": "pocwriter-profile", "version": 2, "main": {"ip": "10.1.2.3", "switch": "on"}, )";
+  const Case cases[] = {
+      {"the APN name shared without its password", head + R"("apn": {"name": "cmnet"}})", false,
+       {"不能开始", "APN设置", "缺少APN密码", "shared.json", "没有包括密码", "加一列 APN密码"},
+       {"apn-password"}},
+      {"the APN page whole", head + R"("apn": {"name": "cmnet", "password": "apnsecret"}})", true,
+       {"APN设置：APN名称 cmnet，APN密码 ******", "第1行：账号 1001，密码 ******"},
+       {"apnsecret", "p1", "不能开始"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    profile = File("shared.json", c.profile);
+    sim::Radio r1;
+    Cables cables;
+    cables.plug("A", {&r1, 0});
+    const auto w = Window(cables, {"A"});
+    const QString shown = w->summaryText();
+    EXPECT_EQ(Named<QPlainTextEdit>(*w, "将写入")->toPlainText(), shown);
+    for (const QString& said : c.shown) EXPECT_TRUE(shown.contains(said)) << said.toStdString() << "\n" << shown.toStdString();
+    for (const QString& kept : c.hidden) EXPECT_FALSE(shown.contains(kept)) << kept.toStdString() << "\n" << shown.toStdString();
+    if (const QByteArray shot = qgetenv("POCWRITER_TEST_SNAPSHOT"); !shot.isEmpty())
+      w->grab().save(QString::fromLocal8Bit(shot) + (c.starts ? QStringLiteral("-chosen.png") : QStringLiteral("-refused.png")));
+    ButtonOf(*w, "开始")->click();
+    EXPECT_EQ(w->running(), c.starts);
+    if (c.starts) {
+      Stop(*w);
+    } else {
+      EXPECT_EQ(cables.settingsFrames(&r1), 0);
+      ASSERT_FALSE(sink.texts.isEmpty());
+      EXPECT_TRUE(sink.texts.last().contains(QStringLiteral("APN密码"))) << sink.texts.last().toStdString();
+    }
+    sink.texts.clear();
+  }
+}
+
+// Excel's GBK "路" (C2 B7) is also the UTF-8 "·": 将写入 names both readings
+// and tells the dealer to choose 编码; nothing starts until then, and the
+// radio gets the reading chosen.
+TEST_F(StationDealer, APlanWhoseEncodingCannotBeToldAsksForTheChoiceAndIsWrittenAsChosen) {
+  plan = File("order.csv", "account,password,boot1,boot2\r\n1001,p1,\xC2\xB7,x\r\n");
+  sim::Radio r1;
+  Cables cables;
+  cables.plug("A", {&r1, 0});
+  const auto w = Window(cables, {"A"});
+  auto* encoding = Named<QComboBox>(*w, "编码");
+  ASSERT_NE(encoding, nullptr);
+  EXPECT_EQ(encoding->currentText(), QStringLiteral("自动"));
+  for (const QString& said : {QStringLiteral("按 UTF-8 读是“·”"), QStringLiteral("按 GBK 读是“路”"),
+                              QStringLiteral("在“编码”中选择 UTF-8 或 GBK")})
+    EXPECT_TRUE(w->summaryText().contains(said)) << w->summaryText().toStdString();
+  ButtonOf(*w, "开始")->click();
+  EXPECT_FALSE(w->running());
+  EXPECT_EQ(cables.settingsFrames(&r1), 0);
+
+  struct Choice {
+    const char* name;
+    QString reading, other;
+  };
+  for (const Choice& c : {Choice{"UTF-8", QStringLiteral("·"), QStringLiteral("路")},
+                          Choice{"GBK", QStringLiteral("路"), QStringLiteral("·")}}) {
+    encoding->setCurrentText(QString::fromLatin1(c.name));
+    const QString shown = w->summaryText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("开机信息1 ") + c.reading)) << c.name << "\n" << shown.toStdString();
+    EXPECT_FALSE(shown.contains(c.other)) << c.name << "\n" << shown.toStdString();
+  }
+  ButtonOf(*w, "开始")->click();
+  ASSERT_TRUE(WaitUntil([&] { return Tile(*w, 0).startsWith(QStringLiteral("成功")); }, 60000)) << Tile(*w, 0).toStdString();
+  Stop(*w);
+  bool written = false;
+  for (const record::Entry& e : temp.entries())
+    for (const QString& value : e.values) written = written || value == QStringLiteral("路");
+  EXPECT_TRUE(written) << "the boot message did not go as 路";
+}
+
+// Labels scanned before their radio wait on screen, each with the radio it
+// will go to; the same label scanned again is ignored, and the status says so.
+TEST_F(StationDealer, LabelsScannedAheadAreShownWaitingAndADoubleScanIsIgnoredWithANote) {
+  Cables cables;  // no radio on the cable yet
+  const auto w = Window(cables, {"A"});
+  for (QCheckBox* box : w->findChildren<QCheckBox*>())
+    if (box->text() == QStringLiteral("扫码")) box->setChecked(true);
+  auto* waiting = Named<QLabel>(*w, "待用标签");
+  EXPECT_TRUE(waiting->isHidden()) << "labels shown with no order running";
+  ButtonOf(*w, "开始")->click();
+  ASSERT_TRUE(w->running());
+  EXPECT_TRUE(waiting->isVisible());
+  auto* labelEdit = Named<QLineEdit>(*w, "标签");
+  auto* status = Named<QLabel>(*w, "状态");
+  const auto scan = [&](const char* label) {
+    QTest::keyClicks(labelEdit, QString::fromLatin1(label));
+    QTest::keyClick(labelEdit, Qt::Key_Return);
+  };
+  struct Step {
+    const char* label;
+    QString waiting;
+    bool noted;
+  };
+  const QString next = QStringLiteral("（给下一台接上的对讲机）");
+  for (const Step& step : {Step{nullptr, QStringLiteral("待用标签：没有"), false},
+                           Step{"IMEI-111", QStringLiteral("待用标签：IMEI-111") + next, false},
+                           Step{"IMEI-111", QStringLiteral("待用标签：IMEI-111") + next, true},
+                           Step{"IMEI-222", QStringLiteral("待用标签：IMEI-111") + next + QStringLiteral("、IMEI-222") + next, false}}) {
+    if (step.label) scan(step.label);
+    EXPECT_EQ(waiting->accessibleDescription(), step.waiting) << (step.label ? step.label : "");
+    EXPECT_EQ(status->accessibleDescription().contains(QStringLiteral("标签 IMEI-111 扫了两次，第二次已忽略")), step.noted)
+        << status->accessibleDescription().toStdString();
+  }
+  Stop(*w);
+  EXPECT_TRUE(waiting->isHidden());
+}
+
+// 导出清单… offers a workbook: the list written as .xlsx, labels and accounts
+// as text, in Chinese.
+TEST_F(StationDealer, TheCustomersListIsExportedAsAWorkbook) {
+  if (!record::WorkbooksWritten()) GTEST_SKIP() << "this build writes no workbooks";
+  sim::Radio r1;
+  Cables cables;
+  cables.plug("A", {&r1, 0});
+  const auto w = Window(cables, {"A"});
+  ButtonOf(*w, "开始")->click();
+  ASSERT_TRUE(WaitUntil([&] { return Tile(*w, 0).startsWith(QStringLiteral("成功")); }, 60000)) << Tile(*w, 0).toStdString();
+  Stop(*w);
+  QString suggested;
+  const QString path = temp.dir.filePath(QStringLiteral("客户清单.xlsx"));
+  w->setExportFileChooser([&](const QString& name) {
+    suggested = name;
+    return path;
+  });
+  ButtonOf(*w, "导出清单…")->click();
+  EXPECT_EQ(suggested, QFileInfo(plan).dir().filePath(QStringLiteral("order-清单.xlsx")));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << sink.texts.join('\n').toStdString();
+  const QByteArray bytes = f.readAll();
+  ASSERT_TRUE(programming::IsWorkbook(bytes));
+  auto sheet = programming::ReadSheet(bytes);
+  ASSERT_TRUE(std::holds_alternative<QList<programming::SheetRow>>(sheet)) << std::get<QString>(sheet).toStdString();
+  const QList<programming::SheetRow> rows = std::get<QList<programming::SheetRow>>(sheet);
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0].cells.mid(0, 3), (QStringList{"行号", "标签", "账号"}));
+  EXPECT_EQ(rows[1].cells.value(2), AccountOf(r1));
+  EXPECT_TRUE(rows[1].cells.contains(QStringLiteral("已校验"))) << rows[1].cells.join(',').toStdString();
+}
+
 // Every text on a tile, shown whole in its label: on one line within it,
-// or wrapped within it at a space or after punctuation only.
+// or wrapped within it at a space or after punctuation only; and where each
+// label draws its text, inside the tile and clear of the others' (a label
+// squeezed under its text's height draws it over the next one).
 void ExpectTileTextsWhole(StationWindow& w, const char* where) {
   const auto inWord = [](QChar c) { return c.isLetterOrNumber(); };
   int labels = 0;
   for (QWidget* tile : w.findChildren<QWidget*>(QStringLiteral("tile"))) {
+    QList<std::pair<QRectF, QString>> drawn;
+    const auto drawnAt = [&](QLabel* label, QSizeF size) {
+      const QRect room = label->contentsRect();
+      const QRect aligned = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                                QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))), room);
+      drawn.append({QRectF(aligned.translated(label->mapTo(tile, QPoint(0, 0)))), label->accessibleDescription()});
+    };
     for (QLabel* label : tile->findChildren<QLabel*>()) {
       const QString text = label->text();
       if (text.isEmpty()) continue;
@@ -281,26 +452,37 @@ void ExpectTileTextsWhole(StationWindow& w, const char* where) {
         only.setLineWidth(1e6);
         line.endLayout();
         EXPECT_LE(std::max<qreal>(fm.height(), only.height()), room.height() + 0.5) << where << ": " << plain.toStdString();
+        drawnAt(label, QSizeF(fm.horizontalAdvance(text), std::max<qreal>(fm.height(), only.height())));
         continue;
       }
       QTextLayout layout(text, label->font());
       layout.beginLayout();
-      qreal height = 0;
+      qreal height = 0, width = 0;
       QList<int> breaks;
       for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(room.width());
         height += line.height();
+        width = std::max(width, line.naturalTextWidth());
         EXPECT_LE(line.naturalTextWidth(), room.width() + 0.5) << where << ": " << plain.toStdString();
         if (line.textStart() > 0) breaks.append(line.textStart());
       }
       layout.endLayout();
       EXPECT_LE(height, room.height() + 1) << where << ": cut: " << plain.toStdString();
+      drawnAt(label, QSizeF(width, height));
       for (int at : breaks) {
         int before = at - 1;
         while (before > 0 && text[before] == QChar(0x2060)) --before;
         EXPECT_FALSE(inWord(text[before]) && inWord(text[at]))
             << where << ": broken mid-word at " << at << ": " << plain.toStdString();
       }
+    }
+    for (int i = 0; i < drawn.size(); ++i) {
+      EXPECT_TRUE(QRectF(tile->contentsRect()).contains(drawn[i].first))
+          << where << ": drawn past its tile: " << drawn[i].second.toStdString();
+      for (int j = i + 1; j < drawn.size(); ++j)
+        EXPECT_FALSE(drawn[i].first.intersects(drawn[j].first))
+            << where << ": \"" << drawn[i].second.toStdString() << "\" drawn over \"" << drawn[j].second.toStdString()
+            << "\"";
     }
   }
   EXPECT_GT(labels, 0) << where;
@@ -329,11 +511,6 @@ void StationDealer::MidOrderAtTheSmallestSize(const char* where) {
       60000))
       << t.Tile(*w, 0).toStdString() << " / " << t.Tile(*w, 1).toStdString() << " / " << t.Tile(*w, 2).toStdString();
   QApplication::processEvents();
-  for (QWidget* tile : w->findChildren<QWidget*>(QStringLiteral("tile"))) {
-    qDebug() << "TILE" << tile->geometry() << tile->minimumSizeHint() << tile->contentsRect();
-    for (QLabel* l : tile->findChildren<QLabel*>()) qDebug() << "  " << l->accessibleDescription() << l->geometry() << l->minimumHeight() << l->minimumSizeHint() << l->font().pointSize();
-  }
-  qDebug() << "WIN" << w->size() << w->minimumSize() << w->minimumSizeHint();
   ExpectTileTextsWhole(*w, where);
   EXPECT_TRUE(t.Tile(*w, 3).startsWith(QStringLiteral("等待对讲机"))) << "the order stopped for a missing port";
   for (const char* name : {"订单进度", "每小时台数", "状态"}) {

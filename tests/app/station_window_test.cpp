@@ -19,6 +19,7 @@
 #include "main_window_fixture.h"
 #include "programming/files/csv.h"
 #include "programming/run/plan_order.h"
+#include "record/export.h"
 #include "station/order_record.h"
 #include "support/plugged_cables.h"
 #include "support/wait_until.h"
@@ -273,8 +274,14 @@ TEST_F(StationWindowTest, LabelsGoToTheRadiosInTheOrderFoundAndTheListIsExported
 
   // The customer's list, beside the plan; written while the order runs, and again once it stopped.
   QString suggested;
-  w->setExportFileChooser([&](const QString& name) { return suggested = name; });
+  // A workbook is suggested where this build makes one; the dealer chooses CSV.
   const QString expectedPath = QFileInfo(plan).dir().filePath(QStringLiteral("order-清单.csv"));
+  w->setExportFileChooser([&](const QString& name) {
+    suggested = name;
+    return expectedPath;
+  });
+  const QString suggestedPath = QFileInfo(plan).dir().filePath(
+      record::WorkbooksWritten() ? QStringLiteral("order-清单.xlsx") : QStringLiteral("order-清单.csv"));
   for (const bool running : {true, false}) {
     if (!running) {
       ButtonOf(*w, "停止")->click();
@@ -283,7 +290,7 @@ TEST_F(StationWindowTest, LabelsGoToTheRadiosInTheOrderFoundAndTheListIsExported
     }
     sink.texts.clear();
     ButtonOf(*w, "导出清单…")->click();
-    EXPECT_EQ(suggested, expectedPath) << running;
+    EXPECT_EQ(suggested, suggestedPath) << running;
     EXPECT_EQ(sink.texts, QStringList{QStringLiteral("已导出 2 台对讲机的清单到 %1")
                                           .arg(QDir::toNativeSeparators(expectedPath))}) << running;
     QFile f(expectedPath);

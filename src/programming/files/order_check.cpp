@@ -48,7 +48,7 @@ QString ShortPageText(const OrderInput& in, const ShortPage& s) {
   bool secretsOnly = true;
   for (const Field& f : s.missing) {
     captions.append(f.label);
-    columns.append(f.option);
+    columns.append(in.reader == PlanReader::Window ? f.label : f.option);
     secretsOnly = secretsOnly && f.secret();
   }
   const QString missing = captions.join(QStringLiteral("、"));
@@ -170,21 +170,17 @@ OrderCheck CheckOrder(const OrderInput& in) {
   for (const QString& text : valueProblems) check.problems.append({kExitRefused, text});
   for (const QString& repeated : RepeatedIdentities(numbers, written)) check.problems.append({kExitRefused, repeated});
   check.summary = Summarize(in, check.jobs);
+  check.rows = in.rows;
   return check;
 }
 
 OrderCheck CheckOrderFiles(const QString& planPath, const QString& profilePath, const QString& dealerPassword,
-                           const QString& port) {
+                           const QString& port, const PlanReading& reading) {
   OrderCheck failed;
-  QByteArray planBytes;
-  QString error;
-  if (!LoadFile(planPath, QStringLiteral("计划文件"), &planBytes, &error)) {
-    failed.problems.append({kExitFileError, error});
-    return failed;
-  }
-  auto plan = ParsePlan(DecodeCsvText(planBytes));
+  bool unreadable = false;
+  auto plan = LoadPlan(planPath, reading, &unreadable);
   if (auto* message = std::get_if<QString>(&plan)) {
-    failed.problems.append({kExitRefused, QStringLiteral("计划文件 %1：%2").arg(planPath, *message)});
+    failed.problems.append({unreadable ? kExitFileError : kExitRefused, *message});
     return failed;
   }
   OrderInput in;
@@ -193,6 +189,7 @@ OrderCheck CheckOrderFiles(const QString& planPath, const QString& profilePath, 
   in.profilePath = profilePath;
   in.dealerPassword = dealerPassword;
   in.port = port;
+  in.reader = reading.reader;
   if (!profilePath.isEmpty()) {
     auto loaded = LoadProfile(profilePath);
     if (auto* e = std::get_if<SourceError>(&loaded)) {

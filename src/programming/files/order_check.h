@@ -29,6 +29,7 @@ struct OrderInput {
   Sources sources;         // the command line's options and environment; none in the windows
   QString dealerPassword;  // logs in where neither a row nor a source gives one
   QString port;            // the first port: the pages' own checks want one
+  PlanReader reader = PlanReader::CommandLine;  // a column to add is named by the window's caption, or the option
 };
 
 struct OrderProblem {
@@ -67,6 +68,7 @@ struct OrderCheck {
   QList<OrderProblem> problems;
   OrderSummary summary;
   QList<BatchJob> jobs;  // one per row, in plan order: what each radio gets
+  QList<PlanRow> rows;   // the plan as read, its sheet's own columns with it
 
   bool ok() const { return problems.isEmpty(); }
   // kExitOk; kExitRefused when any value is refused or shared; else kExitFileError.
@@ -77,11 +79,12 @@ struct OrderCheck {
 // Pure: nothing is read or sent.
 OrderCheck CheckOrder(const OrderInput& input);
 
-// The windows' view: the plan and the settings file (empty: none) read as
-// batch reads them, then checked. A file that cannot be read or understood is
-// the one problem then, and nothing else is checked.
+// The windows' view: the plan (CSV or .xlsx, read as `reading` says: the
+// window's captions, the encoding chosen) and the settings file (empty: none),
+// then checked. A file that cannot be read or understood (an encoding that
+// stays unsure included) is the one problem then, and nothing else is checked.
 OrderCheck CheckOrderFiles(const QString& planPath, const QString& profilePath, const QString& dealerPassword,
-                           const QString& port);
+                           const QString& port, const PlanReading& reading = {});
 
 // The summary as lines a window or a console shows.
 QString SummaryText(const OrderSummary& summary);

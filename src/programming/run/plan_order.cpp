@@ -28,8 +28,12 @@ RecordUse InWindow() {
 class PlanOrder : public station::PreparedOrder {
  public:
   PlanOrder(QList<BatchJob> jobs, std::unique_ptr<RecordKeeper> keeper, const station::OrderRequest& request,
-            const LinkFactory& links, station::SheetColumns sheetColumns)
-      : jobs_(std::move(jobs)), keeper_(std::move(keeper)), plan_(request.plan), sheetColumns_(std::move(sheetColumns)) {
+            const LinkFactory& links, station::SheetColumns sheetColumns, QString summary)
+      : jobs_(std::move(jobs)),
+        keeper_(std::move(keeper)),
+        plan_(request.plan),
+        sheetColumns_(std::move(sheetColumns)),
+        summary_(std::move(summary)) {
     QList<station::OrderRow> rows;
     QMap<int, BatchJob> byRow;
     for (const BatchJob& job : jobs_) {
@@ -52,6 +56,7 @@ class PlanOrder : public station::PreparedOrder {
   station::HandsFactory hands() override { return hands_; }
   QString recordFailure() const override { return keeper_->failure(); }
   bool keepsRecord() const override { return keeper_->keeping(); }
+  QString summaryText() const override { return summary_; }
   record::Result<QList<station::ListLine>> customerList() override {
     // The window's own connection: the ports write through theirs meanwhile.
     if (!keeper_->store())
@@ -81,6 +86,7 @@ class PlanOrder : public station::PreparedOrder {
   std::unique_ptr<RecordKeeper> keeper_;
   QString plan_;
   station::SheetColumns sheetColumns_;  // the sheet's own columns, for the customer's list
+  QString summary_;
   BatchOptions options_;
   std::unique_ptr<station::Order> order_;
   station::HandsFactory hands_;
@@ -107,30 +113,16 @@ std::unique_ptr<station::PreparedOrder> PrepareOrder(const station::OrderRequest
     if (error) *error = why;
     return nullptr;
   };
-  auto plan = LoadPlan(request.plan, WindowReading(request));
-  if (auto* message = std::get_if<QString>(&plan)) return fail(*message);
-  Profile profile;
-  if (!request.profile.isEmpty()) {
-    auto loaded = LoadProfile(request.profile);
-    if (auto* e = std::get_if<SourceError>(&loaded)) return fail(e->message);
-    profile = std::get<Profile>(loaded);
-  }
-
-  // The whole order is checked before the first radio is touched, as batch does.
-  OrderInput order;
-  order.planPath = request.plan;
-  order.rows = std::get<QList<PlanRow>>(plan);
-  order.profilePath = request.profile;
-  order.profile = profile;
-  order.dealerPassword = request.dealerPassword;
-  order.port = request.ports.value(0);
-  OrderCheck checked = CheckOrder(order);
+  // The whole order is checked before the first radio is touched, as batch
+  // does; the window shows the same check when the files are chosen.
+  OrderCheck checked = CheckOrderFiles(request.plan, request.profile, request.dealerPassword, request.ports.value(0),
+                                       WindowReading(request));
   if (!checked.ok()) return fail(checked.texts().join(QLatin1Char('\n')));
   QList<BatchJob> jobs = std::move(checked.jobs);
   QList<Profile> written;
   for (const BatchJob& job : jobs) written.append(job.values);
   station::SheetColumns sheetColumns;
-  for (const PlanRow& row : order.rows)
+  for (const PlanRow& row : checked.rows)
     if (!row.sheetColumns.isEmpty()) sheetColumns.insert(row.number, row.sheetColumns);
 
   auto chosen = RecordKeeper::Choose(record);
@@ -139,7 +131,8 @@ std::unique_ptr<station::PreparedOrder> PrepareOrder(const station::OrderRequest
   if (keeper->outOfReach())
     if (const auto refused = RefusalWithoutRecord(keeper->failure(), written, InWindow()))
       return fail(refused->message);
-  return std::make_unique<PlanOrder>(std::move(jobs), std::move(keeper), request, links, sheetColumns);
+  return std::make_unique<PlanOrder>(std::move(jobs), std::move(keeper), request, links, sheetColumns,
+                                     SummaryText(checked.summary));
 }
 
 }  // namespace pw::programming
