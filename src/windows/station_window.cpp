@@ -19,7 +19,9 @@
 #include <QResizeEvent>
 #include <QSaveFile>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
+#include <QTabWidget>
 #include <QSignalBlocker>
 #include <QTextLayout>
 #include <QThread>
@@ -111,7 +113,16 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   setFont(SongFont(14));
   setSizeGripEnabled(true);
 
-  auto* top = new QVBoxLayout(this);
+  // Everything in one scrolled page: on a screen too small for it (a laptop
+  // at 200 %) the window fits the screen and scrolls instead of leaving it.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  content_ = new QWidget(scroll_);
+  content_->installEventFilter(this);
+  auto* top = new QVBoxLayout(content_);
   // Never smaller than what it shows: tiles are not squeezed over the results.
   top->setSizeConstraint(QLayout::SetMinimumSize);
 
@@ -248,35 +259,35 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   left->addWidget(status_);
   left->addWidget(labelsWaiting_);
   left->addStretch(1);
-  auto* summaryBox = new QGroupBox(QStringLiteral("将写入"), this);
-  auto* summaryLayout = new QVBoxLayout(summaryBox);
-  summary_ = new QPlainTextEdit(summaryBox);
+  // The last results, what the order will write and the held rows share one
+  // place: the window then fits a 1080-line screen at 150 %.
+  pages_ = new QTabWidget(this);
+  summary_ = new QPlainTextEdit(pages_);
   summary_->setAccessibleName(QStringLiteral("将写入"));
   summary_->setReadOnly(true);
   summary_->setFont(SongFont(12));
-  summaryLayout->addWidget(summary_);
-  summaryLayout->addStretch(1);  // at the top of its box, beside the last results
-  auto* lastBox = new QGroupBox(QStringLiteral("最近结果"), this);
-  auto* lastLayout = new QVBoxLayout(lastBox);
-  lastResults_ = new QListWidget(lastBox);
+  lastResults_ = new QListWidget(pages_);
   lastResults_->setAccessibleName(QStringLiteral("最近结果"));
   lastResults_->setFocusPolicy(Qt::TabFocus);
   lastResults_->setWordWrap(true);
   lastResults_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   lastResults_->setMinimumHeight(3 * QFontMetrics(font()).lineSpacing() + 8);
   lastResults_->setMaximumHeight(station::StationBoard::kLastResults * QFontMetrics(font()).lineSpacing() + 8);
-  lastLayout->addWidget(lastResults_);
-  lastLayout->addStretch(1);
-  // As high as the last results, so that it claims no height of its own.
   summary_->setMinimumHeight(lastResults_->minimumHeight());
-  summary_->setMaximumHeight(lastResults_->maximumHeight());
+  held_ = new HeldRowsPanel(pages_);
+  held_->setFlat(true);
+  pages_->addTab(lastResults_, QStringLiteral("最近结果"));
+  pages_->addTab(summary_, QStringLiteral("将写入"));
+  pages_->addTab(held_, QStringLiteral("待确认的行"));
+  pages_->setAccessibleName(QStringLiteral("最近结果、将写入、待确认的行"));
+  // The tabs take what height is left, and ask for no more than their
+  // minimum: a list's wish for 192 pixels would otherwise be taken from the
+  // tiles at the window's smallest size.
+  pages_->setMinimumHeight(pages_->minimumSizeHint().height());
+  pages_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   foot->addLayout(left, 1);
-  foot->addWidget(summaryBox, 2);
-  foot->addWidget(lastBox, 2);
+  foot->addWidget(pages_, 4);
   top->addLayout(foot);
-
-  held_ = new HeldRowsPanel(this);
-  top->addWidget(held_);
 
   setTabOrder(planEdit_, encoding_);
   setTabOrder(encoding_, planButton_);
@@ -325,6 +336,9 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
   connect(dealerEdit_, &QLineEdit::editingFinished, this, &StationWindow::showCounts);
   connect(held_, &HeldRowsPanel::confirmRequested, this, &StationWindow::confirmRow);
   connect(held_, &HeldRowsPanel::releaseRequested, this, &StationWindow::releaseRow);
+
+  scroll_->setWidget(content_);
+  outer->addWidget(scroll_);
 
   setRunning(false);
   resize(960, 720);
@@ -399,7 +413,7 @@ void StationWindow::showEvent(QShowEvent* event) {
     if (QScreen* screen = this->screen()) {
       const QRect area = screen->availableGeometry();
       if (!area.isEmpty()) {
-        resize(size().boundedTo(area.size()).expandedTo(minimumSizeHint()));
+        resize(size().expandedTo(wholeSize()).boundedTo(area.size()));
         move(MoveInside(QRect(pos(), frameGeometry().size().expandedTo(size())), area));
       }
     }
@@ -443,10 +457,12 @@ void StationWindow::showCounts() {
       // Checked as 开始 checks it: what is wrong, before any radio is touched.
       Say(counts_, QStringLiteral("%1：不能开始，原因见“将写入”").arg(QFileInfo(plan).fileName()));
       summary_->setPlainText(QStringLiteral("不能开始，没有发送任何数据：\n%1").arg(error));
+      pages_->setCurrentWidget(summary_);
       return;
     }
     prepared = looked.get();
     summary_->setPlainText(looked->summaryText());
+    pages_->setCurrentWidget(summary_);
     if (!checking_) {
       heldOrder_ = std::move(looked);
       refreshHeld();
@@ -490,8 +506,11 @@ void StationWindow::makeTiles(int count) {
     tiles_.append(t);
   }
   // More ports than the window has room for: it grows rather than squeeze the tiles over the results.
-  layout()->activate();
-  resize(size().expandedTo(minimumSizeHint()));
+  content_->layout()->activate();
+  QSize grown = size().expandedTo(wholeSize());
+  if (QScreen* screen = this->screen(); screen && !screen->availableGeometry().isEmpty())
+    grown = grown.boundedTo(screen->availableGeometry().size());
+  resize(grown);
   showBoard();
 }
 
@@ -581,6 +600,7 @@ void StationWindow::start() {
   connect(station_.get(), &station::Station::finished, this, &StationWindow::stationFinished, Qt::QueuedConnection);
   makeTiles(int(ports.size()));
   setRunning(true);
+  pages_->setCurrentWidget(lastResults_);
   runningStatus_ = labels_ ? QStringLiteral("运行中：接上对讲机后扫描它的标签（或在“标签”里输入后按回车），写完后取下换下一台。"
                                             "标签按对讲机接上的先后给出；没有对讲机等待时扫的标签留给下一台接上的对讲机")
                           : QStringLiteral("运行中：把对讲机接到勾选的串口上，写完后取下换下一台");
@@ -665,6 +685,7 @@ void StationWindow::refreshHeld() {
   if (!order) {
     held_->setRows({});
     held_->setPorts({});
+    pages_->setTabText(pages_->indexOf(held_), QStringLiteral("待确认的行"));
     return;
   }
   auto rows = order->heldRows();
@@ -684,6 +705,8 @@ void StationWindow::refreshHeld() {
   }
   held_->setPorts(ports);
   held_->setBusyPorts(busy);
+  const int held = int(held_->rows().size());
+  pages_->setTabText(pages_->indexOf(held_), held ? QStringLiteral("待确认的行（%1）").arg(held) : QStringLiteral("待确认的行"));
 }
 
 void StationWindow::confirmRow(int row, const QString& port, const QString& label) {
@@ -812,15 +835,20 @@ void StationWindow::exportList() {
   if (messages_) messages_->show(text);
 }
 
-bool StationWindow::event(QEvent* event) {
-  const bool done = QDialog::event(event);
-  if (event->type() == QEvent::LayoutRequest) keepRowsWhole();
-  return done;
+bool StationWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == content_ && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)) {
+    const bool done = QDialog::eventFilter(watched, event);
+    keepRowsWhole();
+    return done;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
-void StationWindow::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  keepRowsWhole();
+QSize StationWindow::wholeSize() const {
+  // The page's whole minimum, and the margins the scrolled page sits in.
+  const QSize page = content_->minimumSize().expandedTo(content_->minimumSizeHint());
+  const QMargins m = layout()->contentsMargins();
+  return page + QSize(m.left() + m.right() + 2 * scroll_->frameWidth(), m.top() + m.bottom() + 2 * scroll_->frameWidth());
 }
 
 void StationWindow::keepRowsWhole() {
@@ -828,10 +856,10 @@ void StationWindow::keepRowsWhole() {
   // text (the status, a tile's message) is laid out at its height for the
   // width it gets: past the minimum, and then the rows with room to give
   // (the tiles) are squeezed under their captions' height.
-  auto* top = qobject_cast<QBoxLayout*>(layout());
+  auto* top = qobject_cast<QBoxLayout*>(content_->layout());
   if (!top || !top->hasHeightForWidth()) return;
   const QMargins margins = top->contentsMargins();
-  const int inner = width() - margins.left() - margins.right();
+  const int inner = content_->width() - margins.left() - margins.right();
   int needed = margins.top() + margins.bottom();
   int rows = 0;
   for (int i = 0; i < top->count(); ++i) {
@@ -843,7 +871,7 @@ void StationWindow::keepRowsWhole() {
   }
   needed += std::max(0, top->spacing()) * std::max(0, rows - 1);
   needed = std::max(needed, top->totalMinimumSize().height());
-  if (needed != minimumHeight()) setMinimumHeight(needed);
+  if (needed != content_->minimumHeight()) content_->setMinimumHeight(needed);
 }
 
 void StationWindow::reject() {

@@ -27,6 +27,8 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
+class QScrollArea;
 class QThread;
 
 namespace pw {
@@ -99,8 +101,7 @@ class StationWindow : public QDialog {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
-  bool event(QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void fillPorts();
@@ -114,6 +115,8 @@ class StationWindow : public QDialog {
   // The window's height at its width never less than its rows need: a text
   // wrapped to more lines there would squeeze the tiles' captions over each other.
   void keepRowsWhole();
+  // The window's size with nothing scrolled away.
+  QSize wholeSize() const;
   // The labels scanned and waiting, each with the radio it will go to.
   void showLabels();
   // A line typed or scanned into the label field: to the radio waiting for it.
@@ -175,6 +178,9 @@ class StationWindow : public QDialog {
   QString runningStatus_;  // what status_ says while the order runs
   QLabel* labelsWaiting_;  // 待用标签
   QPlainTextEdit* summary_;  // 将写入
+  QTabWidget* pages_;  // 最近结果, 将写入, 待确认的行
+  QScrollArea* scroll_;
+  QWidget* content_;  // what the scroll area shows: all of the window
   QString shownFiles_;      // the plan and profile the counts were last shown for
   QListWidget* lastResults_;
   HeldRowsPanel* held_;

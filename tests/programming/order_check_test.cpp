@@ -137,7 +137,7 @@ TEST_F(OrderChecks, TheSummaryShowsTheSharedSettingsAndTheFirstRowsWithPasswords
   EXPECT_EQ(s.firstRows[4].number, 5);
 
   const QString text = SummaryText(s);
-  for (const char* shown : {"将写入 7 台对讲机", "APN设置：APN名称 cmnet，APN密码 ******", "每行自己的：账号、密码",
+  for (const char* shown : {"将写入 7 台对讲机", "APN设置：APN名称 cmnet，APN密码 ******", "每行自己的：账号、密码", "电话 开",
                                "前 5 行：", "第5行：账号 1005，密码 ******，经销商密码 ******"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
   for (const char* hidden : {"apnsecret", "rowpw", "第6行"})

@@ -10,6 +10,12 @@ namespace {
 
 QString Shown(const Field& field, const QString& value) {
   if (field.secret()) return kHiddenValue;
+  // The switch as the main window's radio buttons name it.
+  if (field.option == QLatin1String("switch")) {
+    const QString v = value.trimmed().toLower();
+    if (v == QLatin1String("on")) return QStringLiteral("开");
+    if (v == QLatin1String("off")) return QStringLiteral("关");
+  }
   return value.isEmpty() ? QStringLiteral("（空）") : value;
 }
 
