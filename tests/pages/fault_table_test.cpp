@@ -1,4 +1,5 @@
-// Every page's write and read against every radio fault, on virtual time.
+// Every listed page's write and read against every radio fault, on virtual
+// time: a page is in the table by being listed in PageDescriptions().
 // Each cell checks what must hold whatever the fault: success only when the
 // radio holds exactly the values (or the window shows exactly what it holds),
 // "written but not verified" whenever a settings frame went out and nothing
@@ -8,12 +9,12 @@
 
 #include <functional>
 
+#include <QMap>
+
 #include "link/frames.h"
-#include "pages/apn/apn_exchange.h"
-#include "pages/boot/boot_exchange.h"
-#include "pages/dealer/dealer_exchange.h"
-#include "pages/gps/gps_exchange.h"
-#include "pages/main/main_exchange.h"
+#include "listed_pages.h"
+#include "pages/common/page_description.h"
+#include "pages/main/main_region.h"
 #include "support/recording_sink.h"
 #include "support/virtual_link.h"
 
@@ -25,83 +26,85 @@ struct Range {
   int size;
 };
 
-// One exchange of one page with fixed values. `shown` receives what a read
-// would put into the window.
+// What the table must know of a page that its description does not say: the
+// waits its exchanges keep and the commands each sends to a radio that
+// behaves. A listed page without a line here fails below.
+struct PageTimes {
+  int loginWaitMs;
+  int shortestWaitMs;  // the shortest wait for an answer in the exchange
+  int writeCommands;
+  int readCommands;
+};
+
+const QMap<QString, PageTimes>& Times() {
+  static const QMap<QString, PageTimes> times{
+      {page_name::kMain, {500, 500, 5, 4}},
+      {page_name::kApn, {300, 300, 6, 4}},
+      {page_name::kBoot, {300, 300, 6, 4}},
+      {page_name::kGps, {300, 300, 7, 4}},
+      {page_name::kDealer, {400, 400, 5, 0}},
+  };
+  return times;
+}
+
+// One exchange of one listed page with its sample values, driven through the
+// page's exchanges as the command line drives them. `shown` receives what a
+// read found.
 struct PageRun {
-  const char* name;
+  std::string name;
+  QString page;
   Direction direction;
   int loginWaitMs;
-  int shortestWaitMs;          // the shortest wait for an answer in the exchange
-  int commands;                // it sends to a radio that behaves
-  QList<Range> mayChange;      // bytes the exchange may store
+  int shortestWaitMs;
+  int commands;            // it sends to a radio that behaves
+  QList<Range> mayChange;  // bytes the exchange may store
   std::function<Outcome(Link&, MessageSink&, QString& shown)> run;
 };
 
 const QString kPort = QStringLiteral("/dev/ttyUSB0");
 const QString kDealer = QStringLiteral("708219");
 
-QList<PageRun> Pages() {
-  using namespace pw::mainpage;
-  const auto mainValues = [] {
-    MainValues v;
-    v.ip = {"10", "0", "0", "7"};
-    v.account = "1001";
-    v.password = "pw7";
-    v.switchOn = true;
-    v.switchOff = false;
-    v.dealerPassword = kDealer;
-    return v;
-  };
-  const auto mainHooks = [=](QString& shown) {
-    MainPageHooks h;
-    h.values = mainValues;
-    h.show = [&shown](const MainDisplay& d) {
-      shown = QStringList{d.ip[0], d.ip[1], d.ip[2], d.ip[3], d.account, d.password,
-                          d.switchOn ? QString::number(*d.switchOn) : "-", d.dealerPassword}
-                  .join('|');
-    };
-    return h;
-  };
-  const apn::ApnValues apnValues{kDealer, "cmnet", "apnpw"};
-  const boot::BootValues bootValues{kDealer, QStringLiteral("欢迎使用"), "B2"};
-  const gps::GpsValues gpsValues{kDealer, "1.2.3.4", "80", "12345", "ABC"};
-  const dealer::DealerValues dealerValues{kDealer, "135790"};
+// A write may store its fields and the page's commands; a read only the
+// commands, and only where its description says its read changes the radio.
+QList<Range> MayChange(const PageDescription& page, Direction direction) {
+  QList<Range> ranges;
+  for (const MemoryField& row : page.layout) {
+    bool own = false;
+    for (const FieldDescription& f : page.fields) own = own || f.memory.address == row.address;
+    const bool command = row.encoding == Encoding::Command;
+    if (direction == Direction::Write ? own || command : command && page.readChangesRadio)
+      ranges.append({row.address, row.width});
+  }
+  return ranges;
+}
 
-  return {
-      {"MainWrite", Direction::Write, 500, 500, 5, {{0x10, 49}},
-       [=](Link& l, MessageSink& m, QString& s) { return WriteMain(l, m, kPort, mainHooks(s)); }},
-      {"MainRead", Direction::Read, 500, 500, 4, {},
-       [=](Link& l, MessageSink& m, QString& s) { return ReadMain(l, m, kPort, mainHooks(s)); }},
-      {"ApnWrite", Direction::Write, 300, 300, 6, {{0x50, 48}},
-       [=](Link& l, MessageSink& m, QString&) { return apn::WriteApn(l, m, kPort, {[=] { return apnValues; }, {}}); }},
-      {"ApnRead", Direction::Read, 300, 300, 4, {},
-       [=](Link& l, MessageSink& m, QString& s) {
-         return apn::ReadApn(l, m, kPort,
-                             {[=] { return apnValues; }, [&s](const apn::ApnDisplay& d) { s = d.name + '|' + d.password; }});
-       }},
-      {"BootWrite", Direction::Write, 300, 300, 6, {{0x80, 38}},
-       [=](Link& l, MessageSink& m, QString&) {
-         return boot::WriteBootMessages(l, m, kPort, {[=] { return bootValues; }, {}});
-       }},
-      {"BootRead", Direction::Read, 300, 300, 4, {},
-       [=](Link& l, MessageSink& m, QString& s) {
-         return boot::ReadBootMessages(l, m, kPort, {[=] { return bootValues; }, [&s](const boot::BootDisplay& d) {
-                                                       s = d.message1 + '|' + d.message2;
-                                                     }});
-       }},
-      {"GpsWrite", Direction::Write, 300, 300, 7, {{0x80, 64}, {0xF0, 5}},
-       [=](Link& l, MessageSink& m, QString&) { return gps::WriteGps(l, m, kPort, {[=] { return gpsValues; }, {}}); }},
-      {"GpsRead", Direction::Read, 300, 300, 4, {{0xF0, 5}},
-       [=](Link& l, MessageSink& m, QString& s) {
-         return gps::ReadGps(l, m, kPort, {[=] { return gpsValues; }, [&s](const gps::GpsDisplay& d) {
-                                             s = QStringList{d.address, d.port, d.deviceId, d.terminalId}.join('|');
-                                           }});
-       }},
-      {"DealerWrite", Direction::Write, 400, 400, 5, {{0x48, 8}},
-       [=](Link& l, MessageSink& m, QString&) {
-         return dealer::ChangeDealerPassword(l, m, kPort, {[=] { return dealerValues; }, {}});
-       }},
-  };
+QString Shown(const PageFound& found) {
+  QStringList parts;
+  for (auto it = found.values.begin(); it != found.values.end(); ++it) parts << it.key() + '=' + it.value();
+  return parts.join('|') + "|login=" + found.dealerLogin;
+}
+
+QList<PageRun> Pages() {
+  QList<PageRun> runs;
+  for (const PageDescription& page : PageDescriptions()) {
+    const PageTimes times = Times().value(page.name, {0, 0, 0, 0});
+    const PageValues values = test::SampleValues().value(page.name);
+    const std::string name = page.name.left(1).toUpper().toStdString() + page.name.mid(1).toStdString();
+    const PageExchanges x = page.exchanges;
+    if (page.writes)
+      runs.append({name + "Write", page.name, Direction::Write, times.loginWaitMs, times.shortestWaitMs,
+                   times.writeCommands, MayChange(page, Direction::Write),
+                   [x, values](Link& l, MessageSink& m, QString&) {
+                     return x.write({l, m, kPort, kDealer, {}, false}, values);
+                   }});
+    if (page.reads && x.read)
+      runs.append({name + "Read", page.name, Direction::Read, times.loginWaitMs, times.shortestWaitMs,
+                   times.readCommands, MayChange(page, Direction::Read),
+                   [x](Link& l, MessageSink& m, QString& s) {
+                     return x.read({l, m, kPort, kDealer, {}, false}, [&s](const PageFound& f) { s = Shown(f); });
+                   }});
+  }
+  return runs;
 }
 
 // A write frame of settings (the GPS page also stores its echo-off command at
@@ -239,6 +242,8 @@ class FaultTable : public ::testing::TestWithParam<Cell> {};
 
 // The hang-up cells cover every command each exchange sends.
 TEST(FaultTablePages, SendAsManyCommandsAsTheTableCovers) {
+  for (const PageDescription& page : PageDescriptions())
+    EXPECT_TRUE(Times().contains(page.name)) << page.name.toStdString() << ": no waits for this page";
   for (const PageRun& page : Pages()) EXPECT_EQ(GoldenRun(page).commands, page.commands) << page.name;
 }
 
@@ -286,7 +291,9 @@ TEST_P(FaultTable, EndsAsTheFaultAllows) {
     // The line's failure, whichever step it cut off: never the dealer
     // password's, and never hiding a settings frame that went out.
     EXPECT_EQ(outcome, written ? Outcome::Unverified : Outcome::PortError);
-    if (!written) EXPECT_EQ(sink.texts, QStringList{msg::kLinkLost});
+    if (!written) {
+      EXPECT_EQ(sink.texts, QStringList{msg::kLinkLost});
+    }
   }
 
   // Nothing outside the page's own fields changes.
@@ -341,7 +348,7 @@ TEST_P(FaultTable, QuickTimingEndsAsFixedDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, FaultTable, ::testing::ValuesIn(Cells()), [](const auto& info) {
-  return std::string(info.param.page.name) + "_" + info.param.fault.name.toStdString();
+  return info.param.page.name + "_" + info.param.fault.name.toStdString();
 });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "pages/dealer/dealer_region.h"
 #include "pages/gps/gps_region.h"
 #include "pages/main/main_region.h"
+#include "pages/common/page_description.h"
 #include "radio_fixture.h"
 #include "support/layout_tables.h"
 
@@ -74,7 +75,7 @@ TEST(Layout, PositionsAndReplyLengthsAreTheOnesOnTheWire) {
 
 TEST(Layout, FieldsOfATableStayApartAndInsideTheMemory) {
   for (const auto& table : LayoutTables()) {
-    SCOPED_TRACE(table.region);
+    SCOPED_TRACE(table.page.toStdString());
     for (const MemoryField& f : table.fields) {
       EXPECT_GE(f.width, 1) << f.name;
       EXPECT_LE(f.end(), 0x100) << f.name;
@@ -84,6 +85,40 @@ TEST(Layout, FieldsOfATableStayApartAndInsideTheMemory) {
       }
     }
   }
+}
+
+// The tables above are every listed page's, and only theirs: a page added to
+// PageDescriptions() is tested here once its table is in LayoutTables().
+TEST(Layout, EveryListedPageHasItsTable) {
+  auto same = [](const QList<MemoryField>& a, const QList<MemoryField>& b) {
+    if (a.size() != b.size()) return false;
+    for (int i = 0; i < a.size(); ++i)
+      if (a[i].address != b[i].address || a[i].width != b[i].width || a[i].encoding != b[i].encoding ||
+          a[i].secret != b[i].secret)
+        return false;
+    return true;
+  };
+  QStringList tables;
+  for (const auto& table : LayoutTables()) tables << table.page;
+  QStringList listed;
+  for (const PageDescription& page : PageDescriptions()) {
+    SCOPED_TRACE(page.name.toStdString());
+    listed << page.name;
+    bool found = false;
+    for (const auto& table : LayoutTables()) {
+      if (table.page != page.name) continue;
+      found = true;
+      EXPECT_TRUE(same(table.fields, page.layout)) << "the description's layout is not its table";
+      // The read takes every row but the commands stored on their own.
+      for (const MemoryField& f : table.fields)
+        if (f.encoding != Encoding::Command) {
+          EXPECT_GE(f.address, table.read.address) << f.name;
+          EXPECT_LE(f.end(), table.read.address + table.read.count) << f.name;
+        }
+    }
+    EXPECT_TRUE(found) << "no layout table for this page in support/layout_tables.h";
+  }
+  EXPECT_EQ(tables, listed);
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST(TraceMask, PasswordsAreHiddenWhereverTheyAppearAndNothingElse) {
 // byte; a read reply may hide a few more, as it could follow an echo.
 TEST(TraceMask, EveryLayoutTablesPasswordsAreHidden) {
   for (const auto& table : test::LayoutTables()) {
-    SCOPED_TRACE(table.region);
+    SCOPED_TRACE(table.page.toStdString());
     for (const MemoryField& f : table.fields) {
       TraceMask m;
       const QStringList shown = m.sent(frames::Write(f.address, QByteArray(f.width, 'a'))).split(' ');

@@ -80,6 +80,8 @@ class PgServer {
   QString binDir_, dataDir_, socketDir_, owner_, caFile_, otherCaFile_;
   int port_ = 0;
   QString options_;  // the server's own: its socket, port and certificate
+  // How the administrator's connection that makes databases reaches the server.
+  QString adminHost_, adminOptions_;
   QString lastDatabase_;
   bool started_ = false;
   QList<qint64> frozen_;

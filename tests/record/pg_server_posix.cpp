@@ -87,21 +87,6 @@ bool GiveTo(const QString& path, const QString& owner) {
 
 }  // namespace
 
-PgServer* PgServer::Instance(QString* error) {
-  static std::unique_ptr<PgServer> server;
-  static QString failure;
-  if (!server && failure.isEmpty()) {
-    std::unique_ptr<PgServer> s(new PgServer);
-    if (s->setUp(&failure)) {
-      server = std::move(s);
-      // Stopped while the application (and QProcess with it) still works.
-      qAddPostRoutine([] { server.reset(); });
-    }
-  }
-  if (!server && error) *error = failure;
-  return server.get();
-}
-
 bool PgServer::run(const QString& program, const QStringList& args, QString* error) {
   QProcess p;
   p.setWorkingDirectory(dir_->path());
@@ -129,6 +114,7 @@ bool PgServer::setUp(QString* error) {
   }
   dataDir_ = dir_->filePath(QStringLiteral("data"));
   socketDir_ = dir_->filePath(QStringLiteral("socket"));
+  adminHost_ = socketDir_;  // the administrator's own connection goes over the socket
   QDir().mkpath(socketDir_);
   const QString pwfile = dir_->filePath(QStringLiteral("pwfile"));
   {
@@ -310,32 +296,6 @@ bool PgServer::dropConnections(const QString& database, QString* error) {
 
 QString PgServer::url(const QString& database) const {
   return QStringLiteral("postgresql://%1@localhost:%2/%3?host=%4").arg(user()).arg(port_).arg(database, socketDir_);
-}
-
-QString PgServer::tcpUrl(const QString& database, const QString& host, const QString& query) const {
-  return QStringLiteral("postgresql://%1@%2:%3/%4?%5").arg(user(), host).arg(port_).arg(database, query);
-}
-
-QString PgServer::createEmptyDatabase(QString* error) {
-  const QString name = QStringLiteral("pw_test_%1").arg(++databases_);
-  lastDatabase_ = name;
-  const QString connection = QStringLiteral("pw-test-admin");
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-    db.setHostName(socketDir_);
-    db.setPort(port_);
-    db.setUserName(user());
-    db.setDatabaseName(QStringLiteral("postgres"));
-    if (!db.open()) {
-      *error = db.lastError().text();
-    } else {
-      QSqlQuery q(db);
-      if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(name))) *error = q.lastError().text();
-      db.close();
-    }
-  }
-  QSqlDatabase::removeDatabase(connection);
-  return url(name);
 }
 
 }  // namespace pw::record::test

@@ -1,8 +1,8 @@
 // Programs as separate processes on one record: two stations on one
 // PostgreSQL server with batches that share an account, and a program that
 // dies in the middle of a batch. Each station is this test program run again
-// with one of the DISABLED_ helpers below, which runs pocwriter-cli in-process
-// against simulated radios on virtual time.
+// as its child "station" (RunStation below, started with --child=station),
+// which runs pocwriter-cli in-process against simulated radios on virtual time.
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,6 +11,7 @@
 #include "cli/cli_fixture.h"
 #include "record/pg_server.h"
 #include "record/record.h"
+#include "support/child_processes.h"
 
 namespace pw::cli::test {
 namespace {
@@ -24,7 +25,7 @@ const QStringList kPorts{QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/tt
 
 // A station: the batch of its plan on two simulated radios, then the account
 // each radio holds, one "RADIO port account" line each.
-void RunStation() {
+int RunStation() {
   Cli cli;
   const QString url = qEnvironmentVariable(kUrlEnv);
   cli.io.recordSettings.insert(QStringLiteral("history/url"), url);
@@ -58,22 +59,20 @@ void RunStation() {
     std::printf("RADIO %s %s\n", qPrintable(port), qPrintable(account));
   }
   std::fflush(stdout);
+  return 0;
 }
 
-TEST(Station, DISABLED_Batch) { RunStation(); }
+// What this program runs when started with --child=station.
+[[maybe_unused]] const bool kStationChild = pw::test::RegisterChildEntry("station", RunStation);
 
 QProcess* StartStation(const QString& url, const QString& plan, const QString& name,
                        const QString& crashOn = QString()) {
-  auto* p = new QProcess;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QString::fromLatin1(kUrlEnv), url);
   env.insert(QString::fromLatin1(kPlanEnv), plan);
   env.insert(QString::fromLatin1(kNameEnv), name);
   if (!crashOn.isEmpty()) env.insert(QString::fromLatin1(kCrashEnv), crashOn);
-  p->setProcessEnvironment(env);
-  p->start(QCoreApplication::applicationFilePath(),
-           {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=Station.DISABLED_Batch")});
-  return p;
+  return pw::test::StartChild(QStringLiteral("station"), env);
 }
 
 struct StationRun {

@@ -428,21 +428,59 @@ TEST_P(RecordTest, AnOlderRecordIsUpgradedInPlace) {
   ASSERT_TRUE(sql({QStringLiteral("SELECT 1 FROM pw_schema WHERE version = %1").arg(kSchemaVersion)}));
 }
 
-// Entries keep the order and row they were written for; an older record's
-// entries belong to no order, whether it is only looked at or upgraded.
-TEST_P(RecordTest, EntriesKeepTheirOrderAndRowAndAnOlderRecordsBelongToNone) {
+// The older versions a record may still be found in, with one entry each, as
+// the program before wrote them: what each added to version 2's tables, and
+// what its entry holds of an order.
+struct OlderVersion {
+  int version;
+  QStringList added;
+  QString entry;
+  QString order;
+  int orderRow;
+};
+
+const QString kOlderEntryColumns = QStringLiteral(
+    "INSERT INTO pw_entries (time, station, os_user, port, usb_vendor, usb_product, serial_number, location, page, "
+    "kind, outcome, message, account, field_values, secrets");
+
+OlderVersion Older(int version) {
+  if (version == 2)
+    return {2,
+            {},
+            kOlderEntryColumns + ") VALUES ('2025-01-01T00:00:00.000Z', 'old', 'u', '/dev/ttyS0', '', '', '', '', "
+                                 "'main', 'write', 'verified', '', '777', '{}', '{}')",
+            QString(),
+            0};
+  // Version 4: claims with their state and process, entries with their order; no label.
+  return {4,
+          {QStringLiteral("ALTER TABLE pw_claims ADD COLUMN state TEXT NOT NULL DEFAULT 'verified'"),
+           QStringLiteral("ALTER TABLE pw_claims ADD COLUMN pid BIGINT NOT NULL DEFAULT 0"),
+           QStringLiteral("ALTER TABLE pw_entries ADD COLUMN order_id TEXT NOT NULL DEFAULT ''"),
+           QStringLiteral("ALTER TABLE pw_entries ADD COLUMN order_row INTEGER NOT NULL DEFAULT 0")},
+          kOlderEntryColumns + ", order_id, order_row) VALUES ('2025-01-01T00:00:00.000Z', 'old', 'u', "
+                               "'/dev/ttyS0', '', '', '', '', 'main', 'write', 'verified', '', '777', '{}', '{}', "
+                               "'/orders/a.csv', 3)",
+          QStringLiteral("/orders/a.csv"),
+          3};
+}
+
+class OlderRecordTest : public RecordTest {
+ protected:
+  void olderEntryIsReadAsItStands(int version, const Query& findsNothing);
+};
+
+// Writes a record of that older version with its one entry, then opens it
+// looked at (nothing upgraded) and upgraded: either way the entry is read as
+// it stands, with no label, and `findsNothing` finds nothing of it.
+void OlderRecordTest::olderEntryIsReadAsItStands(int version, const Query& findsNothing) {
+  const OlderVersion older = Older(version);
   olderRecord();
   if (GetParam() == Location::Engine::SQLite) QDir().mkpath(QFileInfo(location.path).absolutePath());
-  QStringList older = Version2Record(GetParam());
-  older << QStringLiteral("INSERT INTO pw_entries (time, station, os_user, port, usb_vendor, usb_product, "
-                          "serial_number, location, page, kind, outcome, message, account, field_values, secrets) "
-                          "VALUES ('2025-01-01T00:00:00.000Z', 'old', 'u', '/dev/ttyS0', '', '', '', '', 'main', "
-                          "'write', 'verified', '', '777', '{}', '{}')");
+  QStringList statements = Version2Record(GetParam());
+  statements.replace(1, QStringLiteral("INSERT INTO pw_schema (version) VALUES (%1)").arg(version));
+  statements << older.added << older.entry;
   QString error;
-  ASSERT_TRUE(sql(older, &error)) << error.toStdString();
-  const QString order = QStringLiteral("/home/dealer/orders/客户A.csv");
-  Query ofOrder;
-  ofOrder.order = order;
+  ASSERT_TRUE(sql(statements, &error)) << error.toStdString();
   for (bool readOnly : {true, false}) {
     SCOPED_TRACE(readOnly ? "looked at" : "upgraded");
     if (!readOnly) administratorUpgrades();
@@ -454,10 +492,22 @@ TEST_P(RecordTest, EntriesKeepTheirOrderAndRowAndAnOlderRecordsBelongToNone) {
     Store& store = *std::get<std::unique_ptr<Store>>(opened);
     const QList<Entry> all = Found(store, {});
     ASSERT_EQ(all.size(), 1);
-    EXPECT_EQ(all[0].order, QString());
-    EXPECT_EQ(all[0].orderRow, 0);
-    EXPECT_TRUE(Found(store, ofOrder).isEmpty());
+    EXPECT_EQ(all[0].label, QString());
+    EXPECT_EQ(all[0].order, older.order);
+    EXPECT_EQ(all[0].orderRow, older.orderRow);
+    EXPECT_TRUE(Found(store, findsNothing).isEmpty());
   }
+  ASSERT_TRUE(sql({QStringLiteral("SELECT 1 FROM pw_schema WHERE version = %1").arg(kSchemaVersion)}));
+}
+
+// Entries keep the order and row they were written for; an older record's
+// entries belong to no order, whether it is only looked at or upgraded.
+TEST_P(OlderRecordTest, EntriesKeepTheirOrderAndRowAndAnOlderRecordsBelongToNone) {
+  const QString order = QStringLiteral("/home/dealer/orders/客户A.csv");
+  Query ofOrder;
+  ofOrder.order = order;
+  olderEntryIsReadAsItStands(2, ofOrder);
+  if (HasFatalFailure()) return;
   auto store = open();
   ASSERT_TRUE(store);
   Entry first = MakeEntry(QStringLiteral("1001"), QStringLiteral("/dev/ttyUSB0"), kT0);
@@ -475,46 +525,16 @@ TEST_P(RecordTest, EntriesKeepTheirOrderAndRowAndAnOlderRecordsBelongToNone) {
   EXPECT_EQ(found, (QList<std::pair<QString, int>>{{"1002", 2}, {"1001", 1}}));
 }
 
-// A record of version 4 (entries with their order, no label), as the program
-// before wrote it: looked at, its entries carry no label and no label finds
-// any; upgraded, they keep everything else, and new entries keep their label,
-// which is only ever a value of the statements (a label that reads as SQL
-// stays a label).
-TEST_P(RecordTest, AVersion4RecordIsUpgradedAndEntriesKeepTheirLabel) {
-  olderRecord();
-  if (GetParam() == Location::Engine::SQLite) QDir().mkpath(QFileInfo(location.path).absolutePath());
-  QStringList older = Version2Record(GetParam());
-  older.replace(1, QStringLiteral("INSERT INTO pw_schema (version) VALUES (4)"));
-  older << QStringLiteral("ALTER TABLE pw_claims ADD COLUMN state TEXT NOT NULL DEFAULT 'verified'")
-        << QStringLiteral("ALTER TABLE pw_claims ADD COLUMN pid BIGINT NOT NULL DEFAULT 0")
-        << QStringLiteral("ALTER TABLE pw_entries ADD COLUMN order_id TEXT NOT NULL DEFAULT ''")
-        << QStringLiteral("ALTER TABLE pw_entries ADD COLUMN order_row INTEGER NOT NULL DEFAULT 0")
-        << QStringLiteral("INSERT INTO pw_entries (time, station, os_user, port, usb_vendor, usb_product, "
-                          "serial_number, location, page, kind, outcome, message, account, field_values, secrets, "
-                          "order_id, order_row) VALUES ('2025-01-01T00:00:00.000Z', 'old', 'u', '/dev/ttyS0', '', "
-                          "'', '', '', 'main', 'write', 'verified', '', '777', '{}', '{}', '/orders/a.csv', 3)");
-  QString error;
-  ASSERT_TRUE(sql(older, &error)) << error.toStdString();
+// A record of version 4 (entries with their order, no label): looked at, its
+// entries carry no label and no label finds any; upgraded, they keep
+// everything else, and new entries keep their label, which is only ever a
+// value of the statements (a label that reads as SQL stays a label).
+TEST_P(OlderRecordTest, AVersion4RecordIsUpgradedAndEntriesKeepTheirLabel) {
   const QString label = QStringLiteral("IMEI 86'0; DROP TABLE pw_entries; -- \"7\",8 ?");
   Query ofLabel;
   ofLabel.label = label;
-  for (bool readOnly : {true, false}) {
-    SCOPED_TRACE(readOnly ? "looked at" : "upgraded");
-    if (!readOnly) administratorUpgrades();
-    OpenOptions options;
-    options.readOnly = readOnly;
-    auto opened = OpenStore(location, options);
-    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Store>>(opened))
-        << std::get<StoreError>(opened).message.toStdString();
-    Store& store = *std::get<std::unique_ptr<Store>>(opened);
-    const QList<Entry> all = Found(store, {});
-    ASSERT_EQ(all.size(), 1);
-    EXPECT_EQ(all[0].label, QString());
-    EXPECT_EQ(all[0].order, QStringLiteral("/orders/a.csv"));
-    EXPECT_EQ(all[0].orderRow, 3);
-    EXPECT_TRUE(Found(store, ofLabel).isEmpty());
-  }
-  ASSERT_TRUE(sql({QStringLiteral("SELECT 1 FROM pw_schema WHERE version = %1").arg(kSchemaVersion)}));
+  olderEntryIsReadAsItStands(4, ofLabel);
+  if (HasFatalFailure()) return;
   auto store = open();
   ASSERT_TRUE(store);
   Entry labelled = MakeEntry(QStringLiteral("1001"), QStringLiteral("/dev/ttyUSB0"), kT0);
@@ -558,6 +578,8 @@ TEST_P(RecordTest, ANewerRecordIsRefusedAndNothingIsWrittenToIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RecordTest,
+                         testing::Values(Location::Engine::SQLite, Location::Engine::PostgreSQL), EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, OlderRecordTest,
                          testing::Values(Location::Engine::SQLite, Location::Engine::PostgreSQL), EngineName);
 
 TEST(SqliteRecordTest, TheFileIsCreatedForItsOwnerOnlyWithWriteAheadLogging) {

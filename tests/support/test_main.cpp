@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <cstdio>
 #include <gtest/gtest.h>
+
+#include "support/child_processes.h"
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -15,7 +17,19 @@ int main(int argc, char** argv) {
 #endif
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  const int failed = RUN_ALL_TESTS();
+  int failed = 0;
+  // A test's child process: this program run again with --child=NAME runs
+  // that entry alone (child_processes.h), not the tests.
+  if (const QString child = pw::test::ChildEntryNamed(argc, argv); !child.isEmpty()) {
+    const auto entry = pw::test::ChildEntries().find(child);
+    if (entry == pw::test::ChildEntries().end()) {
+      std::fprintf(stderr, "no child entry named %s\n", qPrintable(child));
+      return 2;
+    }
+    failed = (*entry)();
+  } else {
+    failed = RUN_ALL_TESTS();
+  }
 #ifdef Q_OS_WIN
   // Every result is out. The C++ runtime's DLL runs Qt Core's thread-local
   // destructors for this thread only after Qt Core itself has been torn down;
