@@ -1,6 +1,6 @@
 // One suite over every page the program lists: a page is in it by being listed
 // in PageDescriptions(). Its fields are rows of its own layout table; each
-// counted text round-trips through its row; what its exchanges write, a read
+// text, ID and byte round-trips through its row; what its exchanges write, a read
 // shows again from the simulated radio; its window's recording holds exactly
 // its description's keys.
 #include <gtest/gtest.h>
@@ -74,6 +74,47 @@ TEST_P(ListedPage, CountedTextsRoundTripThroughTheirRow) {
     const QByteArray empty = test::ReplyText(row.address, QByteArray(1, '\0') + QByteArray(row.maxText(), '\xFF'));
     EXPECT_TRUE(FieldHolds(alone, row, empty, QString(), true));
     EXPECT_FALSE(FieldHolds(alone, row, empty, QString(), false));
+  }
+}
+
+// The rows whose bytes are more than count and text: a filled text takes its
+// whole width, an ID is stored whole with "0" in front, a byte is itself.
+TEST_P(ListedPage, FilledTextsIdsAndBytesRoundTripThroughTheirRow) {
+  for (const MemoryField& row : page().layout) {
+    SCOPED_TRACE(row.name);
+    const ReadRange alone{row.address, row.width};
+    switch (row.encoding) {
+      case Encoding::PaddedText: {
+        const QByteArray data = EncodeField(row, "ab", "字段");
+        EXPECT_EQ(data, QByteArray("\x02" "ab") + QByteArray(row.width - 3, '\xFF'));
+        const QByteArray reply = test::ReplyText(row.address, data);
+        EXPECT_EQ(ShownField(alone, row, reply), "ab");
+        EXPECT_TRUE(FieldHolds(alone, row, reply, "ab"));
+        EXPECT_FALSE(FieldHolds(alone, row, reply, "a"));
+        EXPECT_THROW(EncodeField(row, QString(row.width, QLatin1Char('A')), "字段"), InputRefused);
+        break;
+      }
+      case Encoding::ZeroPaddedId: {
+        const QByteArray data = EncodeField(row, "12", "字段");
+        EXPECT_EQ(data, char(row.maxText()) + QByteArray(row.maxText() - 2, '0') + "12");
+        const QByteArray reply = test::ReplyText(row.address, data);
+        EXPECT_EQ(ShownField(alone, row, reply), "12");
+        EXPECT_TRUE(FieldHolds(alone, row, reply, "12"));
+        EXPECT_FALSE(FieldHolds(alone, row, reply, "2"));
+        EXPECT_FALSE(FieldHolds(alone, row, reply, QString(row.width, QLatin1Char('1'))));
+        EXPECT_THROW(EncodeField(row, QString(row.width, QLatin1Char('1')), "字段"), InputRefused);
+        break;
+      }
+      case Encoding::Byte:
+        for (const int value : {0x00, 0x01, 0xFF}) {
+          const QByteArray data = EncodeByte(row, value);
+          EXPECT_EQ(data, QByteArray(1, char(value)));
+          EXPECT_EQ(DecodeByte(alone, row, test::ReplyText(row.address, data)), value);
+        }
+        break;
+      default:
+        break;
+    }
   }
 }
 

@@ -12,7 +12,6 @@
 namespace pw::dealer {
 
 inline constexpr std::uint16_t kAddress = layout::kRead.address;
-inline constexpr int kMaxBytes = layout::kPassword.maxText();
 inline constexpr int kReadCount = layout::kRead.count;
 inline constexpr int kReplyLength = layout::kRead.replyLength();
 

@@ -15,8 +15,8 @@ constexpr LoginOptions kLogin{300, false, false};
 // The radio is never asked to switch its echo off; the command is stored
 // instead, and what comes back is not looked at.
 void StoreEchoOffCommand(Protocol& protocol, int waitMs) {
-  protocol.WriteFrame(kEchoOffCommandAddress, EchoOffCommandData(), waitMs);
-  protocol.ReadFrame(kEchoOffCommandAddress, kEchoOffCommandCount, waitMs);
+  protocol.WriteFrame(layout::kEchoOffCommand.address, EchoOffCommandData(), waitMs);
+  protocol.ReadFrame(layout::kEchoOffCommand.address, layout::kEchoOffCommand.width, waitMs);
 }
 
 }  // namespace
@@ -53,20 +53,20 @@ Outcome WriteGps(Link& link, MessageSink& messages, const QString& port, const G
     StoreEchoOffCommand(run.protocol, kEchoOffWriteWaitMs);
 
     // Only the terminal ID's acknowledgement is judged; the read-back covers the rest.
-    run.write(kAddressPortAddress, AddressPortData(hooks.values()), kFrameWaitMs);
-    run.write(kDeviceIdAddress, DeviceIdData(hooks.values()), kFrameWaitMs);
+    run.write(layout::kAddressPort.address, AddressPortData(hooks.values()), kFrameWaitMs);
+    run.write(layout::kDeviceId.address, DeviceIdData(hooks.values()), kFrameWaitMs);
     const QByteArray ack =
-        run.write(kTerminalIdAddress, TerminalIdData(hooks.values()), kFrameWaitMs);
+        run.write(layout::kTerminalId.address, TerminalIdData(hooks.values()), kFrameWaitMs);
     if (!run.acknowledged(ack)) return run.failed(msg::kWriteFailed);
 
-    const QByteArray reply = run.protocol.ReadFrame(kReadAddress, kReadCount, kFrameWaitMs);
+    const QByteArray reply = run.protocol.ReadFrame(layout::kRead.address, layout::kRead.count, kFrameWaitMs);
     const bool verified = run.whole(reply, kReplyLength) && VerifyGpsReply(reply, hooks.values()).isEmpty();
     return run.verdict(verified, msg::kWriteOk, msg::kWriteFailed);
   });
 }
 
 Outcome ReadGps(Link& link, MessageSink& messages, const QString& port, const GpsHooks& hooks) {
-  const RegionRead read{kReadAddress, kReadCount, kFrameWaitMs, kLogin,
+  const RegionRead read{layout::kRead.address, layout::kRead.count, kFrameWaitMs, kLogin,
                         [](Protocol& protocol) { StoreEchoOffCommand(protocol, kEchoOffReadWaitMs); }};
   RegionReadHooks readHooks;
   readHooks.dealerPassword = [&] { return hooks.values().dealerPassword; };

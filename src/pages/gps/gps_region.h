@@ -6,23 +6,11 @@
 
 #include <QByteArray>
 #include <QString>
-#include <cstdint>
 
 #include "pages/gps/gps_layout.h"
 
 namespace pw::gps {
 
-inline constexpr std::uint16_t kEchoOffCommandAddress = layout::kEchoOffCommand.address;
-inline constexpr int kEchoOffCommandCount = layout::kEchoOffCommand.width;
-inline constexpr std::uint16_t kAddressPortAddress = layout::kAddressPort.address;
-inline constexpr int kAddressPortMaxBytes = layout::kAddressPort.maxText();
-inline constexpr std::uint16_t kDeviceIdAddress = layout::kDeviceId.address;
-inline constexpr int kDeviceIdLength = layout::kDeviceId.maxText();
-inline constexpr std::uint16_t kTerminalIdAddress = layout::kTerminalId.address;
-inline constexpr int kTerminalIdMaxBytes = layout::kTerminalId.maxText();
-inline constexpr int kTerminalIdFrameCount = layout::kTerminalId.width;
-inline constexpr std::uint16_t kReadAddress = layout::kRead.address;
-inline constexpr int kReadCount = layout::kRead.count;
 inline constexpr int kReplyLength = layout::kRead.replyLength();
 
 struct GpsValues {
@@ -41,9 +29,6 @@ QByteArray EchoOffCommandData();
 QByteArray AddressPortData(const GpsValues& v);  // CountedText of t9 "," t10
 QByteArray DeviceIdData(const GpsValues& v);     // 0x0C and the padded ID: 13 bytes
 QByteArray TerminalIdData(const GpsValues& v);   // N, the text, 0xFF fill: 8 bytes
-
-// The device ID as stored: "0" in front up to 12 bytes.
-QByteArray PaddedDeviceId(const QByteArray& id);
 
 // "" when the 136-character read-back holds the four fields, "11" otherwise.
 QString VerifyGpsReply(const QByteArray& reply, const GpsValues& screen);
