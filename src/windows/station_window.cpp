@@ -31,7 +31,7 @@
 #include <cmath>
 
 #include "record/export.h"
-
+#include "ui_station.h"
 #include "windows/csv_save_dialog.h"
 #include "windows/enter_key.h"
 #include "windows/fonts.h"
@@ -92,219 +92,71 @@ void Say(QLabel* label, const QString& text) {
   label->setAccessibleDescription(text);
 }
 
-QPushButton* Button(const QString& text, const QString& accessible, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setAccessibleName(accessible);
-  b->setAutoDefault(false);
-  return b;
-}
-
 }  // namespace
 
 StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages, QWidget* parent)
     : QDialog(parent),
       orders_(std::move(orders)),
       messages_(messages),
-      now_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
+      now_([] { return QDateTime::currentMSecsSinceEpoch(); }),
+      ui_(std::make_unique<Ui::StationWindow>()) {
+  // The font first: the form's widgets are measured as it lays them out.
+  setFont(SongFont(14));
+  ui_->setupUi(this);
   // A window of its own beside the main one, which stays usable meanwhile.
   setWindowFlag(Qt::Window);
   setModal(false);
-  setWindowTitle(QStringLiteral("批量编程"));
-  setFont(SongFont(14));
-  setSizeGripEnabled(true);
 
-  // Everything in one scrolled page: on a screen too small for it (a laptop
-  // at 200 %) the window fits the screen and scrolls instead of leaving it.
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  scroll_ = new QScrollArea(this);
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  content_ = new QWidget(scroll_);
-  content_->installEventFilter(this);
-  auto* top = new QVBoxLayout(content_);
+  // The scrolled page is kept tall enough for its rows (keepRowsWhole).
+  ui_->content->installEventFilter(this);
   // Never smaller than what it shows: tiles are not squeezed over the results.
-  top->setSizeConstraint(QLayout::SetMinimumSize);
+  ui_->pageLayout->setSizeConstraint(QLayout::SetMinimumSize);
 
-  // The order.
-  auto* orderBox = new QGroupBox(QStringLiteral("订单"), this);
-  auto* orderGrid = new QGridLayout(orderBox);
-  auto* planLabel = new QLabel(QStringLiteral("计划文件:"), orderBox);
-  planEdit_ = new QLineEdit(orderBox);
-  planEdit_->setAccessibleName(QStringLiteral("计划文件"));
-  planEdit_->setToolTip(QStringLiteral("CSV，每行一台对讲机（与 pocwriter-cli batch 的计划文件相同）"));
-  planLabel->setBuddy(planEdit_);
-  planButton_ = Button(QStringLiteral("选择…"), QStringLiteral("选择计划文件"), orderBox);
   // A CSV file whose bytes read as both UTF-8 and GBK says nothing of which
-  // one Excel wrote: the dealer says it here.
-  auto* encodingLabel = new QLabel(QStringLiteral("编码:"), orderBox);
-  encoding_ = new QComboBox(orderBox);
-  encoding_->setAccessibleName(QStringLiteral("编码"));
-  encoding_->setToolTip(QStringLiteral("CSV 计划文件的编码；“自动”按文件判断，判断不了时会提示选择"));
-  encoding_->addItem(QStringLiteral("自动"), QString());
-  encoding_->addItem(QStringLiteral("UTF-8"), QStringLiteral("utf-8"));
-  encoding_->addItem(QStringLiteral("GBK"), QStringLiteral("gbk"));
-  encodingLabel->setBuddy(encoding_);
-  auto* planRow = new QHBoxLayout;
-  planRow->addWidget(planEdit_, 1);
-  planRow->addWidget(encodingLabel);
-  planRow->addWidget(encoding_);
-  auto* profileLabel = new QLabel(QStringLiteral("配置文件:"), orderBox);
-  profileEdit_ = new QLineEdit(orderBox);
-  profileEdit_->setAccessibleName(QStringLiteral("配置文件"));
-  profileEdit_->setPlaceholderText(QStringLiteral("可不选：各行共用的设置"));
-  profileLabel->setBuddy(profileEdit_);
-  profileButton_ = Button(QStringLiteral("选择…"), QStringLiteral("选择配置文件"), orderBox);
-  auto* dealerLabel = new QLabel(QStringLiteral("经销商密码:"), orderBox);
-  dealerEdit_ = new QLineEdit(orderBox);
-  dealerEdit_->setAccessibleName(QStringLiteral("经销商密码"));
-  dealerEdit_->setEchoMode(QLineEdit::Password);
-  dealerEdit_->setToolTip(QStringLiteral("计划中没有经销商密码的行用它登录对讲机；打开窗口时取自主窗口"));
-  dealerLabel->setBuddy(dealerEdit_);
-  counts_ = new QLabel(orderBox);
-  counts_->setAccessibleName(QStringLiteral("订单进度"));
-  counts_->setWordWrap(true);
-  counts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  orderGrid->addWidget(planLabel, 0, 0);
-  orderGrid->addLayout(planRow, 0, 1);
-  orderGrid->addWidget(planButton_, 0, 2);
-  orderGrid->addWidget(profileLabel, 1, 0);
-  orderGrid->addWidget(profileEdit_, 1, 1);
-  orderGrid->addWidget(profileButton_, 1, 2);
-  orderGrid->addWidget(dealerLabel, 2, 0);
-  orderGrid->addWidget(dealerEdit_, 2, 1);
-  orderGrid->addWidget(counts_, 3, 0, 1, 3);
-  orderGrid->setColumnStretch(1, 1);
-
-  // The ports, and the order's options.
-  auto* portsBox = new QGroupBox(QStringLiteral("使用的串口"), this);
-  auto* portsLayout = new QVBoxLayout(portsBox);
-  portList_ = new QListWidget(portsBox);
-  portList_->setAccessibleName(QStringLiteral("使用的串口"));
-  portList_->setToolTip(QStringLiteral("勾选要使用的串口；每个串口接一根写码线"));
+  // one Excel wrote: the dealer says it here. The form's choices 自动, UTF-8
+  // and GBK, each with the encoding it names, which a form's item cannot
+  // carry. (They are untranslated in the form so that they are there when the
+  // scroll area first measures the page: a combo box keeps the first minimum
+  // width it measures.)
+  ui_->encoding->setItemData(1, QStringLiteral("utf-8"));
+  ui_->encoding->setItemData(2, QStringLiteral("gbk"));
   // A few rows show; more scroll, so the tiles keep the room.
-  portList_->setMaximumHeight(6 * QFontMetrics(font()).lineSpacing() + 8);
-  portsLayout->addWidget(portList_);
+  ui_->portList->setMaximumHeight(6 * QFontMetrics(font()).lineSpacing() + 8);
+  ui_->labelEdit->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(QLatin1Char('0')) * 20);
 
-  auto* head = new QHBoxLayout;
-  head->addWidget(orderBox, 3);
-  head->addWidget(portsBox, 2);
-  top->addLayout(head);
-
-  optionsRow_ = new QHBoxLayout;
-  quick_ = new QCheckBox(QStringLiteral("快速时序"), this);
-  quick_->setAccessibleName(QStringLiteral("快速时序"));
-  quick_->setToolTip(QStringLiteral("对讲机一答完就继续，不等固定的时间（默认取自设置 link/timing）"));
-  optionsRow_->addWidget(quick_);
-  // The scanner's box and its field, in a row of their own after the order's
-  // fields.
-  auto* scanRow = new QWidget(this);
-  auto* scanLayout = new QHBoxLayout(scanRow);
-  scanLayout->setContentsMargins(0, 0, 0, 0);
-  scan_ = new QCheckBox(QStringLiteral("扫码"), scanRow);
-  scan_->setAccessibleName(QStringLiteral("扫码"));
-  scan_->setToolTip(QStringLiteral("每台接上的对讲机先等它的标签（机身上的 IMEI 或序列号）：用扫码枪扫描，或在“标签”里输入后按回车"));
-  auto* labelLabel = new QLabel(QStringLiteral("标签:"), scanRow);
-  labelEdit_ = new QLineEdit(scanRow);
-  labelEdit_->setAccessibleName(QStringLiteral("标签"));
-  labelEdit_->setPlaceholderText(QStringLiteral("扫描或输入标签后按回车"));
-  labelEdit_->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(QLatin1Char('0')) * 20);
-  labelLabel->setBuddy(labelEdit_);
-  scanLayout->addWidget(scan_);
-  scanLayout->addSpacing(12);
-  scanLayout->addWidget(labelLabel);
-  scanLayout->addWidget(labelEdit_, 1);
-  optionsRow_->addSpacing(24);
-  optionsRow_->addWidget(scanRow, 1);
-  optionsRow_->addStretch(1);
-  top->addLayout(optionsRow_);
-
-  buttonsRow_ = new QHBoxLayout;
-  startButton_ = Button(QStringLiteral("开始"), QStringLiteral("开始"), this);
-  stopButton_ = Button(QStringLiteral("停止"), QStringLiteral("停止"), this);
-  closeButton_ = Button(QStringLiteral("关闭"), QStringLiteral("关闭"), this);
-  exportButton_ = Button(QStringLiteral("导出清单…"), QStringLiteral("导出清单"), this);
-  exportButton_->setToolTip(QStringLiteral("把订单里每台对讲机的行、标签、账号等导出为 CSV，交给客户（不含密码）"));
   const QFont big = SongFont(18);
-  for (QPushButton* b : {startButton_, stopButton_}) {
+  for (QPushButton* b : {ui_->startButton, ui_->stopButton}) {
     b->setFont(big);
     b->setMinimumWidth(QFontMetrics(big).horizontalAdvance(QStringLiteral("开始")) * 3);
   }
-  buttonsRow_->addWidget(startButton_);
-  buttonsRow_->addWidget(stopButton_);
-  buttonsRow_->addSpacing(24);
-  buttonsRow_->addWidget(exportButton_);
-  buttonsRow_->addStretch(1);
-  buttonsRow_->addWidget(closeButton_);
-  top->addLayout(buttonsRow_);
+  ui_->rate->setFont(SongFont(16));
+  // Said now, in its font: a label without text measured by the scroll area
+  // as the form was built would keep the measure of its former font.
+  Say(ui_->rate, station::RadioRate::Text(std::nullopt));
+  // Shown while the order running scans labels.
+  ui_->labelsWaiting->hide();
 
-  // One tile per port.
-  tileGrid_ = new QGridLayout;
-  tileGrid_->setSpacing(8);
-  top->addLayout(tileGrid_, 1);
-
-  auto* foot = new QHBoxLayout;
-  auto* left = new QVBoxLayout;
-  rate_ = new QLabel(this);
-  rate_->setAccessibleName(QStringLiteral("每小时台数"));
-  rate_->setFont(SongFont(16));
-  status_ = new QLabel(this);
-  status_->setAccessibleName(QStringLiteral("状态"));
-  status_->setWordWrap(true);
-  labelsWaiting_ = new QLabel(this);
-  labelsWaiting_->setAccessibleName(QStringLiteral("待用标签"));
-  labelsWaiting_->setWordWrap(true);
-  labelsWaiting_->hide();
-  left->addWidget(rate_);
-  left->addWidget(status_);
-  left->addWidget(labelsWaiting_);
-  left->addStretch(1);
   // The last results, what the order will write and the held rows share one
   // place: the window then fits a 1080-line screen at 150 %.
-  pages_ = new QTabWidget(this);
-  summary_ = new QPlainTextEdit(pages_);
-  summary_->setAccessibleName(QStringLiteral("将写入"));
-  summary_->setReadOnly(true);
-  summary_->setFont(SongFont(12));
-  lastResults_ = new QListWidget(pages_);
-  lastResults_->setAccessibleName(QStringLiteral("最近结果"));
-  lastResults_->setFocusPolicy(Qt::TabFocus);
-  lastResults_->setWordWrap(true);
-  lastResults_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  lastResults_->setMinimumHeight(3 * QFontMetrics(font()).lineSpacing() + 8);
-  lastResults_->setMaximumHeight(station::StationBoard::kLastResults * QFontMetrics(font()).lineSpacing() + 8);
-  summary_->setMinimumHeight(lastResults_->minimumHeight());
-  held_ = new HeldRowsPanel(pages_);
+  ui_->summary->setFont(SongFont(12));
+  ui_->lastResults->setMinimumHeight(3 * QFontMetrics(font()).lineSpacing() + 8);
+  ui_->lastResults->setMaximumHeight(station::StationBoard::kLastResults * QFontMetrics(font()).lineSpacing() + 8);
+  ui_->summary->setMinimumHeight(ui_->lastResults->minimumHeight());
+  // The held rows' panel sizes its table by the font it is made with, and a
+  // form makes a tab's page before the page has the window's font: the panel
+  // is made here, in the place the form keeps for it.
+  const int heldAt = ui_->pages->indexOf(ui_->heldPlace);
+  held_ = new HeldRowsPanel(ui_->pages);
   held_->setFlat(true);
-  pages_->addTab(lastResults_, QStringLiteral("最近结果"));
-  pages_->addTab(summary_, QStringLiteral("将写入"));
-  pages_->addTab(held_, QStringLiteral("待确认的行"));
-  pages_->setAccessibleName(QStringLiteral("最近结果、将写入、待确认的行"));
+  ui_->pages->insertTab(heldAt, held_, ui_->pages->tabText(heldAt));
+  delete ui_->heldPlace;
+  ui_->heldPlace = nullptr;
+  setTabOrder(ui_->summary, held_);
   // The tabs take what height is left, and ask for no more than their
   // minimum: a list's wish for 192 pixels would otherwise be taken from the
   // tiles at the window's smallest size.
-  pages_->setMinimumHeight(pages_->minimumSizeHint().height());
-  pages_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-  foot->addLayout(left, 1);
-  foot->addWidget(pages_, 4);
-  top->addLayout(foot);
-
-  setTabOrder(planEdit_, encoding_);
-  setTabOrder(encoding_, planButton_);
-  setTabOrder(planButton_, profileEdit_);
-  setTabOrder(profileEdit_, profileButton_);
-  setTabOrder(profileButton_, dealerEdit_);
-  setTabOrder(dealerEdit_, portList_);
-  setTabOrder(portList_, quick_);
-  setTabOrder(quick_, scan_);
-  setTabOrder(scan_, labelEdit_);
-  setTabOrder(labelEdit_, startButton_);
-  setTabOrder(startButton_, stopButton_);
-  setTabOrder(stopButton_, exportButton_);
-  setTabOrder(exportButton_, closeButton_);
-  setTabOrder(closeButton_, lastResults_);
-  setTabOrder(lastResults_, summary_);
-  setTabOrder(summary_, held_);
+  ui_->pages->setMinimumHeight(ui_->pages->minimumSizeHint().height());
+  ui_->pages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
 
   const auto choose = [this](QLineEdit* edit, const QString& caption, const QString& filter) {
     // At the file named, else where the last one was chosen.
@@ -317,31 +169,27 @@ StationWindow::StationWindow(station::OrderSource orders, MessageSink* messages,
     edit->setText(QDir::toNativeSeparators(chosen));
     showCounts();
   };
-  connect(planButton_, &QPushButton::clicked, this, [this, choose] {
-    choose(planEdit_, QStringLiteral("选择计划文件"), PlanFileFilter());
+  connect(ui_->planButton, &QPushButton::clicked, this, [this, choose] {
+    choose(ui_->planEdit, QStringLiteral("选择计划文件"), PlanFileFilter());
   });
-  connect(profileButton_, &QPushButton::clicked, this, [this, choose] {
-    choose(profileEdit_, QStringLiteral("选择配置文件"), QStringLiteral("配置文件 (*.json);;所有文件 (*)"));
+  connect(ui_->profileButton, &QPushButton::clicked, this, [this, choose] {
+    choose(ui_->profileEdit, QStringLiteral("选择配置文件"), QStringLiteral("配置文件 (*.json);;所有文件 (*)"));
   });
-  connect(planEdit_, &QLineEdit::editingFinished, this, &StationWindow::showCounts);
-  connect(profileEdit_, &QLineEdit::editingFinished, this, &StationWindow::showCounts);
-  connect(encoding_, &QComboBox::currentIndexChanged, this, &StationWindow::showCounts);
-  connect(portList_, &QListWidget::itemChanged, this, &StationWindow::portsChosen);
-  connect(startButton_, &QPushButton::clicked, this, &StationWindow::start);
-  connect(stopButton_, &QPushButton::clicked, this, &StationWindow::stop);
-  connect(exportButton_, &QPushButton::clicked, this, &StationWindow::exportList);
-  connect(labelEdit_, &QLineEdit::returnPressed, this, &StationWindow::labelEntered);
-  connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
-  connect(dealerEdit_, &QLineEdit::textEdited, this, [this] { dealerEdited_ = true; });
-  connect(dealerEdit_, &QLineEdit::editingFinished, this, &StationWindow::showCounts);
+  connect(ui_->planEdit, &QLineEdit::editingFinished, this, &StationWindow::showCounts);
+  connect(ui_->profileEdit, &QLineEdit::editingFinished, this, &StationWindow::showCounts);
+  connect(ui_->encoding, &QComboBox::currentIndexChanged, this, &StationWindow::showCounts);
+  connect(ui_->portList, &QListWidget::itemChanged, this, &StationWindow::portsChosen);
+  connect(ui_->startButton, &QPushButton::clicked, this, &StationWindow::start);
+  connect(ui_->stopButton, &QPushButton::clicked, this, &StationWindow::stop);
+  connect(ui_->exportButton, &QPushButton::clicked, this, &StationWindow::exportList);
+  connect(ui_->labelEdit, &QLineEdit::returnPressed, this, &StationWindow::labelEntered);
+  connect(ui_->closeButton, &QPushButton::clicked, this, &QDialog::close);
+  connect(ui_->dealerEdit, &QLineEdit::textEdited, this, [this] { dealerEdited_ = true; });
+  connect(ui_->dealerEdit, &QLineEdit::editingFinished, this, &StationWindow::showCounts);
   connect(held_, &HeldRowsPanel::confirmRequested, this, &StationWindow::confirmRow);
   connect(held_, &HeldRowsPanel::releaseRequested, this, &StationWindow::releaseRow);
 
-  scroll_->setWidget(content_);
-  outer->addWidget(scroll_);
-
   setRunning(false);
-  resize(960, 720);
   PressButtonsOnEnter(this);
 }
 
@@ -356,20 +204,20 @@ StationWindow::~StationWindow() {
   labels_.reset();
 }
 
-void StationWindow::setDefaultTiming(Timing timing) { quick_->setChecked(timing == Timing::Quick); }
+void StationWindow::setDefaultTiming(Timing timing) { ui_->quick->setChecked(timing == Timing::Quick); }
 
 void StationWindow::setPlan(const QString& plan, const QString& profile) {
-  planEdit_->setText(QDir::toNativeSeparators(plan));
-  profileEdit_->setText(profile.isEmpty() ? QString() : QDir::toNativeSeparators(profile));
+  ui_->planEdit->setText(QDir::toNativeSeparators(plan));
+  ui_->profileEdit->setText(profile.isEmpty() ? QString() : QDir::toNativeSeparators(profile));
   if (isVisible()) showCounts();
   // The order is there: Space or Enter starts it.
-  if (!running()) startButton_->setFocus();
+  if (!running()) ui_->startButton->setFocus();
 }
 
 QStringList StationWindow::chosenPorts() const {
   QStringList chosen;
-  for (int i = 0; i < portList_->count(); ++i)
-    if (portList_->item(i)->checkState() == Qt::Checked) chosen.append(portList_->item(i)->data(Qt::UserRole).toString());
+  for (int i = 0; i < ui_->portList->count(); ++i)
+    if (ui_->portList->item(i)->checkState() == Qt::Checked) chosen.append(ui_->portList->item(i)->data(Qt::UserRole).toString());
   return chosen;
 }
 
@@ -377,14 +225,14 @@ void StationWindow::fillPorts() {
   const QList<StationPort> ports = ports_ ? ports_() : QList<StationPort>();
   // Ports unticked by the dealer stay unticked while they are listed.
   QStringList unticked;
-  for (int i = 0; i < portList_->count(); ++i)
-    if (portList_->item(i)->checkState() != Qt::Checked) unticked.append(portList_->item(i)->data(Qt::UserRole).toString());
-  const QSignalBlocker quiet(portList_);
-  portList_->clear();
+  for (int i = 0; i < ui_->portList->count(); ++i)
+    if (ui_->portList->item(i)->checkState() != Qt::Checked) unticked.append(ui_->portList->item(i)->data(Qt::UserRole).toString());
+  const QSignalBlocker quiet(ui_->portList);
+  ui_->portList->clear();
   for (const StationPort& port : ports) {
     auto* item = new QListWidgetItem(port.identity.isEmpty() ? port.name
                                                              : QStringLiteral("%1  （%2）").arg(port.name, port.identity),
-                                     portList_);
+                                     ui_->portList);
     item->setData(Qt::UserRole, port.name);
     item->setToolTip(port.identity);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -403,7 +251,7 @@ void StationWindow::portsChosen() {
 void StationWindow::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
     if (!running()) {
-      if (!dealerEdited_ && dealerPassword_) dealerEdit_->setText(dealerPassword_());
+      if (!dealerEdited_ && dealerPassword_) ui_->dealerEdit->setText(dealerPassword_());
       fillPorts();
       showCounts();
     }
@@ -421,22 +269,22 @@ void StationWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-QString StationWindow::countsText() const { return counts_->accessibleDescription(); }
+QString StationWindow::countsText() const { return ui_->counts->accessibleDescription(); }
 
-QString StationWindow::summaryText() const { return summary_->toPlainText(); }
+QString StationWindow::summaryText() const { return ui_->summary->toPlainText(); }
 
 void StationWindow::showCounts() {
-  const QString plan = planEdit_->text().trimmed();
+  const QString plan = ui_->planEdit->text().trimmed();
   std::unique_ptr<station::PreparedOrder> looked;
   station::PreparedOrder* prepared = prepared_.get();
   if (!running()) {
-    exportButton_->setEnabled(false);
+    ui_->exportButton->setEnabled(false);
     // What the last order's stop said is not of the order chosen now.
-    const QString files = QStringList{plan, profileEdit_->text().trimmed(), encoding_->currentData().toString()}.join(
+    const QString files = QStringList{plan, ui_->profileEdit->text().trimmed(), ui_->encoding->currentData().toString()}.join(
         QLatin1Char('\n'));
     if (files != shownFiles_) {
       shownFiles_ = files;
-      Say(status_, QString());
+      Say(ui_->status, QString());
     }
     // A 确认 reads with the order shown meanwhile: it stays until done.
     if (!checking_) {
@@ -445,8 +293,8 @@ void StationWindow::showCounts() {
       refreshHeld();
     }
     if (plan.isEmpty()) {
-      Say(counts_, QStringLiteral("请选择计划文件"));
-      summary_->clear();
+      Say(ui_->counts, QStringLiteral("请选择计划文件"));
+      ui_->summary->clear();
       return;
     }
     // What the record says of the order before it starts; on every port
@@ -455,23 +303,23 @@ void StationWindow::showCounts() {
     looked = orders_ ? orders_(request(listedPorts()), &error) : nullptr;
     if (!looked) {
       // Checked as 开始 checks it: what is wrong, before any radio is touched.
-      Say(counts_, QStringLiteral("%1：不能开始，原因见“将写入”").arg(QFileInfo(plan).fileName()));
-      summary_->setPlainText(QStringLiteral("不能开始，没有发送任何数据：\n%1").arg(error));
-      pages_->setCurrentWidget(summary_);
+      Say(ui_->counts, QStringLiteral("%1：不能开始，原因见“将写入”").arg(QFileInfo(plan).fileName()));
+      ui_->summary->setPlainText(QStringLiteral("不能开始，没有发送任何数据：\n%1").arg(error));
+      ui_->pages->setCurrentWidget(ui_->summary);
       return;
     }
     prepared = looked.get();
-    summary_->setPlainText(looked->summaryText());
-    pages_->setCurrentWidget(summary_);
+    ui_->summary->setPlainText(looked->summaryText());
+    ui_->pages->setCurrentWidget(ui_->summary);
     if (!checking_) {
       heldOrder_ = std::move(looked);
       refreshHeld();
     }
   }
   // The list comes from the record: there is none to export without it.
-  exportButton_->setEnabled(prepared->keepsRecord());
+  ui_->exportButton->setEnabled(prepared->keepsRecord());
   const station::OrderCounts c = prepared->order().counts();
-  Say(counts_, QStringLiteral("%1：共 %2 行，%3").arg(QFileInfo(plan).fileName()).arg(c.rows).arg(station::CountsText(c)));
+  Say(ui_->counts, QStringLiteral("%1：共 %2 行，%3").arg(QFileInfo(plan).fileName()).arg(c.rows).arg(station::CountsText(c)));
 }
 
 void StationWindow::makeTiles(int count) {
@@ -502,11 +350,11 @@ void StationWindow::makeTiles(int count) {
     // Room for a message of two lines, so that tiles keep their height as their states change.
     t.detail->setMinimumHeight(2 * LineHeight(t.detail->font()));
     t.detail->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    tileGrid_->addWidget(frame, i / columns, i % columns);
+    ui_->tileGrid->addWidget(frame, i / columns, i % columns);
     tiles_.append(t);
   }
   // More ports than the window has room for: it grows rather than squeeze the tiles over the results.
-  content_->layout()->activate();
+  ui_->content->layout()->activate();
   QSize grown = size().expandedTo(wholeSize());
   if (QScreen* screen = this->screen(); screen && !screen->availableGeometry().isEmpty())
     grown = grown.boundedTo(screen->availableGeometry().size());
@@ -534,31 +382,31 @@ void StationWindow::showBoard() {
     QString rate = board_->rateText();
     if (board_->pausedForRecord() > 0)
       rate += QStringLiteral("  编程记录连接不上：暂停分配，正在重新连接");
-    Say(rate_, rate);
-    lastResults_->clear();
-    lastResults_->addItems(board_->lastResults());
+    Say(ui_->rate, rate);
+    ui_->lastResults->clear();
+    ui_->lastResults->addItems(board_->lastResults());
   } else {
-    Say(rate_, station::RadioRate::Text(std::nullopt));
+    Say(ui_->rate, station::RadioRate::Text(std::nullopt));
   }
   refreshHeld();
 }
 
 void StationWindow::setRunning(bool on) {
-  startButton_->setEnabled(!on);
-  stopButton_->setEnabled(on);
-  for (QWidget* w : std::initializer_list<QWidget*>{planEdit_, encoding_, profileEdit_, planButton_, profileButton_,
-                                                    dealerEdit_, portList_, quick_, scan_})
+  ui_->startButton->setEnabled(!on);
+  ui_->stopButton->setEnabled(on);
+  for (QWidget* w : std::initializer_list<QWidget*>{ui_->planEdit, ui_->encoding, ui_->profileEdit, ui_->planButton, ui_->profileButton,
+                                                    ui_->dealerEdit, ui_->portList, ui_->quick, ui_->scan})
     w->setEnabled(!on);
   // The order 确认 reads with is not replaced under it.
-  if (checking_) startButton_->setEnabled(false);
-  labelEdit_->setEnabled(on && scan_->isChecked());
-  if (!on) labelEdit_->clear();
+  if (checking_) ui_->startButton->setEnabled(false);
+  ui_->labelEdit->setEnabled(on && ui_->scan->isChecked());
+  if (!on) ui_->labelEdit->clear();
 }
 
 void StationWindow::start() {
   if (running()) return;
   const QStringList ports = chosenPorts();
-  if (planEdit_->text().trimmed().isEmpty()) {
+  if (ui_->planEdit->text().trimmed().isEmpty()) {
     if (messages_) messages_->show(QStringLiteral("请先选择计划文件"));
     return;
   }
@@ -579,14 +427,14 @@ void StationWindow::start() {
   if (prepared_->order().allVerified()) {
     showCounts();
     prepared_.reset();
-    Say(status_, QStringLiteral("这个订单的每一行都已写入并校验"));
+    Say(ui_->status, QStringLiteral("这个订单的每一行都已写入并校验"));
     return;
   }
   board_ = std::make_unique<station::StationBoard>(ports, now_);
   board_->started();
   station::PortRunOptions options;
   labels_.reset();
-  if (scan_->isChecked()) {
+  if (ui_->scan->isChecked()) {
     labels_ = std::make_unique<station::LabelDesk>();
     options.labels = labels_.get();
   }
@@ -600,26 +448,26 @@ void StationWindow::start() {
   connect(station_.get(), &station::Station::finished, this, &StationWindow::stationFinished, Qt::QueuedConnection);
   makeTiles(int(ports.size()));
   setRunning(true);
-  pages_->setCurrentWidget(lastResults_);
+  ui_->pages->setCurrentWidget(ui_->lastResults);
   runningStatus_ = labels_ ? QStringLiteral("运行中：接上对讲机后扫描它的标签（或在“标签”里输入后按回车），写完后取下换下一台。"
                                             "标签按对讲机接上的先后给出；没有对讲机等待时扫的标签留给下一台接上的对讲机")
                           : QStringLiteral("运行中：把对讲机接到勾选的串口上，写完后取下换下一台");
-  Say(status_, runningStatus_);
+  Say(ui_->status, runningStatus_);
   showLabels();
   showCounts();
   station_->start();
   // A scanner types into the field that has the focus.
   if (labels_)
-    labelEdit_->setFocus();
+    ui_->labelEdit->setFocus();
   else
-    stopButton_->setFocus();
+    ui_->stopButton->setFocus();
 }
 
 void StationWindow::stop() {
   if (!running() || station_->stopRequested()) return;
   station_->stop();
-  stopButton_->setEnabled(false);
-  Say(status_, QStringLiteral("正在停止：等待正在写入的对讲机写完…"));
+  ui_->stopButton->setEnabled(false);
+  Say(ui_->status, QStringLiteral("正在停止：等待正在写入的对讲机写完…"));
 }
 
 void StationWindow::stationFinished() {
@@ -635,14 +483,14 @@ void StationWindow::stationFinished() {
   const QString failure = prepared_->recordFailure();
   setRunning(false);
   if (c.left() == 0)
-    Say(status_, QStringLiteral("订单完成：每一行都已写入并校验"));
+    Say(ui_->status, QStringLiteral("订单完成：每一行都已写入并校验"));
   else if (c.held > 0 && c.held == c.left())
-    Say(status_, QStringLiteral("剩余 %1 行写入后没有校验或只写入了一部分，留给各自的对讲机：再接上那些对讲机并按“开始”会接着写入；"
+    Say(ui_->status, QStringLiteral("剩余 %1 行写入后没有校验或只写入了一部分，留给各自的对讲机：再接上那些对讲机并按“开始”会接着写入；"
                                 "对讲机已不在时在“待确认的行”里选中那一行按“放弃”")
                      .arg(c.held));
   else
-    Say(status_, QStringLiteral("已停止，剩余 %1 行：再按“开始”即从这里继续").arg(c.left()));
-  startButton_->setFocus();
+    Say(ui_->status, QStringLiteral("已停止，剩余 %1 行：再按“开始”即从这里继续").arg(c.left()));
+  ui_->startButton->setFocus();
   refreshHeld();
   if (!failure.isEmpty() && messages_) messages_->show(QStringLiteral("编程记录没有保存：%1").arg(failure));
   emit finished();
@@ -652,7 +500,7 @@ void StationWindow::stationFinished() {
     QStringList cables;
     for (const QString& port : board_->ports()) cables.append(QDir::toNativeSeparators(port));
     if (messages_) messages_->show(QStringLiteral("每台对讲机都已写完，可以拔下：%1").arg(cables.join(QStringLiteral("、"))));
-    for (QPushButton* b : {closeButton_, exportButton_}) b->setEnabled(true);
+    for (QPushButton* b : {ui_->closeButton, ui_->exportButton}) b->setEnabled(true);
     held_->setLocked(false);
     close();
   }
@@ -660,18 +508,18 @@ void StationWindow::stationFinished() {
 
 station::OrderRequest StationWindow::request(const QStringList& ports) const {
   station::OrderRequest r;
-  r.plan = QDir::fromNativeSeparators(planEdit_->text().trimmed());
-  r.profile = QDir::fromNativeSeparators(profileEdit_->text().trimmed());
-  r.dealerPassword = dealerEdit_->text();
+  r.plan = QDir::fromNativeSeparators(ui_->planEdit->text().trimmed());
+  r.profile = QDir::fromNativeSeparators(ui_->profileEdit->text().trimmed());
+  r.dealerPassword = ui_->dealerEdit->text();
   r.ports = ports;
-  r.timing = quick_->isChecked() ? Timing::Quick : Timing::Fixed;
-  r.planEncoding = encoding_->currentData().toString();
+  r.timing = ui_->quick->isChecked() ? Timing::Quick : Timing::Fixed;
+  r.planEncoding = ui_->encoding->currentData().toString();
   return r;
 }
 
 QStringList StationWindow::listedPorts() const {
   QStringList listed;
-  for (int i = 0; i < portList_->count(); ++i) listed.append(portList_->item(i)->data(Qt::UserRole).toString());
+  for (int i = 0; i < ui_->portList->count(); ++i) listed.append(ui_->portList->item(i)->data(Qt::UserRole).toString());
   return listed;
 }
 
@@ -685,7 +533,7 @@ void StationWindow::refreshHeld() {
   if (!order) {
     held_->setRows({});
     held_->setPorts({});
-    pages_->setTabText(pages_->indexOf(held_), QStringLiteral("待确认的行"));
+    ui_->pages->setTabText(ui_->pages->indexOf(held_), QStringLiteral("待确认的行"));
     return;
   }
   auto rows = order->heldRows();
@@ -706,7 +554,7 @@ void StationWindow::refreshHeld() {
   held_->setPorts(ports);
   held_->setBusyPorts(busy);
   const int held = int(held_->rows().size());
-  pages_->setTabText(pages_->indexOf(held_), held ? QStringLiteral("待确认的行（%1）").arg(held) : QStringLiteral("待确认的行"));
+  ui_->pages->setTabText(ui_->pages->indexOf(held_), held ? QStringLiteral("待确认的行（%1）").arg(held) : QStringLiteral("待确认的行"));
 }
 
 void StationWindow::confirmRow(int row, const QString& port, const QString& label) {
@@ -767,24 +615,24 @@ void StationWindow::releaseRow(int row) {
 }
 
 void StationWindow::labelEntered() {
-  const QString label = station::LabelFromLine(labelEdit_->text());
-  labelEdit_->clear();
+  const QString label = station::LabelFromLine(ui_->labelEdit->text());
+  ui_->labelEdit->clear();
   if (!labels_ || !running() || label.isEmpty()) return;
   // A double scan is ignored: said where the dealer looks, until the next scan.
   const QString note = labels_->give(label);
-  Say(status_, note.isEmpty() ? runningStatus_ : note);
+  Say(ui_->status, note.isEmpty() ? runningStatus_ : note);
   showLabels();
 }
 
 void StationWindow::showLabels() {
-  labelsWaiting_->setVisible(labels_ && running());
+  ui_->labelsWaiting->setVisible(labels_ && running());
   if (!labels_ || !running()) return;
   QStringList waiting;
   for (const station::LabelDesk::Waiting& w : labels_->waitingLabels())
     waiting.append(w.port < 0 ? QStringLiteral("%1（给下一台接上的对讲机）").arg(w.label)
                               : QStringLiteral("%1（给串口 %2 的对讲机）")
                                     .arg(w.label, QDir::toNativeSeparators(station_->ports().value(w.port))));
-  Say(labelsWaiting_, QStringLiteral("待用标签：%1").arg(waiting.isEmpty() ? QStringLiteral("没有")
+  Say(ui_->labelsWaiting, QStringLiteral("待用标签：%1").arg(waiting.isEmpty() ? QStringLiteral("没有")
                                                                              : waiting.join(QStringLiteral("、"))));
 }
 
@@ -794,7 +642,7 @@ QString StationWindow::askForExportFile(const QString& suggested) {
 }
 
 void StationWindow::exportList() {
-  const QString plan = QDir::fromNativeSeparators(planEdit_->text().trimmed());
+  const QString plan = QDir::fromNativeSeparators(ui_->planEdit->text().trimmed());
   if (plan.isEmpty()) return;
   // The running order's record; while idle, the record of the plan shown.
   std::unique_ptr<station::PreparedOrder> looked;
@@ -836,7 +684,7 @@ void StationWindow::exportList() {
 }
 
 bool StationWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == content_ && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)) {
+  if (watched == ui_->content && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)) {
     const bool done = QDialog::eventFilter(watched, event);
     keepRowsWhole();
     return done;
@@ -846,9 +694,9 @@ bool StationWindow::eventFilter(QObject* watched, QEvent* event) {
 
 QSize StationWindow::wholeSize() const {
   // The page's whole minimum, and the margins the scrolled page sits in.
-  const QSize page = content_->minimumSize().expandedTo(content_->minimumSizeHint());
+  const QSize page = ui_->content->minimumSize().expandedTo(ui_->content->minimumSizeHint());
   const QMargins m = layout()->contentsMargins();
-  return page + QSize(m.left() + m.right() + 2 * scroll_->frameWidth(), m.top() + m.bottom() + 2 * scroll_->frameWidth());
+  return page + QSize(m.left() + m.right() + 2 * ui_->scroll->frameWidth(), m.top() + m.bottom() + 2 * ui_->scroll->frameWidth());
 }
 
 void StationWindow::keepRowsWhole() {
@@ -856,10 +704,10 @@ void StationWindow::keepRowsWhole() {
   // text (the status, a tile's message) is laid out at its height for the
   // width it gets: past the minimum, and then the rows with room to give
   // (the tiles) are squeezed under their captions' height.
-  auto* top = qobject_cast<QBoxLayout*>(content_->layout());
+  auto* top = qobject_cast<QBoxLayout*>(ui_->content->layout());
   if (!top || !top->hasHeightForWidth()) return;
   const QMargins margins = top->contentsMargins();
-  const int inner = content_->width() - margins.left() - margins.right();
+  const int inner = ui_->content->width() - margins.left() - margins.right();
   int needed = margins.top() + margins.bottom();
   int rows = 0;
   for (int i = 0; i < top->count(); ++i) {
@@ -871,7 +719,7 @@ void StationWindow::keepRowsWhole() {
   }
   needed += std::max(0, top->spacing()) * std::max(0, rows - 1);
   needed = std::max(needed, top->totalMinimumSize().height());
-  if (needed != content_->minimumHeight()) content_->setMinimumHeight(needed);
+  if (needed != ui_->content->minimumHeight()) ui_->content->setMinimumHeight(needed);
 }
 
 void StationWindow::reject() {
@@ -897,10 +745,10 @@ void StationWindow::closeEvent(QCloseEvent* event) {
   closeWhenStopped_ = true;
   stop();
   // Shown until the last write has ended: the dealer unplugs nothing before.
-  for (QPushButton* b : {startButton_, stopButton_, closeButton_, exportButton_}) b->setEnabled(false);
-  labelEdit_->setEnabled(false);
+  for (QPushButton* b : {ui_->startButton, ui_->stopButton, ui_->closeButton, ui_->exportButton}) b->setEnabled(false);
+  ui_->labelEdit->setEnabled(false);
   held_->setLocked(true);
-  Say(status_, QStringLiteral("正在写完……：正在写入的对讲机写完后窗口自动关闭，在那之前不要拔下写码线"));
+  Say(ui_->status, QStringLiteral("正在写完……：正在写入的对讲机写完后窗口自动关闭，在那之前不要拔下写码线"));
 }
 
 }  // namespace pw

@@ -18,18 +18,13 @@
 #include "station/station_board.h"
 #include "windows/file_folder.h"
 
-class QCheckBox;
-class QComboBox;
-class QGridLayout;
-class QHBoxLayout;
 class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QScrollArea;
 class QThread;
+class QWidget;
+
+namespace Ui {
+class StationWindow;
+}
 
 namespace pw {
 
@@ -145,26 +140,9 @@ class StationWindow : public QDialog {
   FileFolder folder_;
   std::function<QString(const QString&)> chooseExportFile_;
 
-  QLineEdit* planEdit_;
-  QLineEdit* profileEdit_;
-  QLineEdit* dealerEdit_;
+  // The fixed widgets and layouts; the tiles are made in code, one per port.
+  std::unique_ptr<Ui::StationWindow> ui_;
   bool dealerEdited_ = false;  // typed here: no longer follows the main window's
-  QPushButton* planButton_;
-  QComboBox* encoding_;  // 编码: the plan's, when the file cannot tell
-  QPushButton* profileButton_;
-  QLabel* counts_;
-  QListWidget* portList_;
-  // The order's options: quick timing, and the label scanner's box and field.
-  QHBoxLayout* optionsRow_;
-  QCheckBox* quick_;
-  QCheckBox* scan_;
-  QLineEdit* labelEdit_;
-  QPushButton* exportButton_;
-  QPushButton* startButton_;
-  QPushButton* stopButton_;
-  QHBoxLayout* buttonsRow_;  // 开始, 停止, 导出清单…, 关闭
-  QPushButton* closeButton_;
-  QGridLayout* tileGrid_;
   struct TileWidgets {
     QWidget* frame;
     QLabel* port;
@@ -173,17 +151,9 @@ class StationWindow : public QDialog {
     QLabel* hint;
   };
   QList<TileWidgets> tiles_;
-  QLabel* rate_;
-  QLabel* status_;
-  QString runningStatus_;  // what status_ says while the order runs
-  QLabel* labelsWaiting_;  // 待用标签
-  QPlainTextEdit* summary_;  // 将写入
-  QTabWidget* pages_;  // 最近结果, 将写入, 待确认的行
-  QScrollArea* scroll_;
-  QWidget* content_;  // what the scroll area shows: all of the window
-  QString shownFiles_;      // the plan and profile the counts were last shown for
-  QListWidget* lastResults_;
-  HeldRowsPanel* held_;
+  QString runningStatus_;  // what the status says while the order runs
+  QString shownFiles_;     // the plan and profile the counts were last shown for
+  HeldRowsPanel* held_ = nullptr;  // the tab 待确认的行
 
   std::unique_ptr<station::PreparedOrder> prepared_;
   std::unique_ptr<station::Station> station_;
