@@ -348,12 +348,15 @@ TEST_P(RecordAway, RadiosArrivingWhileTheRecordIsAwayAreProgrammedOnceItIsBack) 
     const char* name;
     std::function<bool(record::test::PgServer&, QString*)> away;
     std::function<void(record::test::PgServer&)> back;
+    // Ended connections are opened again at once when the server is up: the
+    // port may find its next one fine and never pause.
+    bool mustPause;
   } cases[] = {
       {"a server that stopped answering", [](record::test::PgServer& s, QString* e) { return s.freeze(e); },
-       [](record::test::PgServer& s) { s.thaw(); }},
+       [](record::test::PgServer& s) { s.thaw(); }, true},
       {"its connections ended",
        [](record::test::PgServer& s, QString* e) { return s.dropConnections(s.lastDatabase(), e); },
-       [](record::test::PgServer&) {}},
+       [](record::test::PgServer&) {}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -393,7 +396,7 @@ TEST_P(RecordAway, RadiosArrivingWhileTheRecordIsAwayAreProgrammedOnceItIsBack) 
     server->thaw();
     ASSERT_TRUE(wentAway) << error.toStdString();
     EXPECT_EQ(exit, kExitOk) << io.stderrText.toStdString();
-    EXPECT_TRUE(OnPort(io, "B", "暂停")) << io.stderrText.toStdString();
+    if (c.mustPause) EXPECT_TRUE(OnPort(io, "B", "暂停")) << io.stderrText.toStdString();
     EXPECT_EQ((QSet<QString>{AccountOf(r1), AccountOf(r2), AccountOf(r3)}), (QSet<QString>{"5001", "5002", "5003"}));
     for (sim::Radio* r : {&r1, &r2, &r3}) EXPECT_EQ(cables.settingsFrames(r), 1) << AccountOf(*r).toStdString();
     EXPECT_EQ(cables.settingsFrames(nullptr), 0);
