@@ -23,10 +23,10 @@ QString HeldSettingsText(const Profile& held) {
     if (!held.has(page)) continue;
     QStringList parts;
     for (const Field& f : FieldsOf(page)) {
-      const QString value = held.pages.value(page).value(f.key);
-      if (!held.pages.value(page).contains(f.key)) continue;
-      parts.append(QStringLiteral("%1 %2").arg(f.label, value.isEmpty() ? QStringLiteral("（空）")
-                                                      : f.secret()     ? kHiddenValue
+      const QString value = held.pages.value(page).value(f->key);
+      if (!held.pages.value(page).contains(f->key)) continue;
+      parts.append(QStringLiteral("%1 %2").arg(f->caption, value.isEmpty() ? QStringLiteral("（空）")
+                                                      : f->secret()     ? kHiddenValue
                                                                        : value));
     }
     lines.append(QStringLiteral("%1：%2").arg(PageTitle(page), parts.join(QStringLiteral("，"))));

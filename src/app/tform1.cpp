@@ -334,16 +334,16 @@ programming::Profile TForm1::heldSettings() const {
                                {QStringLiteral("password"), ui->t6->text()}};
     if (ui->RadioButton1->isChecked() || ui->RadioButton2->isChecked())
       main.insert(QStringLiteral("switch"), ui->RadioButton1->isChecked() ? QStringLiteral("on") : QStringLiteral("off"));
-    held.pages.insert(Page::Main, main);
+    held.pages.insert(page_name::kMain, main);
   }
   if (ui->CheckBox1->isChecked() && !ui->t7->text().isEmpty())
-    held.pages.insert(Page::Dealer, {{QStringLiteral("newPassword"), ui->t7->text()}});
+    held.pages.insert(page_name::kDealer, {{QStringLiteral("newPassword"), ui->t7->text()}});
   const struct {
     const QDialog* window;
     Page page;
     QString first, second;
-  } windows[] = {{form4_, Page::Apn, QStringLiteral("name"), QStringLiteral("password")},
-                 {form6_, Page::Boot, QStringLiteral("message1"), QStringLiteral("message2")}};
+  } windows[] = {{form4_, page_name::kApn, QStringLiteral("name"), QStringLiteral("password")},
+                 {form6_, page_name::kBoot, QStringLiteral("message1"), QStringLiteral("message2")}};
   for (const auto& w : windows) {
     const QString first = FieldOf(w.window, "t1"), second = FieldOf(w.window, "t2");
     if (!first.isEmpty() || !second.isEmpty()) held.pages.insert(w.page, {{w.first, first}, {w.second, second}});

@@ -108,7 +108,7 @@ const QList<const Subcommand*>& Subcommands() {
 QList<SecretOption> SecretOptions() {
   QList<SecretOption> specs{{kDealerPasswordOption, kDealerPasswordEnv, kDealerPasswordLabel, false}};
   for (const Field& f : Fields())
-    if (f.secret()) specs.append({f.option, f.env, f.label, true});
+    if (f->secret()) specs.append({f->option, f->env, f->caption, true});
   return specs;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-// The settings pages a profile or a plan holds and their fields, with the
-// command line's option for each: the pages' own descriptions
-// (pages/common/page_description.h) seen as values.
+// The settings pages a profile or a plan holds and their fields: views of the
+// pages' own descriptions (pages/common/page_description.h).
 
 #include <QList>
 #include <QMap>
@@ -9,63 +8,49 @@
 #include <QStringList>
 #include <optional>
 
+#include "pages/common/page_description.h"
 #include "pages/common/page_exchanges.h"
 #include "pages/common/region_read.h"  // kDealerPasswordLabel
 
 namespace pw::programming {
 
-// A page by the name of its description. Ordered as PageDescriptions() lists
+// A page by the name of its description (page_name::kMain, ...), which is how
+// profiles, plans and the record spell it. Ordered as PageDescriptions() lists
 // the pages, which is the order a profile is written; a page the list does not
 // hold goes after every page it does.
 class Page {
  public:
-  static const Page Main;
-  static const Page Apn;
-  static const Page Boot;
-  static const Page Gps;
-  static const Page Dealer;
+  Page(const QString& name) : name_(name) {}  // NOLINT: a page is its name
 
-  // `name` is kept as it is: a literal, or a name AllPages() handed out.
-  constexpr explicit Page(const char* name) : name_(name) {}
-
-  const char* name() const { return name_; }
-  friend bool operator==(Page a, Page b) { return qstrcmp(a.name_, b.name_) == 0; }
-  friend bool operator!=(Page a, Page b) { return !(a == b); }
-  friend bool operator<(Page a, Page b);
+  const QString& name() const { return name_; }
+  friend bool operator==(const Page& a, const Page& b) { return a.name_ == b.name_; }
+  friend bool operator!=(const Page& a, const Page& b) { return !(a == b); }
+  friend bool operator<(const Page& a, const Page& b);
 
  private:
-  const char* name_;
+  QString name_;
 };
 
-inline constexpr Page Page::Main{"main"};
-inline constexpr Page Page::Apn{"apn"};
-inline constexpr Page Page::Boot{"boot"};
-inline constexpr Page Page::Gps{"gps"};
-inline constexpr Page Page::Dealer{"dealer"};
-
 QList<Page> AllPages();
-QString PageName(Page page);   // "main", "apn", ...
-QString PageTitle(Page page);  // the window's caption
+QString PageName(const Page& page);   // "main", "apn", ...
+QString PageTitle(const Page& page);  // the window's caption
 // Its read leaves the radio as it was (not GPS, whose read stores a command),
 // and it has a read (not the dealer password): `read --all` and `verify` take it.
-bool ReadLeavesRadio(Page page);
+bool ReadLeavesRadio(const Page& page);
 std::optional<Page> PageFromName(const QString& name);
 
+// A field as its page describes it, with the page it is on.
 struct Field {
   Page page;
-  QString key;     // inside the page's object of a profile file
-  QString option;  // command-line option and plan column
-  QString label;   // as the window labels it
-  QString env;     // secrets: the environment variable that may hold it; else empty
-  bool mayBeEmpty = false;  // the page writes it empty (an account, a boot message)
-  bool ownPerRadio = false; // every row of a plan must hold its own (an account, a GPS identity)
-  bool secret() const { return !env.isEmpty(); }
+  const FieldDescription* description;
+
+  const FieldDescription* operator->() const { return description; }
 };
 
 const QList<Field>& Fields();
-QList<Field> FieldsOf(Page page);
+QList<Field> FieldsOf(const Page& page);
 const Field* FieldByOption(const QString& option);
-const Field* FieldByKey(Page page, const QString& key);
+const Field* FieldByKey(const Page& page, const QString& key);
 
 // The dealer password that logs in. Not a field of any page: it names the radio
 // the command talks to, not a setting written into it.

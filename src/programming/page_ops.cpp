@@ -5,7 +5,7 @@
 namespace pw::programming {
 namespace {
 
-const PageDescription* Described(Page page) { return PageDescriptionNamed(QString::fromUtf8(page.name())); }
+const PageDescription* Described(const Page& page) { return PageDescriptionNamed(page.name()); }
 
 }  // namespace
 

@@ -49,7 +49,7 @@ Entry MakeEntry(const Origin& origin, const QString& page, Kind kind, Outcome ou
   e.kind = kind;
   e.outcome = outcome;
   e.message = message;
-  if (page == kMainPage) e.account = values.value(mainpage::fields::Account().key);
+  if (page == page_name::kMain) e.account = values.value(mainpage::fields::Account().key);
   const bool restorable = kind != Kind::Write;
   for (auto it = values.cbegin(); it != values.cend(); ++it) {
     if (!IsSecretKey(page, it.key())) e.values.insert(it.key(), it.value());

@@ -15,12 +15,6 @@
 
 namespace pw::record {
 
-inline const QString& kMainPage = page_name::kMain;
-inline const QString& kApnPage = page_name::kApn;
-inline const QString& kBootPage = page_name::kBoot;
-inline const QString& kGpsPage = page_name::kGps;
-inline const QString& kDealerPage = page_name::kDealer;
-
 // The window's caption for a page ("主设置", ...); the name itself for a page
 // this program does not know.
 QString PageTitle(const QString& page);

@@ -11,7 +11,7 @@
 namespace pw::record {
 
 QString AccountOf(const QString& page, const Values& values) {
-  return page == kMainPage ? values.value(mainpage::fields::Account().key) : QString();
+  return page == page_name::kMain ? values.value(mainpage::fields::Account().key) : QString();
 }
 
 PortRecorder::PortRecorder(RecordAccess& access, const QString& station, const QString& osUser, const QString& port,

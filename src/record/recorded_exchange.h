@@ -26,7 +26,7 @@ using Note = std::function<void(const Values&)>;
 using Step = std::function<Ended(const Note& note)>;
 
 struct RecordedExchange {
-  QString page;  // kMainPage, ...
+  QString page;  // page_name::kMain, ...
   Direction direction = Direction::Write;
   // Writes: the page's read that leaves the radio as it is. Empty: none.
   Step backup;

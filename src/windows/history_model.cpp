@@ -37,7 +37,7 @@ QString ValuesText(const QString& page, const record::Values& values) {
     // A password is never shown, even from a record another program wrote.
     if (!values.contains(key) || record::IsSecretKey(page, key)) continue;
     QString value = values.value(key);
-    if (page == record::kMainPage && key == mainpage::fields::Switch().key)
+    if (page == page_name::kMain && key == mainpage::fields::Switch().key)
       value = value == QLatin1String("on") ? QStringLiteral("开") : QStringLiteral("关");
     parts << QStringLiteral("%1 %2").arg(record::FieldLabel(page, key), value);
   }

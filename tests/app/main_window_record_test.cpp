@@ -100,7 +100,7 @@ TEST_F(MainWindowRecordTest, AWriteIsOneVerifiedEntryWithoutThePassword) {
   const QList<record::Entry> entries = temp.entries();
   ASSERT_EQ(entries.size(), 1);
   const record::Entry& e = entries[0];
-  EXPECT_EQ(e.page, record::kMainPage);
+  EXPECT_EQ(e.page, page_name::kMain);
   EXPECT_EQ(e.kind, record::Kind::Write);
   EXPECT_EQ(e.outcome, record::Outcome::Verified);
   EXPECT_EQ(e.port, "COM3");

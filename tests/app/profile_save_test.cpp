@@ -107,13 +107,13 @@ TEST_F(ProfileSave, TheSavedFileHoldsWhatTheWindowsHoldAndItsPasswordsOnlyWhenTi
       programming::Session session(cable, "COM3", {});
       const programming::SessionResult written = session.write(job.values, job.dealerPassword);
       ASSERT_EQ(written.code, programming::kExitOk) << written.message.toStdString();
-      EXPECT_EQ(written.verified, (QList<Page>{Page::Main, Page::Apn, Page::Boot}));
+      EXPECT_EQ(written.verified, (QList<Page>{page_name::kMain, page_name::kApn, page_name::kBoot}));
       Profile found;
-      ASSERT_EQ(session.read({Page::Main, Page::Apn}, job.dealerPassword, found).code, programming::kExitOk);
-      EXPECT_EQ(found.pages.value(Page::Main).value("ip"), "10.1.2.3");
-      EXPECT_EQ(found.pages.value(Page::Main).value("account"), QString::number(1000 + job.row));
-      EXPECT_EQ(found.pages.value(Page::Apn).value("name"), "cmnet");
-      EXPECT_EQ(found.pages.value(Page::Apn).value("password"),
+      ASSERT_EQ(session.read({page_name::kMain, page_name::kApn}, job.dealerPassword, found).code, programming::kExitOk);
+      EXPECT_EQ(found.pages.value(page_name::kMain).value("ip"), "10.1.2.3");
+      EXPECT_EQ(found.pages.value(page_name::kMain).value("account"), QString::number(1000 + job.row));
+      EXPECT_EQ(found.pages.value(page_name::kApn).value("name"), "cmnet");
+      EXPECT_EQ(found.pages.value(page_name::kApn).value("password"),
                 c.withPasswords ? QString("apnpw") : QStringLiteral("a%1").arg(job.row));
     }
   }

@@ -37,16 +37,16 @@ TEST_F(KeepHeld, OmittedMainFieldsKeepTheRadiosValues) {
             kExitOk)
       << io.stderrText.toStdString();
   EXPECT_EQ(io.stderrText, msg::kReadOk + "\n" + msg::kWriteOk + "\n");
-  EXPECT_EQ(Read("main").pages.value(Page::Main),
+  EXPECT_EQ(Read("main").pages.value(page_name::kMain),
             (FieldMap{{"ip", "10.0.0.2"}, {"account", "77"}, {"password", "new2"}, {"switch", "on"}}));
 }
 
 TEST_F(KeepHeld, AnOmittedBootMessageIsKeptAndAnEmptyOneIsWrittenEmpty) {
   ASSERT_EQ(Exec({"write", "boot", "--port", kPort, "--boot1", "CCC"}), kExitOk) << io.stderrText.toStdString();
-  EXPECT_EQ(Read("boot").pages.value(Page::Boot), (FieldMap{{"message1", "CCC"}, {"message2", "BBB"}}));
+  EXPECT_EQ(Read("boot").pages.value(page_name::kBoot), (FieldMap{{"message1", "CCC"}, {"message2", "BBB"}}));
 
   ASSERT_EQ(Exec({"write", "boot", "--port", kPort, "--boot2", ""}), kExitOk) << io.stderrText.toStdString();
-  EXPECT_EQ(Read("boot").pages.value(Page::Boot), (FieldMap{{"message1", "CCC"}, {"message2", ""}}));
+  EXPECT_EQ(Read("boot").pages.value(page_name::kBoot), (FieldMap{{"message1", "CCC"}, {"message2", ""}}));
 }
 
 TEST_F(KeepHeld, AFieldGivenIsJudgedBeforeTheReadAndTheRadiosOnesAfterIt) {

@@ -42,7 +42,7 @@ TEST_F(Pages, BootAndGpsWriteWhatTheirWindowsWriteAndReadItBack) {
   }
   ASSERT_EQ(Exec({"read", "gps", "--port", "COM4", "--json"}), kExitOk);
   Profile expected;
-  expected.pages[Page::Gps] = {{"address", "1.2.3.4"}, {"port", "80"}, {"deviceId", "12345"}, {"terminalId", "ABC"}};
+  expected.pages[page_name::kGps] = {{"address", "1.2.3.4"}, {"port", "80"}, {"deviceId", "12345"}, {"terminalId", "ABC"}};
   EXPECT_EQ(std::get<Profile>(ProfileFromJson(io.stdoutText.toUtf8())), expected);
 }
 

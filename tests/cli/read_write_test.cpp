@@ -200,12 +200,12 @@ TEST_F(ReadWrite, ReadJsonIsAProfileWithoutPasswordsUnlessAsked) {
   auto parsed = ProfileFromJson(io.stdoutText.toUtf8());
   ASSERT_TRUE(std::holds_alternative<Profile>(parsed));
   Profile expected;
-  expected.pages[Page::Main] = {{"ip", "192.168.1.1"}, {"account", "1001"}, {"switch", "on"}};
+  expected.pages[page_name::kMain] = {{"ip", "192.168.1.1"}, {"account", "1001"}, {"switch", "on"}};
   EXPECT_EQ(std::get<Profile>(parsed), expected);
   EXPECT_EQ(io.restrictCalls, 1);
 
   ASSERT_EQ(Exec({"read", "main", "--port", kPort, "--json", "--with-passwords"}), kExitOk);
-  expected.pages[Page::Main]["password"] = "secret7";
+  expected.pages[page_name::kMain]["password"] = "secret7";
   expected.dealerLogin = io.setting;
   EXPECT_EQ(std::get<Profile>(ProfileFromJson(io.stdoutText.toUtf8())), expected);
 }
@@ -250,7 +250,7 @@ TEST_F(ReadWrite, ReadToAFileMakesItReadableByItsOwnerOnly) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   auto parsed = ProfileFromJson(f.readAll());
   ASSERT_TRUE(std::holds_alternative<Profile>(parsed));
-  EXPECT_EQ(std::get<Profile>(parsed).pages.value(Page::Apn).value("name"), "中国移动");
+  EXPECT_EQ(std::get<Profile>(parsed).pages.value(page_name::kApn).value("name"), "中国移动");
 }
 
 }  // namespace

@@ -21,34 +21,34 @@ Sources Given2(const Profile& env, const Profile& explicitly, std::optional<QStr
 
 TEST(ComposeValues, LayersProfileEnvironmentCommandAndRow) {
   Profile profile;
-  profile.pages[Page::Main] = {{"ip", "1.1.1.1"}, {"account", "p"}, {"password", "profile"}};
+  profile.pages[page_name::kMain] = {{"ip", "1.1.1.1"}, {"account", "p"}, {"password", "profile"}};
   Profile env;
-  env.pages[Page::Main] = {{"password", "env"}};
-  env.pages[Page::Apn] = {{"password", "envapn"}};
+  env.pages[page_name::kMain] = {{"password", "env"}};
+  env.pages[page_name::kApn] = {{"password", "envapn"}};
   Profile command;
-  command.pages[Page::Main] = {{"account", "command"}};
+  command.pages[page_name::kMain] = {{"account", "command"}};
   Profile row;
-  row.pages[Page::Main] = {{"account", "row"}};
+  row.pages[page_name::kMain] = {{"account", "row"}};
 
   const Profile p = ComposeValues(profile, Given2(env, command), row, std::nullopt);
-  EXPECT_EQ(p.pages.value(Page::Main),
+  EXPECT_EQ(p.pages.value(page_name::kMain),
             (FieldMap{{"ip", "1.1.1.1"}, {"account", "row"}, {"password", "env"}}));
   // The environment fills in; it never makes a page be written.
-  EXPECT_FALSE(p.has(Page::Apn));
+  EXPECT_FALSE(p.has(page_name::kApn));
 
   const Profile noRow = ComposeValues(profile, Given2(env, command), {}, std::nullopt);
-  EXPECT_EQ(noRow.pages.value(Page::Main).value("account"), "command");
+  EXPECT_EQ(noRow.pages.value(page_name::kMain).value("account"), "command");
 }
 
 TEST(ComposeValues, ANamedPageIsWrittenAloneAndAlways) {
   Profile profile;
-  profile.pages[Page::Main] = {{"ip", "1.1.1.1"}};
-  profile.pages[Page::Boot] = {{"message1", "hi"}};
+  profile.pages[page_name::kMain] = {{"ip", "1.1.1.1"}};
+  profile.pages[page_name::kBoot] = {{"message1", "hi"}};
   Profile env;
-  env.pages[Page::Apn] = {{"password", "envapn"}};
-  const Profile apn = ComposeValues(profile, Given2(env, {}), {}, Page::Apn);
-  EXPECT_EQ(apn.pages.keys(), QList<Page>{Page::Apn});
-  EXPECT_EQ(apn.pages.value(Page::Apn), (FieldMap{{"password", "envapn"}}));
+  env.pages[page_name::kApn] = {{"password", "envapn"}};
+  const Profile apn = ComposeValues(profile, Given2(env, {}), {}, page_name::kApn);
+  EXPECT_EQ(apn.pages.keys(), QList<Page>{page_name::kApn});
+  EXPECT_EQ(apn.pages.value(page_name::kApn), (FieldMap{{"password", "envapn"}}));
 }
 
 TEST(ComposeDealerPassword, RowThenCommandThenEnvironmentThenProfileThenSetting) {

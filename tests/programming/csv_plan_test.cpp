@@ -56,11 +56,11 @@ TEST(Plan, ColumnsAreTheFieldOptionsAndFilledCellsOverride) {
   const QList<PlanRow> rows = std::get<QList<PlanRow>>(plan);
   ASSERT_EQ(rows.size(), 2);
   EXPECT_EQ(rows[0].number, 1);
-  EXPECT_EQ(rows[0].values.pages.value(Page::Main), (FieldMap{{"account", "1001"}, {"password", "p1"}}));
-  EXPECT_FALSE(rows[0].values.has(Page::Apn));
+  EXPECT_EQ(rows[0].values.pages.value(page_name::kMain), (FieldMap{{"account", "1001"}, {"password", "p1"}}));
+  EXPECT_FALSE(rows[0].values.has(page_name::kApn));
   EXPECT_EQ(rows[0].dealerPassword, "111111");
-  EXPECT_EQ(rows[1].values.pages.value(Page::Main), (FieldMap{{"account", "1002"}}));
-  EXPECT_EQ(rows[1].values.pages.value(Page::Apn), (FieldMap{{"name", "cmnet"}}));
+  EXPECT_EQ(rows[1].values.pages.value(page_name::kMain), (FieldMap{{"account", "1002"}}));
+  EXPECT_EQ(rows[1].values.pages.value(page_name::kApn), (FieldMap{{"name", "cmnet"}}));
   EXPECT_FALSE(rows[1].dealerPassword);
 }
 
@@ -88,11 +88,11 @@ TEST(Plan, RefusesWhatItCannotPlaceSayingWhere) {
 TEST(Report, OneLinePerRowWithWhatTheRadioGotAndABomForSpreadsheets) {
   const QDateTime t(QDate(2024, 5, 1), QTime(9, 30, 0));
   Profile got;
-  got.pages[Page::Main] = {{"ip", "10.0.0.1"}, {"account", "1001"}, {"password", "secret"}, {"switch", "on"}};
-  got.pages[Page::Apn] = {{"name", "cmnet"}, {"password", "apnsecret"}};
-  got.pages[Page::Dealer] = {{"newPassword", "135790"}};
+  got.pages[page_name::kMain] = {{"ip", "10.0.0.1"}, {"account", "1001"}, {"password", "secret"}, {"switch", "on"}};
+  got.pages[page_name::kApn] = {{"name", "cmnet"}, {"password", "apnsecret"}};
+  got.pages[page_name::kDealer] = {{"newPassword", "135790"}};
   Profile gps;
-  gps.pages[Page::Gps] = {{"address", "1.2.3.4"}, {"port", "80"}, {"deviceId", "D1"}, {"terminalId", "T1"}};
+  gps.pages[page_name::kGps] = {{"address", "1.2.3.4"}, {"port", "80"}, {"deviceId", "D1"}, {"terminalId", "T1"}};
   const QByteArray csv = ReportCsv({{1, "/dev/ttyUSB0", kExitOk, "写入成功!", t, got},
                                     {2, "/dev/ttyUSB1", kExitLoginFailed, "请检查, 密码", t, gps},
                                     {3, "", kExitOk, "", QDateTime(), {}}});
@@ -144,8 +144,8 @@ TEST(Plan, WrongPlansAreRefusedSayingWhere) {
 TEST(Plan, RowsThatShareAnAccountOrAGpsIdAreNamedInPairs) {
   auto row = [](const QString& account, const QString& device, const QString& terminal) {
     Profile p;
-    if (!account.isNull()) p.pages[Page::Main] = {{"account", account}};
-    p.pages[Page::Gps] = {{"deviceId", device}, {"terminalId", terminal}};
+    if (!account.isNull()) p.pages[page_name::kMain] = {{"account", account}};
+    p.pages[page_name::kGps] = {{"deviceId", device}, {"terminalId", terminal}};
     return p;
   };
   const QStringList none = RepeatedIdentities({1, 2, 3}, {row("1", "a", "x"), row("2", "b", "y"), row({}, "", "")});

@@ -27,7 +27,7 @@ struct Cable {
     Profile into;
     test::RecordingSink sink;
     const Outcome o =
-        ReadInto(Page::Main, ExchangeContext{*link, sink, QStringLiteral("cable"), QStringLiteral("708219"), {}, true},
+        ReadInto(page_name::kMain, ExchangeContext{*link, sink, QStringLiteral("cable"), QStringLiteral("708219"), {}, true},
                  read ? *read : into);
     return o;
   }
@@ -46,7 +46,7 @@ qint64 PlainSilentLookMs(Timing timing) {
   link.setRadioAttached(false);
   Profile into;
   test::RecordingSink sink;
-  ReadInto(Page::Main, ExchangeContext{link, sink, QStringLiteral("cable"), QStringLiteral("708219"), {}, true}, into);
+  ReadInto(page_name::kMain, ExchangeContext{link, sink, QStringLiteral("cable"), QStringLiteral("708219"), {}, true}, into);
   return link.now();
 }
 
@@ -82,7 +82,7 @@ TEST_P(CutShortLinkTest, ARadioThatAnsweredIsReadToTheEndThoughThePortIsDone) {
   cable.link->arm([&] { return done; });
   Profile read;
   EXPECT_EQ(cable.look(&read), Outcome::Ok);
-  EXPECT_TRUE(read.pages.contains(Page::Main));
+  EXPECT_TRUE(read.pages.contains(page_name::kMain));
 }
 
 TEST_P(CutShortLinkTest, ARadioSwitchedOnMidLookIsFoundByThatLook) {

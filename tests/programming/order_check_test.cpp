@@ -92,9 +92,9 @@ TEST_F(OrderChecks, ARowsCellOverridesTheSharedValueAndAnEmptyCellKeepsIt) {
                                  Profile(kMain + R"(, "apn": {"name": "cmnet", "password": "secret"})"));
   ASSERT_TRUE(check.ok()) << check.texts().join('\n').toStdString();
   ASSERT_EQ(check.jobs.size(), 2);
-  EXPECT_EQ(check.jobs[0].values.pages.value(Page::Apn), (FieldMap{{"name", "3gnet"}, {"password", "secret"}}));
-  EXPECT_EQ(check.jobs[1].values.pages.value(Page::Apn), (FieldMap{{"name", "cmnet"}, {"password", "secret"}}));
-  EXPECT_EQ(check.jobs[1].values.pages.value(Page::Main),
+  EXPECT_EQ(check.jobs[0].values.pages.value(page_name::kApn), (FieldMap{{"name", "3gnet"}, {"password", "secret"}}));
+  EXPECT_EQ(check.jobs[1].values.pages.value(page_name::kApn), (FieldMap{{"name", "cmnet"}, {"password", "secret"}}));
+  EXPECT_EQ(check.jobs[1].values.pages.value(page_name::kMain),
             (FieldMap{{"ip", "10.1.2.3"}, {"switch", "on"}, {"account", "1002"}, {"password", "p2"}}));
   EXPECT_EQ(check.jobs[0].dealerPassword, "708219");
 }
@@ -103,20 +103,20 @@ TEST_F(OrderChecks, APasswordFromTheEnvironmentFillsThePageIn) {
   OrderInput in;
   in.planPath = "plan.csv";
   in.profilePath = "shared.json";
-  in.profile.pages[Page::Main] = {{"ip", "10.1.2.3"}, {"switch", "off"}, {"password", "p"}};
-  in.profile.pages[Page::Apn] = {{"name", "cmnet"}};
+  in.profile.pages[page_name::kMain] = {{"ip", "10.1.2.3"}, {"switch", "off"}, {"password", "p"}};
+  in.profile.pages[page_name::kApn] = {{"name", "cmnet"}};
   PlanRow row;
   row.number = 1;
   row.line = 2;
-  row.values.pages[Page::Main] = {{"account", "1001"}};
+  row.values.pages[page_name::kMain] = {{"account", "1001"}};
   in.rows = {row};
   in.port = "COM3";
   in.dealerPassword = "708219";
   EXPECT_EQ(CheckOrder(in).code(), kExitFileError);
-  in.sources.environment.values.pages[Page::Apn] = {{"password", "from-env"}};
+  in.sources.environment.values.pages[page_name::kApn] = {{"password", "from-env"}};
   const OrderCheck check = CheckOrder(in);
   EXPECT_TRUE(check.ok()) << check.texts().join('\n').toStdString();
-  EXPECT_EQ(check.jobs.value(0).values.pages.value(Page::Apn).value("password"), "from-env");
+  EXPECT_EQ(check.jobs.value(0).values.pages.value(page_name::kApn).value("password"), "from-env");
 }
 
 TEST_F(OrderChecks, TheSummaryShowsTheSharedSettingsAndTheFirstRowsWithPasswordsAsStars) {

@@ -9,9 +9,9 @@ namespace {
 
 Profile Sample() {
   Profile p;
-  p.pages[Page::Main] = {{"ip", "10.0.0.1"}, {"account", "账号\"1\""}, {"password", "pw"}, {"switch", "off"}};
-  p.pages[Page::Boot] = {{"message1", "欢迎"}, {"message2", ""}};
-  p.pages[Page::Dealer] = {{"newPassword", "123456"}};
+  p.pages[page_name::kMain] = {{"ip", "10.0.0.1"}, {"account", "账号\"1\""}, {"password", "pw"}, {"switch", "off"}};
+  p.pages[page_name::kBoot] = {{"message1", "欢迎"}, {"message2", ""}};
+  p.pages[page_name::kDealer] = {{"newPassword", "123456"}};
   p.dealerLogin = "708219";
   return p;
 }
@@ -33,20 +33,20 @@ TEST(Profile, JsonListsPagesInTheOrderTheyAreWritten) {
 TEST(Profile, WithoutSecretsDropsPasswordsAndThePageThatHeldOnlyOne) {
   const Profile p = WithoutSecrets(Sample());
   EXPECT_FALSE(p.dealerLogin);
-  EXPECT_FALSE(p.pages.value(Page::Main).contains("password"));
-  EXPECT_EQ(p.pages.value(Page::Main).value("account"), "账号\"1\"");
-  EXPECT_FALSE(p.has(Page::Dealer));
-  EXPECT_TRUE(p.has(Page::Boot));
+  EXPECT_FALSE(p.pages.value(page_name::kMain).contains("password"));
+  EXPECT_EQ(p.pages.value(page_name::kMain).value("account"), "账号\"1\"");
+  EXPECT_FALSE(p.has(page_name::kDealer));
+  EXPECT_TRUE(p.has(page_name::kBoot));
 }
 
 TEST(Profile, OverlayTakesTheUpperValueFieldByField) {
   Profile over;
-  over.pages[Page::Main] = {{"account", "2002"}};
-  over.pages[Page::Apn] = {{"name", "cmnet"}};
+  over.pages[page_name::kMain] = {{"account", "2002"}};
+  over.pages[page_name::kApn] = {{"name", "cmnet"}};
   const Profile p = Overlay(Sample(), over);
-  EXPECT_EQ(p.pages.value(Page::Main).value("account"), "2002");
-  EXPECT_EQ(p.pages.value(Page::Main).value("ip"), "10.0.0.1");
-  EXPECT_EQ(p.pages.value(Page::Apn).value("name"), "cmnet");
+  EXPECT_EQ(p.pages.value(page_name::kMain).value("account"), "2002");
+  EXPECT_EQ(p.pages.value(page_name::kMain).value("ip"), "10.0.0.1");
+  EXPECT_EQ(p.pages.value(page_name::kApn).value("name"), "cmnet");
 }
 
 TEST(Profile, RefusesTextThatIsNotAProfileSayingWhy) {
@@ -91,7 +91,7 @@ TEST(Profile, TheOldDealerEntryIsRefusedSayingWhatToWriteInstead) {
   // The rest of a version 1 file is still read.
   auto old = ProfileFromJson(R"({"format": "pocwriter-profile", "version": 1, "boot": {"message1": "x"}})");
   ASSERT_TRUE(std::holds_alternative<Profile>(old));
-  EXPECT_EQ(std::get<Profile>(old).pages.value(Page::Boot).value("message1"), "x");
+  EXPECT_EQ(std::get<Profile>(old).pages.value(page_name::kBoot).value("message1"), "x");
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ class SheetFiles : public ::testing::Test {
     }
     return std::get<QString>(plan);
   }
-  static QString Boot1(const PlanRow& row) { return row.values.pages.value(Page::Boot).value("message1"); }
+  static QString Boot1(const PlanRow& row) { return row.values.pages.value(page_name::kBoot).value("message1"); }
 
   QTemporaryDir dir_;
 };
@@ -133,9 +133,9 @@ TEST_F(SheetFiles, TheOperatorsSheetIsTakenWithItsOwnColumnsKeptForTheList) {
       "2,139123456790,p2,李四,,备用机,,\r\n");
   const QList<PlanRow> rows = Rows(LoadPlan(file("order.csv", *cp936::encode(sheet))));
   ASSERT_EQ(rows.size(), 2);
-  EXPECT_EQ(rows[0].values.pages.value(Page::Main), (FieldMap{{"account", "139123456789"}, {"password", "p1"}}));
-  EXPECT_EQ(rows[0].values.pages.value(Page::Apn), (FieldMap{{"name", "cmnet"}}));
-  EXPECT_FALSE(rows[1].values.has(Page::Apn));
+  EXPECT_EQ(rows[0].values.pages.value(page_name::kMain), (FieldMap{{"account", "139123456789"}, {"password", "p1"}}));
+  EXPECT_EQ(rows[0].values.pages.value(page_name::kApn), (FieldMap{{"name", "cmnet"}}));
+  EXPECT_FALSE(rows[1].values.has(page_name::kApn));
   using Cells = QList<QPair<QString, QString>>;
   EXPECT_EQ(rows[0].sheetColumns, (Cells{{"序号", "1"}, {"使用人", "张三"}, {"备注", ""}}));
   EXPECT_EQ(rows[1].sheetColumns, (Cells{{"序号", "2"}, {"使用人", "李四"}, {"备注", "备用机"}}));
@@ -150,12 +150,12 @@ TEST(PlanColumns, NamesAreFoldedAndTheIpMayComeAsTheWindowsFourNumbers) {
     FieldMap values;
   };
   const Case cases[] = {
-      {"options, any case", "Account,APN-Name\n1001,cmnet\n", Page::Apn, {{"name", "cmnet"}}},
-      {"full-width caption", "账号,ＧＰＳ服务器端口\n1001,8080\n", Page::Gps, {{"port", "8080"}}},
-      {"full-width brackets in a caption", "账号,终端手机号（设备ID）\n1001,13800000000\n", Page::Gps,
+      {"options, any case", "Account,APN-Name\n1001,cmnet\n", page_name::kApn, {{"name", "cmnet"}}},
+      {"full-width caption", "账号,ＧＰＳ服务器端口\n1001,8080\n", page_name::kGps, {{"port", "8080"}}},
+      {"full-width brackets in a caption", "账号,终端手机号（设备ID）\n1001,13800000000\n", page_name::kGps,
        {{"deviceId", "13800000000"}}},
-      {"the IP in one column", "账号,IP地址\n1001,10.1.2.3\n", Page::Main, {{"account", "1001"}, {"ip", "10.1.2.3"}}},
-      {"the IP as the window's four numbers", "账号,IP地址1,IP地址2,IP地址3,IP地址4\n1001,10,1,2,3\n", Page::Main,
+      {"the IP in one column", "账号,IP地址\n1001,10.1.2.3\n", page_name::kMain, {{"account", "1001"}, {"ip", "10.1.2.3"}}},
+      {"the IP as the window's four numbers", "账号,IP地址1,IP地址2,IP地址3,IP地址4\n1001,10,1,2,3\n", page_name::kMain,
        {{"account", "1001"}, {"ip", "10.1.2.3"}}},
   };
   for (const Case& c : cases) {
@@ -220,7 +220,7 @@ TEST_F(SheetFiles, AWorkbookIsReadCellByCellAsExcelShowsIt) {
   EXPECT_EQ(WorkbookSheets(*book), QStringList{"订单"});
   const QList<PlanRow> rows = Rows(LoadPlan(path));
   ASSERT_EQ(rows.size(), 2);
-  EXPECT_EQ(rows[0].values.pages.value(Page::Main).value("account"), "139123456789");
+  EXPECT_EQ(rows[0].values.pages.value(page_name::kMain).value("account"), "139123456789");
   EXPECT_EQ(rows[1].line, 3);
   EXPECT_EQ(rows[0].sheetColumns, (QList<QPair<QString, QString>>{{"序号", "1"}, {"使用人", "张三"}}));
 }

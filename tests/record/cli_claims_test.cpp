@@ -41,7 +41,7 @@ class PendingClaims : public RecordCli {
 
   QString Profile(const QString& account) {
     cli::Profile p;
-    p.pages[Page::Main] = {{"ip", "10.0.0.1"}, {"account", account}, {"password", "pw"}, {"switch", "on"}};
+    p.pages[page_name::kMain] = {{"ip", "10.0.0.1"}, {"account", account}, {"password", "pw"}, {"switch", "on"}};
     return File("verify-" + account + ".json", ProfileToJson(p));
   }
 };

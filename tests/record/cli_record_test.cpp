@@ -61,9 +61,9 @@ TEST_F(RecordCli, EveryExchangeIsRecordedWithABackupBeforeEachWrite) {
 
 TEST_F(RecordCli, AProfileAndABatchBackUpEachPageBeforeWritingIt) {
   Profile profile;
-  profile.pages[Page::Main] = {{"ip", "10.0.0.1"}, {"account", "1001"}, {"password", "pw"}, {"switch", "on"}};
-  profile.pages[Page::Apn] = {{"name", "cmnet"}, {"password", "apnpw"}};
-  profile.pages[Page::Boot] = {{"message1", "A"}, {"message2", "B"}};
+  profile.pages[page_name::kMain] = {{"ip", "10.0.0.1"}, {"account", "1001"}, {"password", "pw"}, {"switch", "on"}};
+  profile.pages[page_name::kApn] = {{"name", "cmnet"}, {"password", "apnpw"}};
+  profile.pages[page_name::kBoot] = {{"message1", "A"}, {"message2", "B"}};
   ASSERT_EQ(Exec({"write", "--profile", File("p.json", ProfileToJson(profile)), "--port", kPort}), kExitOk)
       << io.stderrText.toStdString();
   QStringList steps;
@@ -144,10 +144,10 @@ TEST_F(RecordCli, ABackupThenAMistakenWriteThenRestoreGivesTheRadioItsMemoryBack
 TEST_F(RecordCli, VerifyComparesWithoutWritingAndNamesEachDifferingField) {
   ASSERT_EQ(WriteMain(kPort, "1001", "pw1"), kExitOk);
   Profile profile;
-  profile.pages[Page::Main] = {{"ip", "10.0.0.1"}, {"account", "1001"}, {"password", "pw1"}, {"switch", "on"}};
+  profile.pages[page_name::kMain] = {{"ip", "10.0.0.1"}, {"account", "1001"}, {"password", "pw1"}, {"switch", "on"}};
   const QString same = File("same.json", ProfileToJson(profile));
-  profile.pages[Page::Main].insert("ip", "10.0.0.2");
-  profile.pages[Page::Main].insert("password", "xx");
+  profile.pages[page_name::kMain].insert("ip", "10.0.0.2");
+  profile.pages[page_name::kMain].insert("password", "xx");
   const QString other = File("other.json", ProfileToJson(profile));
   const int written = WriteFrames(radios.writes(kPort));
 

@@ -44,14 +44,14 @@ std::vector<PageCase> Pages() {
   mainRead.password = kSecret;
   mainRead.dealerPassword = kSecret;
   return {
-      {"Main", kMainPage, mainpage::Exchanges().given(main), mainpage::Exchanges().found(mainRead).values, {"password"}},
-      {"Apn", kApnPage, apn::Exchanges().given(apn::ApnValues{kSecret, "cmnet", kSecret}),
+      {"Main", page_name::kMain, mainpage::Exchanges().given(main), mainpage::Exchanges().found(mainRead).values, {"password"}},
+      {"Apn", page_name::kApn, apn::Exchanges().given(apn::ApnValues{kSecret, "cmnet", kSecret}),
        apn::Exchanges().found(apn::ApnDisplay{"cmnet", kSecret}).values, {"password"}},
-      {"Boot", kBootPage, boot::Exchanges().given(boot::BootValues{kSecret, "欢迎", ""}), boot::Exchanges().found(boot::BootDisplay{"欢迎", ""}).values,
+      {"Boot", page_name::kBoot, boot::Exchanges().given(boot::BootValues{kSecret, "欢迎", ""}), boot::Exchanges().found(boot::BootDisplay{"欢迎", ""}).values,
        {}},
-      {"Gps", kGpsPage, gps::Exchanges().given(gps::GpsValues{kSecret, "gps.example", "7018", "13800000000", "T1"}),
+      {"Gps", page_name::kGps, gps::Exchanges().given(gps::GpsValues{kSecret, "gps.example", "7018", "13800000000", "T1"}),
        gps::Exchanges().found(gps::GpsDisplay{"gps.example", "7018", "13800000000", "T1"}).values, {}},
-      {"Dealer", kDealerPage, dealer::Exchanges().given(dealer::DealerValues{kSecret, kSecret}), {}, {"newPassword"}},
+      {"Dealer", page_name::kDealer, dealer::Exchanges().given(dealer::DealerValues{kSecret, kSecret}), {}, {"newPassword"}},
   };
 }
 
@@ -63,7 +63,7 @@ TEST(EntryFromPage, KeysAreThePagesOwnAndPasswordsAreMarked) {
       EXPECT_EQ(IsSecretKey(c.page, key), c.secretKeys.contains(key)) << key.toStdString();
     }
   }
-  EXPECT_TRUE(IsSecretKey(kMainPage, QStringLiteral("somethingNew"))) << "nothing unknown is kept in the clear";
+  EXPECT_TRUE(IsSecretKey(page_name::kMain, QStringLiteral("somethingNew"))) << "nothing unknown is kept in the clear";
   EXPECT_TRUE(IsSecretKey(QStringLiteral("nopage"), QStringLiteral("name")));
 }
 
@@ -103,7 +103,7 @@ TEST(EntryFromPage, MainValuesAsProfilesWriteThem) {
 TEST(EntryFromPage, TheAccountIsTheMainPagesAndTheOriginIsKept) {
   const Origin origin{QDateTime(QDate(2026, 12, 17), QTime(9, 30), Qt::UTC), "工位1", "dealer", "/dev/ttyUSB0",
                       {"1a86", "7523", "A1", "/dev/serial/by-path/usb-0:1"}};
-  const Entry main = MakeEntry(origin, kMainPage, Kind::Write, Outcome::Unverified, "写入失败!", Pages()[0].written);
+  const Entry main = MakeEntry(origin, page_name::kMain, Kind::Write, Outcome::Unverified, "写入失败!", Pages()[0].written);
   EXPECT_EQ(main.account, "1001");
   EXPECT_EQ(main.time, origin.time);
   EXPECT_EQ(main.station, "工位1");
@@ -111,7 +111,7 @@ TEST(EntryFromPage, TheAccountIsTheMainPagesAndTheOriginIsKept) {
   EXPECT_EQ(main.device, origin.device);
   EXPECT_EQ(main.outcome, Outcome::Unverified);
   EXPECT_EQ(main.message, "写入失败!");
-  EXPECT_EQ(MakeEntry(origin, kApnPage, Kind::Write, Outcome::Verified, {}, Pages()[1].written).account, "");
+  EXPECT_EQ(MakeEntry(origin, page_name::kApn, Kind::Write, Outcome::Verified, {}, Pages()[1].written).account, "");
 }
 
 TEST(EntryFromPage, OutcomeWords) {

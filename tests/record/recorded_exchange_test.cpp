@@ -82,7 +82,7 @@ class RecordedExchangeTest : public testing::Test {
   RecordedExchange Write(const Values& held, const Values& values, pw::Outcome outcome,
                          pw::Outcome backupOutcome = pw::Outcome::Ok) {
     RecordedExchange x;
-    x.page = kMainPage;
+    x.page = page_name::kMain;
     x.direction = Direction::Write;
     x.backup = [=](const Note& note) {
       steps << QStringLiteral("backup");
@@ -190,7 +190,7 @@ TEST_F(RecordedExchangeTest, EachPolicyRunsItsStepsInOrderAndRecordsThem) {
       EXPECT_EQ(e.station, kStation);
       EXPECT_EQ(e.port, kPort);
       EXPECT_EQ(e.device, kAdapter);
-      EXPECT_EQ(e.page, kMainPage);
+      EXPECT_EQ(e.page, page_name::kMain);
       if (e.kind == Kind::Backup) {
         EXPECT_EQ(e.account, QStringLiteral("1001"));
         EXPECT_EQ(e.outcome, Outcome::Read);

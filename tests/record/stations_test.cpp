@@ -54,7 +54,7 @@ int RunStation() {
     reader.Exec({"read", "main", "--port", port, "--json"});
     auto profile = ProfileFromJson(reader.io.stdoutText.toUtf8());
     const QString account = std::holds_alternative<Profile>(profile)
-                                ? std::get<Profile>(profile).pages.value(Page::Main).value(QStringLiteral("account"))
+                                ? std::get<Profile>(profile).pages.value(page_name::kMain).value(QStringLiteral("account"))
                                 : QString();
     std::printf("RADIO %s %s\n", qPrintable(port), qPrintable(account));
   }

@@ -1,11 +1,16 @@
 // A page the command line and the record know only from its description: a
-// small page defined here, added to the list, and driven through the real
-// command-line code against the simulated radio. What it takes to add a page
-// is what this file holds.
+// small page defined here, listed by this test program's own list of pages,
+// and driven through the real command-line code against the simulated radio.
+// What it takes to add a page is what this file holds.
 #include <QFile>
 
+#include "pages/apn/apn_description.h"
+#include "pages/boot/boot_description.h"
 #include "pages/common/dealer_login.h"
 #include "pages/common/page_description.h"
+#include "pages/dealer/dealer_description.h"
+#include "pages/gps/gps_description.h"
+#include "pages/main/main_description.h"
 #include "pages/common/region_read.h"
 #include "pages/common/value_rules.h"
 #include "record/cli_record_fixture.h"
@@ -104,11 +109,6 @@ PageDescription MemoDescription() {
 
 class TestOnlyPage : public RecordCli {
  protected:
-  void SetUp() override {
-    RecordCli::SetUp();
-    AddPageForTests(MemoDescription());
-  }
-  void TearDown() override { RemovePageForTests(kPage); }
 
   QByteArray Held(const QString& port) { return radios[port].memory().mid(kRead.address, kRead.count); }
   QString Code(const QString& code) { return File("code-" + code, code.toUtf8() + "\n"); }
@@ -152,8 +152,8 @@ TEST_F(TestOnlyPage, AProfileWithItsObjectIsWrittenAndReadBack) {
   ASSERT_TRUE(std::holds_alternative<Profile>(back));
   EXPECT_EQ(std::get<Profile>(back), expected);
   // In write order: before the page that changes the login.
-  EXPECT_LT(memo, Page::Dealer);
-  EXPECT_LT(Page::Gps, memo);
+  EXPECT_LT(memo, page_name::kDealer);
+  EXPECT_LT(page_name::kGps, memo);
 }
 
 TEST_F(TestOnlyPage, APlanColumnForItsFieldWritesEachRowInABatch) {
@@ -232,3 +232,17 @@ TEST_F(TestOnlyPage, TheTraceMasksItsCodeBothWays) {
 
 }  // namespace
 }  // namespace pw::cli::test
+
+namespace pw {
+
+// This program's pages: the real ones with the memo page listed as a real page
+// would be, before the page that changes the login. The linker takes this list
+// instead of the program's own (pages/page_list.cpp).
+const QList<PageDescription>& PageDescriptions() {
+  static const QList<PageDescription> pages{mainpage::Description(), apn::Description(),
+                                            boot::Description(),     gps::Description(),
+                                            cli::test::MemoDescription(), dealer::Description()};
+  return pages;
+}
+
+}  // namespace pw

@@ -29,7 +29,7 @@ record::Entry Entry(int minute, const QString& port, const QString& account, rec
   e.osUser = QStringLiteral("dealer");
   e.port = port;
   e.device = test::kAdapter;
-  e.page = record::kMainPage;
+  e.page = page_name::kMain;
   e.kind = kind;
   e.outcome = outcome;
   e.message = QStringLiteral("写入成功!");
@@ -183,7 +183,7 @@ TEST(HistoryWindowUnreadable, SaysWhyInsteadOfATable) {
 
 TEST(HistoryModelText, PasswordsAreNeverShownEvenWhenStoredAsValues) {
   record::Values values{{"name", "cmnet"}, {"password", "S3cret9"}, {"unknown", "x"}};
-  EXPECT_EQ(ValuesText(record::kApnPage, values), QStringLiteral("APN名称 cmnet"));
+  EXPECT_EQ(ValuesText(page_name::kApn, values), QStringLiteral("APN名称 cmnet"));
   EXPECT_EQ(DeviceText({}), QString());
 }
 

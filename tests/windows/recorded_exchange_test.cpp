@@ -41,16 +41,16 @@ struct WindowCase {
 
 std::vector<WindowCase> Cases() {
   return {
-      {"Apn", record::kApnPage, [](const PageContext& c) { return new TForm4(c); },
+      {"Apn", page_name::kApn, [](const PageContext& c) { return new TForm4(c); },
        {{"t1", "cmnet"}, {"t2", kSecret}}, {{"name", "cmnet"}}, msg::kWriteOk, true, true},
-      {"Boot", record::kBootPage, [](const PageContext& c) { return new TForm6(c); },
+      {"Boot", page_name::kBoot, [](const PageContext& c) { return new TForm6(c); },
        {{"t1", QStringLiteral("欢迎")}, {"t2", ""}}, {{"message1", QStringLiteral("欢迎")}, {"message2", ""}},
        msg::kWriteOk, true, true},
-      {"Gps", record::kGpsPage, [](const PageContext& c) { return new TForm5(c); },
+      {"Gps", page_name::kGps, [](const PageContext& c) { return new TForm5(c); },
        {{"t9", "1.2.3.4"}, {"t10", "80"}, {"t11", "0123"}, {"t12", "T1"}},
        {{"address", "1.2.3.4"}, {"port", "80"}, {"deviceId", "0123"}, {"terminalId", "T1"}}, msg::kWriteOk, true,
        false},
-      {"Dealer", record::kDealerPage, [](const PageContext& c) { return new TForm2(c); },
+      {"Dealer", page_name::kDealer, [](const PageContext& c) { return new TForm2(c); },
        {{"Edit1", kDealer}, {"Edit2", kSecret.left(6)}}, {}, dealer::kChangeOk, false, false},
   };
 }
@@ -113,8 +113,8 @@ TEST(RecordedWindows, AVerifiedWriteClaimsItsAccountForThatRadio) {
   test::TempRecord temp;
   test::RecordingSink notices;
   const auto record = temp.keeper(notices);
-  record->add(record::kMainPage, record::Kind::Write, record::Outcome::Failed, QString(), {{"account", "1002"}}, kPort);
-  record->add(record::kMainPage, record::Kind::Write, record::Outcome::Verified, QString(), {{"account", "1001"}}, kPort);
+  record->add(page_name::kMain, record::Kind::Write, record::Outcome::Failed, QString(), {{"account", "1002"}}, kPort);
+  record->add(page_name::kMain, record::Kind::Write, record::Outcome::Verified, QString(), {{"account", "1001"}}, kPort);
   EXPECT_TRUE(notices.texts.isEmpty());
 
   auto opened = record::OpenStore(record::SqliteLocation(temp.path));

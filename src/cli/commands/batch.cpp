@@ -27,7 +27,7 @@ bool PlanHoldsPasswords(const QList<PlanRow>& rows) {
     if (row.dealerPassword) return true;
     for (auto page = row.values.pages.cbegin(); page != row.values.pages.cend(); ++page)
       for (const QString& key : page.value().keys())
-        if (FieldByKey(page.key(), key)->secret()) return true;
+        if (FieldByKey(page.key(), key)->description->secret()) return true;
   }
   return false;
 }

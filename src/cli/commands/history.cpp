@@ -74,7 +74,7 @@ std::variant<PlanCells, QString> ReadPlanCells(const CommandLine& cl) {
     for (auto page = row.values.pages.cbegin(); page != row.values.pages.cend(); ++page)
       for (auto field = page.value().cbegin(); field != page.value().cend(); ++field) {
         const Field* f = FieldByKey(page.key(), field.key());
-        if (f && f->secret() && !out.passwords[row.number].contains(field.key()))
+        if (f && f->description->secret() && !out.passwords[row.number].contains(field.key()))
           out.passwords[row.number].insert(field.key(), field.value());
       }
   }

@@ -63,14 +63,14 @@ void TakeWriteRecordOptions(const host::HelpingParser& p, CommandLine& cl) {
 void AddFieldOptions(host::HelpingParser& p) {
   for (const Field& f : Fields()) {
     const QString where = QStringLiteral("（%1）").arg(PageName(f.page));
-    if (f.secret()) {
-      p.addOption({FileOption(f.option),
-                   QStringLiteral("从文件的第一行读取%1%2；也可用环境变量 %3").arg(f.label, where, f.env),
+    if (f->secret()) {
+      p.addOption({FileOption(f->option),
+                   QStringLiteral("从文件的第一行读取%1%2；也可用环境变量 %3").arg(f->caption, where, f->env),
                    QStringLiteral("文件")});
-      p.addOption({AskOption(f.option), QStringLiteral("不回显地询问%1%2").arg(f.label, where)});
+      p.addOption({AskOption(f->option), QStringLiteral("不回显地询问%1%2").arg(f->caption, where)});
     } else {
-      const QString extra = f.option == mainpage::fields::Switch().option ? QStringLiteral("：on 或 off") : QString();
-      p.addOption({f.option, f.label + extra + where, QStringLiteral("值")});
+      const QString extra = f->option == mainpage::fields::Switch().option ? QStringLiteral("：on 或 off") : QString();
+      p.addOption({f->option, f->caption + extra + where, QStringLiteral("值")});
     }
   }
   p.addOption({QStringLiteral("profile"), QStringLiteral("配置文件（由 read --all 保存）"),
@@ -112,15 +112,15 @@ Mistake TakeFieldOptions(const host::HelpingParser& p, CommandLine& cl) {
   };
   cl.profilePath = p.value(QStringLiteral("profile"));
   for (const Field& f : Fields()) {
-    if (f.secret()) {
-      for (const QString& option : {FileOption(f.option), AskOption(f.option)})
+    if (f->secret()) {
+      for (const QString& option : {FileOption(f->option), AskOption(f->option)})
         if (p.isSet(option))
           if (auto mistake = notOfPage(f, option)) return mistake;
-      if (p.isSet(FileOption(f.option))) cl.secretFiles.insert(f.option, p.value(FileOption(f.option)));
-      if (p.isSet(AskOption(f.option))) cl.askedSecrets.insert(f.option);
-    } else if (p.isSet(f.option)) {
-      if (auto mistake = notOfPage(f, f.option)) return mistake;
-      cl.options.pages[f.page].insert(f.key, p.value(f.option));
+      if (p.isSet(FileOption(f->option))) cl.secretFiles.insert(f->option, p.value(FileOption(f->option)));
+      if (p.isSet(AskOption(f->option))) cl.askedSecrets.insert(f->option);
+    } else if (p.isSet(f->option)) {
+      if (auto mistake = notOfPage(f, f->option)) return mistake;
+      cl.options.pages[f.page].insert(f->key, p.value(f->option));
     }
   }
   return std::nullopt;

@@ -69,7 +69,7 @@ Mistake FillRead(const host::HelpingParser& p, CommandLine& cl) {
   cl.withPasswords = p.isSet(QStringLiteral("with-passwords"));
   cl.outputPath = p.value(QStringLiteral("output"));
   if (cl.all == cl.page.has_value()) return QStringLiteral("请给出一个页面，或 --all");
-  if (cl.page == Page::Dealer) return QStringLiteral("经销商密码页没有读取；read main 会读出对讲机中的经销商密码");
+  if (cl.page == page_name::kDealer) return QStringLiteral("经销商密码页没有读取；read main 会读出对讲机中的经销商密码");
   return std::nullopt;
 }
 

@@ -17,12 +17,12 @@ QStringList Differences(const Profile& expected, const Profile& found) {
   for (auto page = expected.pages.cbegin(); page != expected.pages.cend(); ++page) {
     const FieldMap held = found.pages.value(page.key());
     for (const Field& f : FieldsOf(page.key())) {
-      if (!page.value().contains(f.key)) continue;
-      const QString want = page.value().value(f.key);
-      const QString have = held.value(f.key);
+      if (!page.value().contains(f->key)) continue;
+      const QString want = page.value().value(f->key);
+      const QString have = held.value(f->key);
       if (want == have) continue;
-      const QString where = QStringLiteral("%1 %2（%3）").arg(PageTitle(page.key()), f.label, f.option);
-      if (f.secret()) out << QStringLiteral("%1：不同（密码不显示）").arg(where);
+      const QString where = QStringLiteral("%1 %2（%3）").arg(PageTitle(page.key()), f->caption, f->option);
+      if (f->secret()) out << QStringLiteral("%1：不同（密码不显示）").arg(where);
       else
         out << QStringLiteral("%1：配置文件为“%2”，对讲机中为“%3”")
                    .arg(where, PrintableText(want), PrintableText(have));
@@ -55,7 +55,7 @@ int Verify(const CommandLine& cl, Io& io, const LinkFactory& links) {
   RecordKeeper& keeper = *read.recording.keeper;
   // The radio shows which account it holds (when its bytes make one): a
   // write left unverified is settled by it.
-  const FieldMap main = read.found.pages.value(Page::Main);
+  const FieldMap main = read.found.pages.value(page_name::kMain);
   if (main.contains(mainpage::fields::Account().key))
     for (const QString& line : read.recording.port->settleFromRead(main.value(mainpage::fields::Account().key)))
       io.err(line + QLatin1Char('\n'));

@@ -32,8 +32,8 @@ namespace {
 
 QString Shown(const Field& field, const QString& value, bool withPasswords) {
   // A fixed mask, whatever the length, as the length is part of the secret.
-  if (field.secret() && !withPasswords && !value.isEmpty()) return QStringLiteral("******");
-  if (field.option == mainpage::fields::Switch().option)
+  if (field->secret() && !withPasswords && !value.isEmpty()) return QStringLiteral("******");
+  if (field->option == mainpage::fields::Switch().option)
     return value == QLatin1String("on") ? QStringLiteral("开") : QStringLiteral("关");
   return Printable(value);
 }
@@ -41,10 +41,10 @@ QString Shown(const Field& field, const QString& value, bool withPasswords) {
 QString Lines(Page page, const FieldMap& values, bool withPasswords) {
   QString out;
   for (const Field& field : FieldsOf(page)) {
-    if (values.contains(field.key))
-      out += QStringLiteral("%1: %2\n").arg(field.label, Shown(field, values.value(field.key), withPasswords));
-    else if (field.option == mainpage::fields::Switch().option)  // a stored byte other than 0 or 1
-      out += QStringLiteral("%1: （无效）\n").arg(field.label);
+    if (values.contains(field->key))
+      out += QStringLiteral("%1: %2\n").arg(field->caption, Shown(field, values.value(field->key), withPasswords));
+    else if (field->option == mainpage::fields::Switch().option)  // a stored byte other than 0 or 1
+      out += QStringLiteral("%1: （无效）\n").arg(field->caption);
   }
   return out;
 }
@@ -62,7 +62,7 @@ QString SettingsText(const Profile& profile, bool withPasswords) {
     out += Lines(page, profile.pages.value(page), withPasswords);
     // The dealer password a read finds sits in the main region, so it is
     // shown with the main settings, as the main window shows it.
-    if (page == Page::Main && profile.dealerLogin)
+    if (page == page_name::kMain && profile.dealerLogin)
       out += QStringLiteral("%1: %2\n").arg(kDealerPasswordLabel,
                                              withPasswords ? Printable(*profile.dealerLogin) : QStringLiteral("******"));
   }

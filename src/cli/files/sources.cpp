@@ -30,7 +30,7 @@ void Put(Given& given, const SecretOption& spec, const QString& value) {
     return;
   }
   const Field* f = FieldByOption(spec.option);
-  given.values.pages[f->page].insert(f->key, value);
+  given.values.pages[f->page].insert(f->description->key, value);
 }
 
 }  // namespace

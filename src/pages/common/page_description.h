@@ -57,18 +57,12 @@ struct PageDescription {
 
 // Every page in the order a profile is written: the dealer password last, so
 // that every earlier page still logs in with the password the radio has now.
+// Fixed for the run. Defined alone in pages/page_list.cpp, so that a program
+// listing pages of its own can define it instead.
 const QList<PageDescription>& PageDescriptions();
 // Null for a page this program does not know.
 const PageDescription* PageDescriptionNamed(const QString& name);
 // Its place in PageDescriptions(); -1 for a page this program does not know.
 int PagePosition(const QString& name);
-
-// For tests only: adds a page defined by a test to the list, before the page
-// that changes the login, as a real page would be listed. Call it before
-// anything reads the list from another thread; a page already there by that
-// name is replaced.
-void AddPageForTests(const PageDescription& page);
-// For tests only: takes such a page off the list again.
-void RemovePageForTests(const QString& name);
 
 }  // namespace pw

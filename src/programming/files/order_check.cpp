@@ -9,9 +9,9 @@ namespace pw::programming {
 namespace {
 
 QString Shown(const Field& field, const QString& value) {
-  if (field.secret()) return kHiddenValue;
+  if (field->secret()) return kHiddenValue;
   // The switch as the main window's radio buttons name it.
-  if (field.option == QLatin1String("switch")) {
+  if (field->option == QLatin1String("switch")) {
     const QString v = value.trimmed().toLower();
     if (v == QLatin1String("on")) return QStringLiteral("开");
     if (v == QLatin1String("off")) return QStringLiteral("关");
@@ -53,9 +53,9 @@ QString ShortPageText(const OrderInput& in, const ShortPage& s) {
   QStringList captions, columns;
   bool secretsOnly = true;
   for (const Field& f : s.missing) {
-    captions.append(f.label);
-    columns.append(in.reader == PlanReader::Window ? f.label : f.option);
-    secretsOnly = secretsOnly && f.secret();
+    captions.append(f->caption);
+    columns.append(in.reader == PlanReader::Window ? f->caption : f->option);
+    secretsOnly = secretsOnly && f->secret();
   }
   const QString missing = captions.join(QStringLiteral("、"));
   QString text = QStringLiteral("%1：%2缺少%3（这一页来自%4）：要写入的一页需要它的每个字段，不会沿用对讲机中原有的值")
@@ -92,10 +92,10 @@ OrderSummary Summarize(const OrderInput& in, const QList<BatchJob>& jobs) {
     ShownPage shown{PageTitle(page), {}, {}};
     const FieldMap values = shared.pages.value(page);
     for (const Field& f : FieldsOf(page)) {
-      if (values.contains(f.key)) shown.shared.append({f.label, Shown(f, values.value(f.key))});
+      if (values.contains(f->key)) shown.shared.append({f->caption, Shown(f, values.value(f->key))});
       for (const PlanRow& row : in.rows)
-        if (row.values.pages.value(page).contains(f.key)) {
-          shown.fromRows.append(f.label);
+        if (row.values.pages.value(page).contains(f->key)) {
+          shown.fromRows.append(f->caption);
           break;
         }
     }
@@ -105,8 +105,8 @@ OrderSummary Summarize(const OrderInput& in, const QList<BatchJob>& jobs) {
     const PlanRow& row = in.rows[i];
     ShownRow shown{row.number, {}};
     for (const Field& f : Fields())
-      if (row.values.pages.value(f.page).contains(f.key))
-        shown.values.append({f.label, Shown(f, row.values.pages.value(f.page).value(f.key))});
+      if (row.values.pages.value(f.page).contains(f->key))
+        shown.values.append({f->caption, Shown(f, row.values.pages.value(f.page).value(f->key))});
     if (row.dealerPassword) shown.values.append({kDealerPasswordLabel, kHiddenValue});
     summary.firstRows.append(shown);
   }
@@ -148,14 +148,14 @@ OrderCheck CheckOrder(const OrderInput& in) {
       const FieldMap& given = job.values.pages.value(page);
       QList<Field> missing;
       for (const Field& f : FieldsOf(page))
-        if (!given.contains(f.key)) missing.append(f);
+        if (!given.contains(f->key)) missing.append(f);
       if (missing.isEmpty()) continue;
       complete.pages.remove(page);
       const QString sources = PageSources(in, page, row);
       auto same = std::find_if(shortPages.begin(), shortPages.end(), [&](const ShortPage& s) {
         return s.page == page && s.sources == sources && s.missing.size() == missing.size() &&
                std::equal(s.missing.begin(), s.missing.end(), missing.begin(),
-                          [](const Field& a, const Field& b) { return a.key == b.key; });
+                          [](const Field& a, const Field& b) { return a->key == b->key; });
       });
       if (same == shortPages.end()) shortPages.append({page, missing, sources, {row.number}});
       else same->rows.append(row.number);

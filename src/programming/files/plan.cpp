@@ -63,15 +63,15 @@ QList<Name> Names() {
   const Field* ip = FieldByOption(mainpage::fields::Ip().option);
   for (const Field& f : Fields()) {
     Column c{Column::Kind::Field, {}, &f, 0};
-    out.append({Folded(f.label), c, f.label, f.label});
-    out.append({Folded(f.option), c, f.label, f.option});
+    out.append({Folded(f->caption), c, f->caption, f->caption});
+    out.append({Folded(f->option), c, f->caption, f->option});
   }
   const Column dealer{Column::Kind::DealerPassword, {}, nullptr, 0};
   out.append({Folded(kDealerPasswordLabel), dealer, kDealerPasswordLabel, kDealerPasswordLabel});
   out.append({Folded(kDealerPasswordOption), dealer, kDealerPasswordLabel, kDealerPasswordOption});
   for (int part = 0; ip && part < kIpParts; ++part) {
     const Column c{Column::Kind::IpPart, {}, ip, part};
-    const QString caption = ip->label + QString::number(part + 1), option = ip->option + QString::number(part + 1);
+    const QString caption = ip->description->caption + QString::number(part + 1), option = ip->description->option + QString::number(part + 1);
     out.append({Folded(caption), c, caption, caption});
     out.append({Folded(option), c, caption, option});
   }
@@ -80,7 +80,7 @@ QList<Name> Names() {
 
 // Fields whose cells are typed, free text: a number in them is what it says.
 bool FreeText(const Field* f) {
-  return f && (f->option == QLatin1String("boot1") || f->option == QLatin1String("boot2"));
+  return f && (f->description->option == QLatin1String("boot1") || f->description->option == QLatin1String("boot2"));
 }
 
 bool ScientificNotation(const QString& cell) {
@@ -99,10 +99,10 @@ QStringList AcceptedColumnNames(PlanReader reader) {
   const auto add = [&](const QString& caption, const QString& option) {
     out.append(reader == PlanReader::CommandLine ? QStringLiteral("%1（%2）").arg(caption, option) : caption);
   };
-  for (const Field& f : Fields()) add(f.label, f.option);
+  for (const Field& f : Fields()) add(f->caption, f->option);
   add(kDealerPasswordLabel, kDealerPasswordOption);
   const Field& ip = *FieldByOption(mainpage::fields::Ip().option);
-  add(ip.label + QStringLiteral("1～4"), ip.option + QStringLiteral("1～4"));
+  add(ip->caption + QStringLiteral("1～4"), ip->option + QStringLiteral("1～4"));
   return out;
 }
 
@@ -153,7 +153,7 @@ std::variant<QList<PlanRow>, QString> ParsePlanRows(const QList<SheetRow>& recor
       // 账号 and account are one field: a sheet that holds both says two things of one value.
       const QString key = exact->column.kind == Column::Kind::DealerPassword
                               ? QStringLiteral("dealer")
-                              : exact->column.field->option + QString::number(exact->column.ipPart);
+                              : exact->column.field->description->option + QString::number(exact->column.ipPart);
       if (takenBy.contains(key))
         return QStringLiteral("计划文件的列%1与另一列是同一个字段（%2）：只保留一列")
             .arg(Quoted(ShownFileText(n)), exact->caption);
@@ -174,7 +174,7 @@ std::variant<QList<PlanRow>, QString> ParsePlanRows(const QList<SheetRow>& recor
         .arg(sheetNames.join(QStringLiteral("、")), Listed(reader));
   bool ipWhole = false;
   for (const Column& c : columns)
-    ipWhole = ipWhole || (c.kind == Column::Kind::Field && c.field->option == mainpage::fields::Ip().option);
+    ipWhole = ipWhole || (c.kind == Column::Kind::Field && c.field->description->option == mainpage::fields::Ip().option);
   if (ipParts > 0 && ipWhole)
     return QStringLiteral("计划文件的IP地址既有一整列，又分成了四列：只保留一种");
   if (ipParts > 0 && ipParts < kIpParts)
@@ -228,8 +228,8 @@ std::variant<QList<PlanRow>, QString> ParsePlanRows(const QList<SheetRow>& recor
           ipGiven = true;
           break;
         default:
-          row.values.pages[column.field->page].insert(column.field->key, cell);
-          row.columns.insert(column.field->label, column.name);
+          row.values.pages[column.field->page].insert(column.field->description->key, cell);
+          row.columns.insert(column.field->description->caption, column.name);
       }
     }
     // Sheet columns left empty at the row's end are still the sheet's.
@@ -241,12 +241,12 @@ std::variant<QList<PlanRow>, QString> ParsePlanRows(const QList<SheetRow>& recor
         problems.append(QStringLiteral("第%1行（文件第%2行）：%3的四个数要都填上，或都空着")
                             .arg(row.number)
                             .arg(row.line)
-                            .arg(f->label));
-      row.values.pages[f->page].insert(f->key, ip.join(QLatin1Char('.')));
+                            .arg(f->description->caption));
+      row.values.pages[f->page].insert(f->description->key, ip.join(QLatin1Char('.')));
       QStringList partNames;
       for (const Column& c : columns)
         if (c.kind == Column::Kind::IpPart) partNames.append(c.name);
-      row.columns.insert(f->label, partNames.join(QStringLiteral("～")));
+      row.columns.insert(f->description->caption, partNames.join(QStringLiteral("～")));
     }
     rows.append(row);
   }
@@ -292,9 +292,9 @@ SheetPreview PreviewSheet(const QString& path, const SheetReading& reading, int 
 QStringList RepeatedIdentities(const QList<int>& rows, const QList<Profile>& values) {
   QStringList out;
   for (const Field& identity : Fields()) {
-    if (!identity.ownPerRadio) continue;
+    if (!identity->ownPerRadio) continue;
     const Page page = identity.page;
-    const QString& key = identity.key;
+    const QString& key = identity->key;
     QMap<QString, int> first;  // value -> the first row holding it
     for (int i = 0; i < values.size(); ++i) {
       const FieldMap fields = values[i].pages.value(page);
@@ -308,7 +308,7 @@ QStringList RepeatedIdentities(const QList<int>& rows, const QList<Profile>& val
       out.append(QStringLiteral("第%1行与第%2行的%3相同（%4）：每台对讲机的%3必须不同")
                      .arg(it.value())
                      .arg(rows[i])
-                     .arg(identity.label, value));
+                     .arg(identity->caption, value));
     }
   }
   return out;

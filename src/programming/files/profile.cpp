@@ -43,7 +43,7 @@ Profile WithoutSecrets(const Profile& profile) {
     FieldMap kept;
     for (auto f = page.value().cbegin(); f != page.value().cend(); ++f) {
       const Field* field = FieldByKey(page.key(), f.key());
-      if (!field || !field->secret()) kept.insert(f.key(), f.value());
+      if (!field || !field->description->secret()) kept.insert(f.key(), f.value());
     }
     // A page that held nothing but a secret (the dealer password) says nothing.
     if (!kept.isEmpty() || page.value().isEmpty()) out.pages.insert(page.key(), kept);
@@ -69,10 +69,10 @@ QByteArray ProfileToJson(const Profile& profile) {
     out += ",\n    \"" + PageName(page).toUtf8() + "\": {";
     bool first = true;
     for (const Field& field : FieldsOf(page)) {
-      if (!values.contains(field.key)) continue;
+      if (!values.contains(field->key)) continue;
       // Let QJsonDocument do the string escaping.
       const QByteArray value =
-          QJsonDocument(QJsonObject{{field.key, values.value(field.key)}}).toJson(QJsonDocument::Compact);
+          QJsonDocument(QJsonObject{{field->key, values.value(field->key)}}).toJson(QJsonDocument::Compact);
       out += (first ? "\n        " : ",\n        ") + value.mid(1, value.size() - 2);
       first = false;
     }
@@ -113,10 +113,10 @@ std::variant<Profile, QString> ProfileFromJson(const QByteArray& json) {
     const QJsonObject fields = it.value().toObject();
     for (auto f = fields.constBegin(); f != fields.constEnd(); ++f) {
       const Field* field = FieldByKey(*page, f.key());
-      if (*page == Page::Dealer && f.key() == QLatin1String("password")) return AmbiguousDealerPassword();
+      if (*page == page_name::kDealer && f.key() == QLatin1String("password")) return AmbiguousDealerPassword();
       if (!field) return QStringLiteral("页面 \"%1\" 没有字段 \"%2\"").arg(it.key(), f.key());
       if (!f.value().isString())
-        return QStringLiteral("字段 \"%1.%2\"（%3）应是字符串").arg(it.key(), f.key(), field->label);
+        return QStringLiteral("字段 \"%1.%2\"（%3）应是字符串").arg(it.key(), f.key(), field->description->caption);
       values.insert(f.key(), f.value().toString());
     }
     profile.pages.insert(*page, values);

@@ -12,9 +12,9 @@ std::variant<Profile, QString> ProfileToSave(const Profile& held, bool withPassw
     const FieldMap& shown = held.pages.value(page);
     FieldMap kept;
     for (const Field& f : FieldsOf(page)) {
-      if (!shown.contains(f.key) || (f.secret() && !withPasswords)) continue;
-      const QString value = shown.value(f.key);
-      if (!value.isEmpty() || f.mayBeEmpty) kept.insert(f.key, value);
+      if (!shown.contains(f->key) || (f->secret() && !withPasswords)) continue;
+      const QString value = shown.value(f->key);
+      if (!value.isEmpty() || f->writtenEmpty) kept.insert(f->key, value);
     }
     if (kept.isEmpty()) continue;
     // The window's own rules, so that the file holds nothing a write refuses.

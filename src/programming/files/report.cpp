@@ -15,7 +15,7 @@ namespace {
 QList<Field> ValueColumns() {
   QList<Field> out;
   for (const Field& f : Fields())
-    if (!f.secret()) out.append(f);
+    if (!f->secret()) out.append(f);
   return out;
 }
 
@@ -40,7 +40,7 @@ QString ResultText(ExitCode code, bool ended) {
 QString HeaderLine() {
   QStringList names{QStringLiteral("row"),     QStringLiteral("port"),    QStringLiteral("result"),
                     QStringLiteral("结果"), QStringLiteral("message"), QStringLiteral("time")};
-  for (const Field& f : ValueColumns()) names.append(f.option);
+  for (const Field& f : ValueColumns()) names.append(f->option);
   return CsvLine(names);
 }
 
@@ -53,7 +53,7 @@ QString RowLine(const RowResult& r) {
                     ResultText(r.code, ended),
                     r.message,
                     r.finished.isValid() ? r.finished.toString(Qt::ISODate) : QString()};
-  for (const Field& f : ValueColumns()) cells.append(r.values.pages.value(f.page).value(f.key));
+  for (const Field& f : ValueColumns()) cells.append(r.values.pages.value(f.page).value(f->key));
   return CsvLine(cells);
 }
 

@@ -16,9 +16,9 @@ namespace pw::programming {
 station::OrderRow RowOf(const BatchJob& job) {
   station::OrderRow row;
   row.number = job.row;
-  row.account = job.values.pages.value(Page::Main).value(mainpage::fields::Account().key);
+  row.account = job.values.pages.value(page_name::kMain).value(mainpage::fields::Account().key);
   row.login = job.dealerPassword;
-  row.newLogin = job.values.pages.value(Page::Dealer).value(dealer::fields::NewPassword().key);
+  row.newLogin = job.values.pages.value(page_name::kDealer).value(dealer::fields::NewPassword().key);
   return row;
 }
 

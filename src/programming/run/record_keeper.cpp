@@ -39,7 +39,7 @@ RecordRefusal NeedsRecord(const QString& why, bool account, bool backup, bool in
 }
 
 bool GivesAccount(const Profile& values) {
-  return !values.pages.value(Page::Main).value(kAccount).isEmpty();
+  return !values.pages.value(page_name::kMain).value(kAccount).isEmpty();
 }
 
 // Only a page whose read leaves the radio as it is is backed up.

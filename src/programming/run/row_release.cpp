@@ -18,7 +18,7 @@ record::Entry ReleaseEntry(const Releaser& who, const QString& port, const QStri
   e.station = who.station;
   e.osUser = who.osUser;
   e.port = port;
-  e.page = record::kMainPage;
+  e.page = page_name::kMain;
   e.kind = record::Kind::Release;
   e.outcome = record::Outcome::Released;
   e.message = message;

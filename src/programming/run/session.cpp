@@ -40,7 +40,7 @@ MaybeRefusal LoginRefusal(const QString& dealerPassword) {
 QStringList Missing(Page page, const FieldMap& values) {
   QStringList out;
   for (const Field& f : FieldsOf(page))
-    if (!values.contains(f.key)) out.append(f.label);
+    if (!values.contains(f->key)) out.append(f->caption);
   return out;
 }
 
@@ -63,7 +63,7 @@ QString CheckValues(const Profile& values, const QString& port, const QString& d
   if (pages.isEmpty()) return QStringLiteral("没有要写入的设置");
   // The later of the two would overwrite the earlier in the radio, after the
   // earlier one had been verified.
-  if (values.has(Page::Boot) && values.has(Page::Gps))
+  if (values.has(page_name::kBoot) && values.has(page_name::kGps))
     return QStringLiteral("开机信息与GPS设置在对讲机中共用同一段内存（0x0080–0x00A5），不能一起写入");
   const auto titled = [&](Page page, const QString& text) {
     return pages.size() > 1 ? PageTitle(page) + QStringLiteral(": ") + text : text;
@@ -95,7 +95,7 @@ Session::Session(Link& link, const QString& port, SessionEvents events)
     : link_(link), port_(port), events_(std::move(events)) {}
 
 SessionResult Session::refuse(const QString& shown, ExitCode code) {
-  if (events_.message) events_.message(Page::Main, shown);
+  if (events_.message) events_.message(page_name::kMain, shown);
   SessionResult result;
   result.code = code;
   result.message = shown;

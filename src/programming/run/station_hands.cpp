@@ -152,12 +152,12 @@ station::Look StationHands::look(const QStringList& passwords) {
     // Looks are not entries: a cable with no radio would fill the record
     // with one failed read a second.
     // A cable with nobody on it costs one attempt, not three.
-    const Outcome outcome = ReadInto(Page::Main, ExchangeContext{link(), sink, s_.port, password, events, true}, read);
+    const Outcome outcome = ReadInto(page_name::kMain, ExchangeContext{link(), sink, s_.port, password, events, true}, read);
     if (outcome == Outcome::Ok) {
       found.answer = station::Look::Answer::Read;
-      found.account = read.pages.value(Page::Main).value(mainpage::fields::Account().key);
+      found.account = read.pages.value(page_name::kMain).value(mainpage::fields::Account().key);
       found.echoHeard = heardBeforeLogin;
-      looked_ = read.pages.value(Page::Main);
+      looked_ = read.pages.value(page_name::kMain);
       lookedAccount_ = found.account;
       break;
     }
@@ -182,7 +182,7 @@ void StationHands::failedRadio(const QString& label, const QString& message) {
   if (!record_ || label.isEmpty()) return;
   // The look that failed is the radio's one exchange: its entry carries the label.
   record_->recorder()->setLabel(label);
-  record_->recorder()->add(PageName(Page::Main), record::Kind::Read, record::Outcome::Failed, message, {});
+  record_->recorder()->add(PageName(page_name::kMain), record::Kind::Read, record::Outcome::Failed, message, {});
   record_->recorder()->setLabel(QString());
 }
 
@@ -212,7 +212,7 @@ station::Written StationHands::write(const station::OrderRow& row,
   // The look has just read this radio's main page: read again, it would
   // only say the same, a whole exchange later.
   if (looked_) {
-    session.useRead(Page::Main, *std::exchange(looked_, std::nullopt));
+    session.useRead(page_name::kMain, *std::exchange(looked_, std::nullopt));
     session.radioHolds(lookedAccount_);
   }
   if (record_) {
