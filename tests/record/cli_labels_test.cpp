@@ -3,6 +3,7 @@
 // keeps it with the radio's entries, and stops a radio whose label the record
 // shows with another account; history filters by a label and lists an
 // order for its customer.
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -107,9 +108,11 @@ record::Entry WriteEntry(const QString& account, const QString& label, const QSt
   return e;
 }
 
-// Radio r1 comes on cable A at once; r2 on cable B only once A's clock is
-// well past r1's label and exchanges, so that the labels "L1" and "L2" go
-// to r1 and r2 in that order.
+// Radio r1 comes on cable A at once; r2 on cable B only once the first label
+// was scanned and A's clock is well past r1's label and exchanges, so that
+// the labels "L1" and "L2" go to r1 and r2 in that order. The scanner is a
+// thread of real time: a cable's virtual clock alone may run past any mark
+// before the first label even arrives.
 TEST_P(Labels, EachRadioFoundWaitsForItsLabelAndTheRecordDecidesWhetherItIsWritten) {
   const struct {
     const char* what;
@@ -147,14 +150,27 @@ TEST_P(Labels, EachRadioFoundWaitsForItsLabelAndTheRecordDecidesWhetherItIsWritt
       r1.memory() = radios[kPort].memory();
     }
     Cables cables;
-    std::atomic<bool> aPast{false};
+    std::atomic<bool> aPast{false}, labelAsked{false};
+    std::atomic<qint64> aAtLabel{-1};  // A's clock once the first label was in
+    QElapsedTimer sinceAsked;
+    // A line is asked for only while a radio waits for it: A's, the first.
+    io.whileAsked = [&] {
+      if (!labelAsked) {
+        sinceAsked.start();
+        labelAsked = true;
+      }
+    };
     cables.onTurn = [&](const QString& port, qint64 now, sim::Radio*) {
-      if (port == "A" && now > 20000) aPast = true;
+      // The label reaches A a moment of real time after it was asked for.
+      if (port != "A" || !labelAsked || sinceAsked.elapsed() < 200) return;
+      if (aAtLabel < 0) aAtLabel = now;
+      if (now > aAtLabel + 20000) aPast = true;
     };
     cables.plug("A", {&r1, 0});
     cables.plug("B", {&r2, 0, kForever, [&] { return aPast.load(); }});
 
     EXPECT_EQ(Watch(cables, plan, {"L1", "L2"}), kExitOk) << io.stderrText.toStdString();
+    io.whileAsked = nullptr;
     EXPECT_EQ(AccountOf(r1), c.r1Account);
     EXPECT_EQ(AccountOf(r2), c.r2Account);
     EXPECT_EQ(cables.settingsFrames(&r1), c.r1Frames);
