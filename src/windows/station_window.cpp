@@ -488,10 +488,16 @@ void StationWindow::stationFinished() {
     Say(ui_->status, QStringLiteral("剩余 %1 行写入后没有校验或只写入了一部分，留给各自的对讲机：再接上那些对讲机并按“开始”会接着写入；"
                                 "对讲机已不在时在“待确认的行”里选中那一行按“放弃”")
                      .arg(c.held));
+  else if (c.pending() > 0)
+    Say(ui_->status, QStringLiteral("已停止，剩余 %1 行，待确认 %2 行：再按“开始”即从这里继续；待确认的行见“待确认的行”")
+                         .arg(c.remaining())
+                         .arg(c.pending()));
   else
-    Say(ui_->status, QStringLiteral("已停止，剩余 %1 行：再按“开始”即从这里继续").arg(c.left()));
+    Say(ui_->status, QStringLiteral("已停止，剩余 %1 行：再按“开始”即从这里继续").arg(c.remaining()));
   ui_->startButton->setFocus();
   refreshHeld();
+  // Rows the dealer must settle come first once the order has stopped.
+  if (!held_->rows().isEmpty()) ui_->pages->setCurrentWidget(held_);
   if (!failure.isEmpty() && messages_) messages_->show(QStringLiteral("编程记录没有保存：%1").arg(failure));
   emit finished();
   if (closeWhenStopped_) {
