@@ -82,8 +82,10 @@ TEST_F(ProfileSave, TheSavedFileHoldsWhatTheWindowsHoldAndItsPasswordsOnlyWhenTi
     ASSERT_EQ(sink.texts.size(), 1);
     EXPECT_TRUE(sink.texts[0].contains(path)) << sink.texts[0].toStdString();
 
+#ifndef Q_OS_WIN  // on Windows the file takes the ACL of the user's own folder
     EXPECT_EQ(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
     const QByteArray json = Content(path);
     for (const char* held : {"10.1.2.3", "cmnet", "\"on\"", "欢迎使用", "\"message2\":\"\""})
       EXPECT_TRUE(json.contains(held)) << held << "\n" << json.toStdString();
@@ -175,7 +177,9 @@ TEST_F(ProfileSave, SavingOverAFileReplacesItWholeAndMakesItTheOwnersAlone) {
   const QByteArray json = Content(path);
   EXPECT_FALSE(json.contains('x')) << json.toStdString();
   EXPECT_TRUE(std::holds_alternative<Profile>(programming::ProfileFromJson(json)));
+#ifndef Q_OS_WIN  // on Windows the file takes the ACL of the user's own folder
   EXPECT_FALSE(QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::ReadGroup));
+#endif
 }
 
 }  // namespace

@@ -63,6 +63,11 @@ class ChineseToolkitTest : public ::testing::Test {
 };
 
 TEST_F(ChineseToolkitTest, AFileDialogSpeaksChineseHoweverItWasOpened) {
+#ifdef Q_OS_WIN
+  // The test program has no translations beside it; the installed program's
+  // translation_probe checks them on Windows.
+  GTEST_SKIP();
+#endif
   const struct {
     const char* name;
     bool dressed;  // as the program's own save dialogs do; else only shown, as a static chooser
@@ -88,6 +93,11 @@ TEST_F(ChineseToolkitTest, AFileDialogSpeaksChineseHoweverItWasOpened) {
 }
 
 TEST_F(ChineseToolkitTest, MessageBoxButtonsAreChineseAndTakenBackWithTheTranslations) {
+#ifdef Q_OS_WIN
+  // The test program has no translations beside it; the installed program's
+  // translation_probe checks them on Windows.
+  GTEST_SKIP();
+#endif
   QMessageBox box;
   box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
   EXPECT_EQ(box.button(QMessageBox::Ok)->text(), "确定");
