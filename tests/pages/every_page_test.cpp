@@ -15,24 +15,14 @@
 #include "pages/dealer/dealer_description.h"
 #include "pages/gps/gps_description.h"
 #include "pages/main/main_description.h"
+#include "listed_pages.h"
 #include "radio_fixture.h"
 
 namespace pw {
 namespace {
 
-// A value for every field that its page's checks take; a page added to the
-// list fails here until its fields are given one.
-const QMap<QString, PageValues>& Samples() {
-  static const QMap<QString, PageValues> samples{
-      {page_name::kMain, {{"ip", "10.1.2.3"}, {"account", "13800000001"}, {"password", "12345"}, {"switch", "on"}}},
-      {page_name::kApn, {{"name", "cmnet"}, {"password", "apnpw"}}},
-      {page_name::kBoot, {{"message1", "欢迎使用"}, {"message2", "POC"}}},
-      {page_name::kGps, {{"address", "gps.example.cn"}, {"port", "7018"}, {"deviceId", "13800000000"},
-                         {"terminalId", "T1"}}},
-      {page_name::kDealer, {{"newPassword", "654321"}}},
-  };
-  return samples;
-}
+// A value for every field that its page's checks take.
+const QMap<QString, PageValues>& Samples() { return test::SampleValues(); }
 
 QStringList Keys(const PageDescription& page) {
   QStringList keys;
